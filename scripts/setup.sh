@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need (Debian 12 packages), then
+# configures and builds. Safe to run again: it installs only what is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(build-essential cmake qt6-base-dev libqt6sql6-odbc libsqlite3-dev sqlite3 unixodbc-dev
+          unixodbc libsqliteodbc tdsodbc fonts-wine libgtest-dev googletest xvfb xauth)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi
+
+build=${FYEAR_BUILD_DIR:-build}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=${FYEAR_BUILD_TYPE:-Debug} >/dev/null
+cmake --build "$build" -j"${FYEAR_JOBS:-2}"

@@ -1,0 +1,14 @@
+#include "environment/Globel.h"
+
+#include "platform/Program.h"
+
+namespace fyear {
+
+Globel::Globel(Services services, RunState& state) : services_(services), state_(state) {}
+
+QString Globel::programPath(const QString& literal) const
+{
+    return services_.program.programFolder() + literal;
+}
+
+} // namespace fyear

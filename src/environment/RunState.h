@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/Connection.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace fyear {
+
+// The shared variables of a run. They start empty and live for the whole run;
+// what one action learns (database kind, connection, where the data lies, the
+// SQL Server settings) is read by the later ones. The shared file-system object
+// of the design is the FileSystem service.
+struct RunState {
+    QString DBType;                    // "ACC", "SQL", or whatever the type file said
+    std::unique_ptr<Connection> Conn;  // the one connection of the run; replaced, never shared
+    QString ConnString;                // the string Conn was last opened with
+    QString DataPath;                  // Access: the database file; SQL Server: the program folder
+    std::int32_t DBTypeNo = 0;         // the SQL Server settings set, normally 1 or 2
+    QString DatabaseName;
+    QString ServerName;
+    QString UserId;
+    QString Password;
+};
+
+} // namespace fyear

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/RecordSet.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace fyear {
+
+enum class CursorType { ForwardOnly = 0, Static = 3 };
+inline constexpr int CursorLocationClient = 3;
+inline constexpr int StateClosed = 0;
+inline constexpr int StateOpen = 1;
+
+// A database connection. A new object is closed; open() decides from the
+// connection string which database engine serves it. Destroying the object
+// closes it. Every failure throws RunTimeError with the database's or the
+// driver's own description (credentials never appear in it). Window thread only.
+class Connection {
+public:
+    virtual ~Connection() = default;
+
+    // Opens with a connection string of the Access ("DBQ=...;Driver={...};...")
+    // or SQL Server ("Provider=SQLOLEDB;Server=...;...") form. On return the
+    // connection is open, or RunTimeError was thrown and it stays closed.
+    virtual void open(const QString& connectionString) = 0;
+    virtual void close() = 0;
+    // StateOpen or StateClosed.
+    virtual int state() const = 0;
+
+    // Seconds an open may take; 0 is no limit. Set before open().
+    virtual void setConnectionTimeout(int seconds) = 0;
+    // Seconds a statement may take; 0 is no limit.
+    virtual void setCommandTimeout(int seconds) = 0;
+    // Only CursorLocationClient is supported: record counts are always exact.
+    virtual void setCursorLocation(int location) = 0;
+
+    // Runs a statement to its end (every result and message it sends
+    // consumed); throws if it or any of its results failed.
+    virtual void execute(const QString& sql) = 0;
+    // Runs a query and fetches all its rows (see RecordSet).
+    virtual RecordSet openRecordSet(const QString& sql, CursorType cursor) = 0;
+
+    virtual void beginTransaction() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+};
+
+// Makes new, closed connections.
+class ConnectionFactory {
+public:
+    virtual ~ConnectionFactory() = default;
+    virtual std::unique_ptr<Connection> createConnection() = 0;
+};
+
+} // namespace fyear

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace fyear {
+
+// Files and folders. Paths may use "\" and "/" as separators on every platform
+// (see Paths.h). Text files are single-byte Windows-1252 on disk; the methods
+// here take and return decoded text.
+//
+// Failing operations throw RunTimeError (53 when a file is missing, 76 when a
+// folder on the way is missing, 75 or 70 when access is refused) with the
+// operating system's description. All methods are called on the window thread.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // True when a file (not a folder) exists at path, hidden or not.
+    virtual bool fileExists(const QString& path) const = 0;
+    // True when a folder exists at path, hidden or not. "" is never a folder.
+    virtual bool folderExists(const QString& path) const = 0;
+
+    // Directory-listing tests: like fileExists / folderExists, but an entry the
+    // platform marks hidden or system counts as absent.
+    virtual bool fileListed(const QString& path) const = 0;
+    virtual bool folderListed(const QString& path) const = 0;
+
+    // Creates one folder; its parent must exist. Throws when it cannot.
+    virtual void createFolder(const QString& path) = 0;
+    // Clears the hidden, system and read-only marks. Throws 53 when absent.
+    virtual void setAttributesNormal(const QString& path) = 0;
+    // Copies a file, replacing the target if it exists. Throws on failure; a
+    // failed copy leaves no partial target behind.
+    virtual void copyFile(const QString& source, const QString& target) = 0;
+    // Deletes a file, also a read-only one. Throws 53 when absent.
+    virtual void deleteFile(const QString& path) = 0;
+
+    // The whole content, line ends included. Throws 53 when absent.
+    virtual QString readAll(const QString& path) const = 0;
+    // The lines of the file; a line ends at CR, CR LF or LF, and the line end
+    // is not part of the line. A final line without a line end is still a
+    // line; an empty file has no lines. Throws 53 when absent.
+    virtual QStringList readLines(const QString& path) const = 0;
+    // Replaces the file's content with text (created when absent). Throws
+    // when the file cannot be written (for example, its folder is missing).
+    virtual void writeText(const QString& path, const QString& text) = 0;
+};
+
+} // namespace fyear

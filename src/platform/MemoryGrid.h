@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/Grid.h"
+
+#include <QList>
+#include <QVector>
+
+namespace fyear {
+
+// A grid held in memory: the grid of the windowless mode, and the grid that
+// logic tests read back.
+class MemoryGrid : public Grid {
+public:
+    MemoryGrid();
+
+    int rows() const override { return rows_; }
+    void setRows(int count) override;
+    int cols() const override { return cols_; }
+    void setCols(int count) override;
+    QString textMatrix(int row, int col) const override;
+    void setTextMatrix(int row, int col, const QString& text) override;
+    void setColWidth(int col, int twips) override;
+    void setRow(int row) override;
+    void setCol(int col) override;
+    void setCellBackColor(const QColor& colour) override;
+    QColor cellBackColor(int row, int col) const override;
+    void setScrollBars(int which) override { scrollBars_ = which; }
+    void setAllowUserResizing(int how) override { allowUserResizing_ = how; }
+
+    int colWidth(int col) const;
+    int currentRow() const { return row_; }
+    int currentCol() const { return col_; }
+    int scrollBars() const { return scrollBars_; }
+    int allowUserResizing() const { return allowUserResizing_; }
+
+private:
+    struct Cell {
+        QString text;
+        QColor back;
+    };
+    void check(int row, int col) const;
+    void resize();
+
+    int rows_ = 2;
+    int cols_ = 2;
+    int row_ = 1;
+    int col_ = 1;
+    int scrollBars_ = 0;
+    int allowUserResizing_ = 0;
+    QVector<QVector<Cell>> cells_;
+    QVector<int> widths_;
+};
+
+} // namespace fyear

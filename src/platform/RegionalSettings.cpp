@@ -1,0 +1,105 @@
+#include "platform/RegionalSettings.h"
+
+#include "platform/RunTimeError.h"
+#include "platform/SettingsStore.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <utility>
+
+namespace fyear {
+
+RegionalSettings::RegionalSettings(QString shortDateFormat) : shortDate_(std::move(shortDateFormat))
+{
+    if (shortDate_.trimmed().isEmpty())
+        shortDate_ = DefaultShortDate;
+}
+
+RegionalSettings RegionalSettings::fromStore(const SettingsStore& store)
+{
+    return RegionalSettings(store.value(PlatformSettings::Application, PlatformSettings::RegionalSection,
+                                        PlatformSettings::ShortDateKey));
+}
+
+QString RegionalSettings::formatDate(const QDate& date) const
+{
+    return QLocale::c().toString(date, shortDate_);
+}
+
+QString RegionalSettings::formatDateTime(const QDateTime& dateTime) const
+{
+    QString text = formatDate(dateTime.date());
+    if (dateTime.time().isValid() && dateTime.time() != QTime(0, 0))
+        text += u' ' + QLocale::c().toString(dateTime.time(), QStringLiteral("HH:mm:ss"));
+    return text;
+}
+
+QString RegionalSettings::format(const QDateTime& dateTime, const QString& pattern)
+{
+    return QLocale::c().toString(dateTime, pattern);
+}
+
+QString RegionalSettings::format(const QDate& date, const QString& pattern)
+{
+    return QLocale::c().toString(date, pattern);
+}
+
+namespace {
+
+// The date part of a text that may be followed by a time of day.
+QString splitOffTime(const QString& text)
+{
+    static const QRegularExpression time(QStringLiteral(
+        "^(.*?)[ T]+\\d{1,2}:\\d{2}(:\\d{2}(\\.\\d+)?)?( ?[AaPp][Mm])?$"));
+    const QRegularExpressionMatch m = time.match(text);
+    return m.hasMatch() ? m.captured(1).trimmed() : text;
+}
+
+// The short date format with single-letter day and month, so that "1/4/2024"
+// reads like "01/04/2024".
+QString relaxed(QString format)
+{
+    format.replace(QStringLiteral("dd"), QStringLiteral("d"));
+    format.replace(QStringLiteral("MM"), QStringLiteral("M"));
+    return format;
+}
+
+} // namespace
+
+std::optional<QDate> RegionalSettings::readDate(const QString& text) const
+{
+    const QString date = splitOffTime(text.trimmed());
+    if (date.isEmpty())
+        return std::nullopt;
+    const QLocale c = QLocale::c();
+    const QStringList formats = {shortDate_, relaxed(shortDate_), QStringLiteral("d/MMM/yyyy"),
+                                 QStringLiteral("d-MMM-yyyy"), QStringLiteral("yyyy-M-d"),
+                                 QStringLiteral("d MMM yyyy")};
+    for (const QString& f : formats) {
+        const QDate d = c.toDate(date, f);
+        if (d.isValid())
+            return d;
+    }
+    return std::nullopt;
+}
+
+QDate RegionalSettings::toDate(const QString& text) const
+{
+    if (auto d = readDate(text))
+        return *d;
+    throw RunTimeError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
+}
+
+QDate RegionalSettings::addYears(const QDate& date, int years)
+{
+    return date.addYears(years);
+}
+
+qint64 RegionalSettings::daysBetween(const QDate& from, const QDate& to)
+{
+    return from.daysTo(to);
+}
+
+} // namespace fyear

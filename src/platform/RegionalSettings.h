@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace fyear {
+
+class SettingsStore;
+
+// The regional date settings: the short date format in which dates are shown
+// and read, and date arithmetic. Month names are always the English ones.
+class RegionalSettings {
+public:
+    static inline const QString DefaultShortDate = QStringLiteral("dd/MM/yyyy");
+
+    explicit RegionalSettings(QString shortDateFormat = DefaultShortDate);
+    // The short date format of the per-user store (fyear / Regional / ShortDate),
+    // or the default when none is set.
+    static RegionalSettings fromStore(const SettingsStore& store);
+
+    const QString& shortDateFormat() const { return shortDate_; }
+
+    // A date in the short date format.
+    QString formatDate(const QDate& date) const;
+    // A date and time in the short date format, followed by " HH:mm:ss" only
+    // when the time is not midnight.
+    QString formatDateTime(const QDateTime& dateTime) const;
+    // Formats with a Qt pattern and English month names ("dd/MMM/yyyy").
+    static QString format(const QDateTime& dateTime, const QString& pattern);
+    static QString format(const QDate& date, const QString& pattern);
+
+    // Reads a date from text: the short date format (day and month with or
+    // without leading zeros), "dd/MMM/yyyy", ISO "yyyy-MM-dd", each optionally
+    // followed by a time of day; surrounding blanks are ignored. nullopt when
+    // the text is not a date.
+    std::optional<QDate> readDate(const QString& text) const;
+    // As readDate, but throws RunTimeError 13 (type mismatch) for a non-date.
+    QDate toDate(const QString& text) const;
+
+    // Adds whole years; 29 February becomes 28 February in a common year.
+    static QDate addYears(const QDate& date, int years);
+    // Calendar days from 'from' to 'to'; positive when 'to' is later.
+    static qint64 daysBetween(const QDate& from, const QDate& to);
+
+private:
+    QString shortDate_;
+};
+
+} // namespace fyear

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <string>
+
+namespace fyear {
+
+// Well-known run-time error numbers. Handlers show only the description; the
+// number matters where a handler tells errors apart (53 in the connection
+// handler) and to keep the numbers an operator may already know.
+namespace ErrorNumber {
+inline constexpr int InvalidProcedureCall = 5;
+inline constexpr int SubscriptOutOfRange = 9;
+inline constexpr int TypeMismatch = 13;
+inline constexpr int FileNotFound = 53;
+inline constexpr int FileAlreadyOpen = 55;
+inline constexpr int PermissionDenied = 70;
+inline constexpr int PathFileAccessError = 75;
+inline constexpr int PathNotFound = 76;
+inline constexpr int ItemNotFound = 3265;        // field name not in a record set
+inline constexpr int OperationNotAllowed = 3704; // record set or connection closed
+inline constexpr int DatabaseError = -2147467259; // any failure reported by a database
+}
+
+// A run-time error: what every failing operation of the system raises. A
+// handler that traps one shows description() and carries on; one that nobody
+// traps reaches the entry point, which shows it and ends the program.
+class RunTimeError : public std::exception {
+public:
+    RunTimeError(int number, QString description);
+
+    int number() const noexcept { return number_; }
+    const QString& description() const noexcept { return description_; }
+    const char* what() const noexcept override { return utf8_.c_str(); }
+
+    static RunTimeError fileNotFound(const QString& path);
+
+private:
+    int number_;
+    QString description_;
+    std::string utf8_;
+};
+
+} // namespace fyear

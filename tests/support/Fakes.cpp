@@ -1,0 +1,155 @@
+#include "support/Fakes.h"
+
+#include "platform/RunTimeError.h"
+
+namespace fyear::test {
+
+QString MemorySettingsStore::value(const QString& application, const QString& section,
+                                   const QString& key) const
+{
+    if (failReads)
+        throw RunTimeError(ErrorNumber::DatabaseError, QStringLiteral("Simulated settings failure"));
+    return values_.value(application + u'|' + section + u'|' + key);
+}
+
+void MemorySettingsStore::setValue(const QString& application, const QString& section,
+                                   const QString& key, const QString& value)
+{
+    values_[application + u'|' + section + u'|' + key] = value;
+}
+
+int ScriptedDialogs::messageBox(const QString& text, int style, const QString& caption)
+{
+    ShownDialog d{ShownDialog::Message, text, style, caption.isEmpty() ? ApplicationTitle : caption};
+    shown << d;
+    if (onShow)
+        onShow(d);
+    if ((style & 7) == MsgStyle::YesNo)
+        return answers.isEmpty() ? MsgAnswer::No : answers.dequeue();
+    return MsgAnswer::Ok;
+}
+
+QString ScriptedDialogs::inputBox(const QString& prompt, const QString& caption, const QString&)
+{
+    ShownDialog d{ShownDialog::Input, prompt, 0, caption.isEmpty() ? ApplicationTitle : caption};
+    shown << d;
+    if (onShow)
+        onShow(d);
+    return inputs.isEmpty() ? QString() : inputs.dequeue();
+}
+
+FileChoice ScriptedDialogs::chooseFile(const QString& preset)
+{
+    ShownDialog d{ShownDialog::File, preset, 0, QString()};
+    shown << d;
+    if (onShow)
+        onShow(d);
+    return files.isEmpty() ? FileChoice{} : files.dequeue();
+}
+
+QStringList ScriptedDialogs::texts() const
+{
+    QStringList out;
+    for (const auto& d : shown)
+        out << d.text;
+    return out;
+}
+
+void FakeProgram::processEvents()
+{
+    ++eventsProcessed;
+    if (onProcessEvents)
+        onProcessEvents();
+}
+
+void FakeProgram::setBusy(bool b)
+{
+    busy = b;
+    busyChanges << b;
+}
+
+void FakeProgram::end(int exitStatus)
+{
+    throw ProgramEnded{exitStatus};
+}
+
+namespace {
+
+class FakeConnection : public Connection {
+public:
+    explicit FakeConnection(FakeDatabase& db) : db_(db) { ++db_.connectionsAlive; }
+    ~FakeConnection() override { --db_.connectionsAlive; }
+
+    void open(const QString& cs) override
+    {
+        db_.log.calls << QStringLiteral("open ") + cs;
+        if (db_.failOpen && (db_.failOpenIf.isEmpty() || cs.contains(db_.failOpenIf)))
+            throw RunTimeError(ErrorNumber::DatabaseError, *db_.failOpen);
+        state_ = StateOpen;
+    }
+    void close() override
+    {
+        db_.log.calls << QStringLiteral("close");
+        state_ = StateClosed;
+    }
+    int state() const override { return state_; }
+    void setConnectionTimeout(int s) override { db_.log.calls << QStringLiteral("connectionTimeout %1").arg(s); }
+    void setCommandTimeout(int s) override { db_.log.calls << QStringLiteral("commandTimeout %1").arg(s); }
+    void setCursorLocation(int l) override { db_.log.calls << QStringLiteral("cursorLocation %1").arg(l); }
+
+    void execute(const QString& sql) override
+    {
+        db_.log.calls << QStringLiteral("execute ") + sql;
+        requireOpen();
+        maybeFail(sql);
+    }
+    RecordSet openRecordSet(const QString& sql, CursorType cursor) override
+    {
+        db_.log.calls << QStringLiteral("query%1 %2")
+                             .arg(cursor == CursorType::Static ? QStringLiteral("[static]") : QStringLiteral("[forward]"), sql);
+        requireOpen();
+        maybeFail(sql);
+        if (!db_.results.contains(sql))
+            throw RunTimeError(ErrorNumber::DatabaseError, QStringLiteral("Unscripted query: ") + sql);
+        return db_.results.value(sql);
+    }
+    void beginTransaction() override { db_.log.calls << QStringLiteral("begin"); }
+    void commit() override { db_.log.calls << QStringLiteral("commit"); }
+    void rollback() override { db_.log.calls << QStringLiteral("rollback"); }
+
+private:
+    void requireOpen() const
+    {
+        if (state_ != StateOpen)
+            throw RunTimeError(ErrorNumber::OperationNotAllowed,
+                               QStringLiteral("Operation is not allowed when the object is closed."));
+    }
+    void maybeFail(const QString& sql) const
+    {
+        if (!db_.failStatementContaining.isEmpty() && sql.contains(db_.failStatementContaining))
+            throw RunTimeError(ErrorNumber::DatabaseError, db_.failDescription);
+    }
+
+    FakeDatabase& db_;
+    int state_ = StateClosed;
+};
+
+} // namespace
+
+std::unique_ptr<Connection> FakeDatabase::createConnection()
+{
+    ++connectionsCreated;
+    log.calls << QStringLiteral("create");
+    return std::make_unique<FakeConnection>(*this);
+}
+
+QStringList FakeDatabase::executed() const
+{
+    QStringList out;
+    for (const QString& c : log.calls)
+        if (c.startsWith(QStringLiteral("execute ")))
+            out << c.mid(8);
+    return out;
+}
+
+} // namespace fyear::test

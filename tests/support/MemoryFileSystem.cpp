@@ -1,0 +1,174 @@
+#include "support/MemoryFileSystem.h"
+
+#include "platform/Paths.h"
+#include "platform/RunTimeError.h"
+#include "platform/Text.h"
+
+namespace fyear::test {
+
+QString MemoryFileSystem::key(const QString& path)
+{
+    QString k = paths::normalized(path).toLower();
+    while (k.size() > 1 && k.endsWith(u'/'))
+        k.chop(1);
+    return k;
+}
+
+void MemoryFileSystem::ensureParents(const QString& path)
+{
+    QString parent = paths::parentFolderName(path);
+    while (!parent.isEmpty() && !folders_.contains(key(parent))) {
+        folders_.insert(key(parent));
+        const QString next = paths::parentFolderName(parent);
+        if (next == parent)
+            break;
+        parent = next;
+    }
+}
+
+void MemoryFileSystem::fail(int& sw, const QString& what) const
+{
+    const int number = sw;
+    sw = 0;
+    throw RunTimeError(number, QStringLiteral("Simulated failure: %1").arg(what));
+}
+
+void MemoryFileSystem::addFile(const QString& path, const QString& content)
+{
+    ensureParents(path);
+    files_[key(path)] = content;
+    names_[key(path)] = path;
+}
+
+void MemoryFileSystem::addFolder(const QString& path)
+{
+    ensureParents(path);
+    folders_.insert(key(path));
+}
+
+void MemoryFileSystem::setHidden(const QString& path, bool hidden)
+{
+    if (hidden)
+        hidden_.insert(key(path));
+    else
+        hidden_.remove(key(path));
+}
+
+bool MemoryFileSystem::hasFile(const QString& path) const
+{
+    return files_.contains(key(path));
+}
+
+QString MemoryFileSystem::content(const QString& path) const
+{
+    return files_.value(key(path));
+}
+
+bool MemoryFileSystem::isReadOnly(const QString& path) const
+{
+    return readOnly_.contains(key(path));
+}
+
+void MemoryFileSystem::setReadOnly(const QString& path, bool readOnly)
+{
+    if (readOnly)
+        readOnly_.insert(key(path));
+    else
+        readOnly_.remove(key(path));
+}
+
+bool MemoryFileSystem::fileExists(const QString& path) const
+{
+    return files_.contains(key(path));
+}
+
+bool MemoryFileSystem::folderExists(const QString& path) const
+{
+    return !path.isEmpty() && folders_.contains(key(path));
+}
+
+bool MemoryFileSystem::fileListed(const QString& path) const
+{
+    return fileExists(path) && !hidden_.contains(key(path));
+}
+
+bool MemoryFileSystem::folderListed(const QString& path) const
+{
+    return folderExists(path) && !hidden_.contains(key(path));
+}
+
+void MemoryFileSystem::createFolder(const QString& path)
+{
+    log << QStringLiteral("createFolder ") + path;
+    if (failCreateFolder)
+        fail(failCreateFolder, QStringLiteral("create folder ") + path);
+    const QString parent = paths::parentFolderName(path);
+    if (!parent.isEmpty() && !folders_.contains(key(parent)))
+        throw RunTimeError(ErrorNumber::PathNotFound, QStringLiteral("Path not found"));
+    if (folders_.contains(key(path)) || files_.contains(key(path)))
+        throw RunTimeError(ErrorNumber::PathFileAccessError, QStringLiteral("Path/File access error"));
+    folders_.insert(key(path));
+}
+
+void MemoryFileSystem::setAttributesNormal(const QString& path)
+{
+    log << QStringLiteral("setAttributesNormal ") + path;
+    if (!folders_.contains(key(path)) && !files_.contains(key(path)))
+        throw RunTimeError::fileNotFound(path);
+    hidden_.remove(key(path));
+    readOnly_.remove(key(path));
+}
+
+void MemoryFileSystem::copyFile(const QString& source, const QString& target)
+{
+    log << QStringLiteral("copy %1 -> %2").arg(source, target);
+    if (failCopy)
+        fail(failCopy, QStringLiteral("copy ") + source);
+    if (!files_.contains(key(source)))
+        throw RunTimeError::fileNotFound(source);
+    const QString parent = paths::parentFolderName(target);
+    if (!parent.isEmpty() && !folders_.contains(key(parent)))
+        throw RunTimeError(ErrorNumber::PathNotFound, QStringLiteral("Path not found"));
+    files_[key(target)] = files_.value(key(source));
+    names_[key(target)] = target;
+}
+
+void MemoryFileSystem::deleteFile(const QString& path)
+{
+    log << QStringLiteral("delete ") + path;
+    if (failDelete)
+        fail(failDelete, QStringLiteral("delete ") + path);
+    if (!files_.remove(key(path)))
+        throw RunTimeError::fileNotFound(path);
+    names_.remove(key(path));
+    readOnly_.remove(key(path));
+    hidden_.remove(key(path));
+}
+
+QString MemoryFileSystem::readAll(const QString& path) const
+{
+    if (failRead)
+        fail(failRead, QStringLiteral("read ") + path);
+    if (!files_.contains(key(path)))
+        throw RunTimeError::fileNotFound(path);
+    return files_.value(key(path));
+}
+
+QStringList MemoryFileSystem::readLines(const QString& path) const
+{
+    return text::splitLines(readAll(path));
+}
+
+void MemoryFileSystem::writeText(const QString& path, const QString& text)
+{
+    log << QStringLiteral("write ") + path;
+    if (failWrite)
+        fail(failWrite, QStringLiteral("write ") + path);
+    const QString parent = paths::parentFolderName(path);
+    if (!parent.isEmpty() && !folders_.contains(key(parent)))
+        throw RunTimeError(ErrorNumber::PathNotFound, QStringLiteral("Path not found"));
+    files_[key(path)] = text;
+    names_[key(path)] = path;
+}
+
+} // namespace fyear::test

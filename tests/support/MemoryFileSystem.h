@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/FileSystem.h"
+
+#include <QMap>
+#include <QSet>
+#include <QString>
+
+namespace fyear::test {
+
+// Files and folders in memory. Paths are compared after turning "\" into "/"
+// (and, like Windows, without regard to case). Parent folders of added files
+// are created implicitly. Fault switches let a test break any step.
+class MemoryFileSystem : public FileSystem {
+public:
+    // Test set-up.
+    void addFile(const QString& path, const QString& content);
+    void addFolder(const QString& path);
+    void setHidden(const QString& path, bool hidden = true);
+    bool hasFile(const QString& path) const;
+    QString content(const QString& path) const; // "" when absent
+    bool isReadOnly(const QString& path) const;
+    void setReadOnly(const QString& path, bool readOnly = true);
+
+    // Fault switches: the next matching call throws RunTimeError with this number.
+    int failCreateFolder = 0;
+    int failCopy = 0;
+    int failDelete = 0;
+    mutable int failRead = 0;
+    int failWrite = 0;
+
+    // FileSystem
+    bool fileExists(const QString& path) const override;
+    bool folderExists(const QString& path) const override;
+    bool fileListed(const QString& path) const override;
+    bool folderListed(const QString& path) const override;
+    void createFolder(const QString& path) override;
+    void setAttributesNormal(const QString& path) override;
+    void copyFile(const QString& source, const QString& target) override;
+    void deleteFile(const QString& path) override;
+    QString readAll(const QString& path) const override;
+    QStringList readLines(const QString& path) const override;
+    void writeText(const QString& path, const QString& text) override;
+
+    // What happened, in order ("createFolder <path>", "copy <a> -> <b>", ...).
+    QStringList log;
+
+private:
+    static QString key(const QString& path);
+    void ensureParents(const QString& path);
+    [[noreturn]] void fail(int& sw, const QString& what) const;
+
+    QMap<QString, QString> files_;   // key -> content
+    QMap<QString, QString> names_;   // key -> path as given
+    QSet<QString> folders_;
+    QSet<QString> hidden_;
+    QSet<QString> readOnly_;
+};
+
+} // namespace fyear::test
