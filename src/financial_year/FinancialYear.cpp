@@ -1,0 +1,156 @@
+#include "financial_year/FinancialYear.h"
+
+#include "environment/Globel.h"
+#include "financial_year/FinancialYearTable.h"
+#include "financial_year/FinancialYearView.h"
+#include "financial_year/NextFinancialYear.h"
+#include "platform/Connection.h"
+#include "platform/Dialogs.h"
+#include "platform/Grid.h"
+#include "platform/Program.h"
+#include "platform/RunTimeError.h"
+
+#include <QColor>
+
+namespace fyear {
+
+namespace {
+
+constexpr int ObjectNotSet = 91;
+
+// The yellow of the next-year row.
+const QColor NextYearColour(255, 255, 0);
+
+Connection& openConnection(RunState& state)
+{
+    // A connect that failed before it made a connection object leaves none.
+    if (!state.Conn)
+        throw RunTimeError(ObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
+    return *state.Conn;
+}
+
+} // namespace
+
+FinancialYear::FinancialYear(Globel& globel, FinancialYearView& view) : globel_(globel), view_(view) {}
+
+void FinancialYear::Form_Load()
+{
+    if (globel_.LoadDBType())
+        view_.selectOptKa();
+    else
+        view_.selectOptVel();
+    cmd_initial_Click();
+}
+
+void FinancialYear::cmd_initial_Click()
+{
+    RunState& state = globel_.state();
+    if (!view_.optVelSelected() && !view_.optKaSelected()) {
+        globel_.services().dialogs.messageBox(QStringLiteral("Please Select Software Version."),
+                                              MsgStyle::OkOnly, QString());
+        return;
+    }
+    if (view_.optVelSelected()) {
+        state.DBType = QStringLiteral("ACC");
+        globel_.OpenAccessDatabase();
+        view_.setLocationText(state.DBType);
+        view_.setFileNameText(state.DataPath);
+    } else {
+        // "Ka5" only makes sense on an installation that says what its database is.
+        if (!globel_.LoadDBType())
+            globel_.services().program.end(ExitStatus::FatalStop);
+        globel_.ConnectDatabase();
+        view_.setLocationText(state.ServerName);
+        view_.setFileNameText(state.DatabaseName);
+    }
+    LoadFYearGrid();
+}
+
+void FinancialYear::CmdExit_Click()
+{
+    const int answer = globel_.services().dialogs.messageBox(
+        QStringLiteral("Do You Want to Exit!!!"), MsgStyle::Critical + MsgStyle::YesNo, QString());
+    if (answer == MsgAnswer::Yes)
+        globel_.services().program.end(ExitStatus::Ok);
+}
+
+QString FinancialYear::SQLResult(const QString& Sql)
+{
+    QString result;
+    if (Sql.isEmpty())
+        return result;
+    RecordSet rs = openConnection(globel_.state()).openRecordSet(Sql, CursorType::Static);
+    if (!rs.eof())
+        result = rs.field(0);
+    rs.close();
+    return result;
+}
+
+void FinancialYear::LoadFYearGrid()
+{
+    Grid& grid = view_.grid();
+    const QStringList& columns = FinancialYearTable::Columns;
+    grid.setCols(static_cast<int>(columns.size()));
+    grid.setRows(1);
+    for (int c = 0; c < columns.size(); ++c)
+        grid.setTextMatrix(0, c, columns[c]);
+
+    RecordSet rs = openConnection(globel_.state()).openRecordSet(FinancialYearTable::ListQuery, CursorType::Static);
+    const int n = rs.recordCount();
+    for (int i = 1; i <= n; ++i) {
+        grid.setRows(grid.rows() + 1);
+        for (int c = 0; c < columns.size(); ++c)
+            grid.setTextMatrix(i, c, rs.field(columns[c]));
+        rs.moveNext();
+    }
+    rs.close();
+
+    for (int c = 0; c < columns.size(); ++c)
+        grid.setColWidth(c, FinancialYearTable::ColumnWidths[c]);
+    grid.setScrollBars(3);
+    grid.setAllowUserResizing(1);
+
+    appendNextYear(n);
+}
+
+void FinancialYear::appendNextYear(int listedRows)
+{
+    RunState& state = globel_.state();
+    Services& services = globel_.services();
+    RecordSet rs = openConnection(state).openRecordSet(FinancialYearTable::activeYearQuery(state.DBType),
+                                                       CursorType::ForwardOnly);
+    if (rs.recordCount() < 1) {
+        services.dialogs.messageBox(QStringLiteral("Please Contact Your Vendor!!!"), MsgStyle::Critical, QString());
+        return;
+    }
+
+    QStringList active;
+    for (const QString& column : FinancialYearTable::Columns)
+        active << rs.field(column);
+    rs.close();
+
+    // One unreadable date in the active row must not cost the operator the
+    // window: the listing stays, only the next year is missing.
+    QStringList next;
+    try {
+        next = NextFinancialYear::compute(active, state.DBType, services.regional);
+    } catch (const RunTimeError& error) {
+        services.dialogs.messageBox(error.description(), MsgStyle::Critical, QString());
+        return;
+    }
+    tag_ = next[4];
+
+    Grid& grid = view_.grid();
+    const int row = listedRows + 1;
+    grid.setRows(grid.rows() + 1);
+    for (int c = 0; c < next.size(); ++c)
+        grid.setTextMatrix(row, c, next[c]);
+
+    grid.setRow(grid.rows() - 1);
+    for (int c = 0; c < grid.cols(); ++c) {
+        grid.setCol(c);
+        grid.setCellBackColor(NextYearColour);
+    }
+}
+
+} // namespace fyear

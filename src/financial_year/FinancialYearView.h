@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace fyear {
+
+class Grid;
+
+// The controls of the main window as its handlers see them. The Qt form and
+// the windowless front end each provide one. Window thread only.
+class FinancialYearView {
+public:
+    virtual ~FinancialYearView() = default;
+
+    // The two software versions form one group: selecting one clears the
+    // other; at first neither is selected.
+    virtual bool optVelSelected() const = 0;
+    virtual bool optKaSelected() const = 0;
+    virtual void selectOptVel() = 0;
+    virtual void selectOptKa() = 0;
+
+    // Where the data is; shown only, nothing reads them back.
+    virtual void setLocationText(const QString& text) = 0;
+    virtual QString locationText() const = 0;
+    virtual void setFileNameText(const QString& text) = 0;
+    virtual QString fileNameText() const = 0;
+
+    // The message line.
+    virtual void setLblmsgCaption(const QString& text) = 0;
+    virtual QString lblmsgCaption() const = 0;
+
+    // The grid Grd; owned by the view.
+    virtual Grid& grid() = 0;
+};
+
+} // namespace fyear

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace fyear {
+
+class RegionalSettings;
+
+// The row of the financial year that follows the active one, worked out from
+// the active row's texts alone; nothing here touches the database or the grid.
+class NextFinancialYear {
+public:
+    // activeRow: the nine texts of the active row in the table's column order
+    // (a null as ""); dbType decides which date delimiter is stripped before a
+    // date is read. Throws RunTimeError 13 when SDOFY, EDOFY or ODOFY cannot be
+    // read as a date.
+    static QStringList compute(const QStringList& activeRow, const QString& dbType,
+                               const RegionalSettings& regional);
+
+    // The active SessionID's leading number (0 when it has none) plus 1, as
+    // plain decimal text.
+    static QString nextSessionId(const QString& sessionId);
+
+    // The date text moved on by one calendar year (29 February to 28 February)
+    // and written in the short date format.
+    static QString nextDate(const QString& dateText, const QString& dbType,
+                            const RegionalSettings& regional);
+
+    // The new tag, chosen by the old tag's length only: the shapes 24, /24,
+    // /2024, /24-25 and /2024-2025 take their digits from the ends of the new
+    // start (start) and end (end) date texts; any other length gives "".
+    static QString nextTag(const QString& oldTag, const QString& start, const QString& end);
+};
+
+} // namespace fyear

@@ -1,0 +1,381 @@
+#include "financial_year/FinancialYear.h"
+
+#include "environment/Globel.h"
+#include "financial_year/FinancialYearTable.h"
+#include "financial_year/MemoryFinancialYearView.h"
+#include "platform/RunTimeError.h"
+#include "support/Fakes.h"
+
+#include <gtest/gtest.h>
+
+namespace fyear {
+namespace {
+
+const QString AccessActive = QStringLiteral("Select * From FinancialYear Where IsActive=True");
+const QString ServerActive = QStringLiteral("Select * From FinancialYear Where IsActive='True'");
+const QString TypeFile = QStringLiteral("C:\\Prog\\Layouts\\DBType.dll");
+const QColor Yellow(255, 255, 0);
+
+QStringList year(int id, bool active, const QString& tag = QString())
+{
+    const QString start = QStringLiteral("01/04/%1").arg(2018 + id);
+    const QString end = QStringLiteral("31/03/%1").arg(2019 + id);
+    return {QString::number(id), start, end, start,
+            tag.isNull() ? QStringLiteral("/%1-%2").arg((18 + id) % 100, 2, 10, QChar(u'0')).arg((19 + id) % 100, 2, 10, QChar(u'0')) : tag,
+            active ? QStringLiteral("True") : QStringLiteral("False"), QStringLiteral("MV01"),
+            QStringLiteral("False"), QStringLiteral("True")};
+}
+
+class FinancialYearHandlers : public testing::Test {
+protected:
+    // Puts rows into the FinancialYear table: the listing answers all of them,
+    // the active-year queries of both dialects the active ones.
+    void setTable(const QList<QStringList>& rows)
+    {
+        QList<QStringList> active;
+        for (const QStringList& r : rows)
+            if (r[5] == QStringLiteral("True"))
+                active << r;
+        fakes.database.results[FinancialYearTable::ListQuery] = RecordSet(FinancialYearTable::Columns, rows);
+        setActive(active);
+    }
+    void setActive(const QList<QStringList>& active)
+    {
+        fakes.database.results[AccessActive] = RecordSet(FinancialYearTable::Columns, active);
+        fakes.database.results[ServerActive] = RecordSet(FinancialYearTable::Columns, active);
+    }
+
+    QStringList gridRow(int r) const
+    {
+        QStringList cells;
+        for (int c = 0; c < view.grid().cols(); ++c)
+            cells << view.grid().textMatrix(r, c);
+        return cells;
+    }
+    QList<int> yellowRows() const
+    {
+        QList<int> rows;
+        for (int r = 0; r < view.grid().rows(); ++r)
+            if (view.grid().cellBackColor(r, 0) == Yellow)
+                rows << r;
+        return rows;
+    }
+    QStringList queries() const
+    {
+        QStringList out;
+        for (const QString& call : fakes.database.log.calls)
+            if (call.startsWith(QStringLiteral("query")))
+                out << call;
+        return out;
+    }
+
+    test::FakeServices fakes;
+    RunState state;
+    Globel globel{fakes.services(), state};
+    mutable MemoryFinancialYearView view;
+    FinancialYear window{globel, view};
+};
+
+TEST_F(FinancialYearHandlers, FirstStartWithoutTypeFileChoosesVelAndListsTheAccessDatabase)
+{
+    setTable({year(1, false), year(2, false), year(3, true)});
+    window.Form_Load();
+
+    EXPECT_TRUE(view.optVelSelected());
+    EXPECT_FALSE(view.optKaSelected());
+    EXPECT_EQ(state.DBType, QStringLiteral("ACC"));
+    EXPECT_EQ(view.locationText(), QStringLiteral("ACC"));
+    EXPECT_EQ(view.fileNameText(), QStringLiteral("C:\\Prog\\Data.mdb"));
+
+    ASSERT_EQ(view.grid().rows(), 5);
+    ASSERT_EQ(view.grid().cols(), 9);
+    EXPECT_EQ(gridRow(0), FinancialYearTable::Columns);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(gridRow(i), year(i, i == 3));
+    EXPECT_EQ(gridRow(4), (QStringList{"4", "01/04/2022", "31/03/2023", "01/04/2022", "/22-23", "True", "MV01",
+                                       "False", "True"}));
+    EXPECT_EQ(window.Tag(), QStringLiteral("/22-23"));
+    EXPECT_TRUE(fakes.dialogs.shown.isEmpty()) << fakes.dialogs.texts().join(u'|').toStdString();
+
+    EXPECT_EQ(queries(), (QStringList{QStringLiteral("query[static] ") + FinancialYearTable::ListQuery,
+                                      QStringLiteral("query[forward] ") + AccessActive}));
+}
+
+TEST_F(FinancialYearHandlers, TheGridGetsItsWidthsScrollBarsAndResizing)
+{
+    setTable({year(1, true)});
+    window.Form_Load();
+    for (int c = 0; c < 9; ++c)
+        EXPECT_EQ(view.grid().colWidth(c), FinancialYearTable::ColumnWidths[c]) << c;
+    EXPECT_EQ(view.grid().scrollBars(), 3);
+    EXPECT_EQ(view.grid().allowUserResizing(), 1);
+}
+
+TEST_F(FinancialYearHandlers, TheNextYearRowIsYellowAcrossAndLeftCurrent)
+{
+    setTable({year(1, false), year(2, true)});
+    window.Form_Load();
+    const int last = view.grid().rows() - 1;
+    ASSERT_EQ(yellowRows(), QList<int>{last});
+    for (int c = 0; c < 9; ++c)
+        EXPECT_EQ(view.grid().cellBackColor(last, c), Yellow) << c;
+    EXPECT_EQ(view.grid().currentRow(), last);
+    EXPECT_EQ(view.grid().currentCol(), 8);
+}
+
+TEST_F(FinancialYearHandlers, StartWithTypeFileChoosesKa5AndShowsWhatTheConnectionSet)
+{
+    fakes.files.addFile(TypeFile, QStringLiteral("ACC\r\n"));
+    setTable({year(1, true)});
+    window.Form_Load();
+
+    EXPECT_TRUE(view.optKaSelected());
+    EXPECT_FALSE(view.optVelSelected());
+    EXPECT_EQ(view.locationText(), state.ServerName);
+    EXPECT_EQ(view.locationText(), QStringLiteral("ACC"));
+    EXPECT_EQ(view.fileNameText(), state.DatabaseName);
+    EXPECT_EQ(view.fileNameText(), QStringLiteral("C:\\Prog\\Data.mdb"));
+    EXPECT_EQ(yellowRows(), QList<int>{2});
+}
+
+TEST_F(FinancialYearHandlers, Ka5OnSqlServerUsesTheQuotedActiveTest)
+{
+    fakes.files.addFile(TypeFile, QStringLiteral("SQL\r\n"));
+    fakes.files.addFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1\r\n"));
+    fakes.settings.setValue(QStringLiteral("MivraVelZelKa5-1"), QStringLiteral("ActiveData"),
+                            QStringLiteral("DataBaseName"), QStringLiteral("Mivra"));
+    fakes.settings.setValue(QStringLiteral("MivraVelZelKa5-1"), QStringLiteral("MivraServer"),
+                            QStringLiteral("ServerName"), QStringLiteral("SRV1"));
+    setTable({year(1, true)});
+    window.Form_Load();
+
+    EXPECT_EQ(view.locationText(), QStringLiteral("SRV1"));
+    EXPECT_EQ(view.fileNameText(), QStringLiteral("Mivra"));
+    EXPECT_TRUE(queries().contains(QStringLiteral("query[forward] ") + ServerActive));
+    EXPECT_EQ(yellowRows(), QList<int>{2});
+}
+
+TEST_F(FinancialYearHandlers, LoadingTwiceListsTheRowsOnceWithOneYellowRow)
+{
+    setTable({year(1, false), year(2, true)});
+    window.Form_Load();
+    window.cmd_initial_Click();
+
+    ASSERT_EQ(view.grid().rows(), 4);
+    EXPECT_EQ(gridRow(1), year(1, false));
+    EXPECT_EQ(gridRow(2), year(2, true));
+    EXPECT_EQ(gridRow(3)[0], QStringLiteral("3"));
+    EXPECT_EQ(yellowRows(), QList<int>{3});
+}
+
+TEST_F(FinancialYearHandlers, ALaterLoadWithFewerRowsLeavesNoColourBehind)
+{
+    setTable({year(1, false), year(2, false), year(3, true)});
+    window.Form_Load();
+    setTable({year(1, true)});
+    window.cmd_initial_Click();
+    ASSERT_EQ(view.grid().rows(), 3);
+    EXPECT_EQ(yellowRows(), QList<int>{2});
+    EXPECT_EQ(gridRow(2)[0], QStringLiteral("2"));
+}
+
+TEST_F(FinancialYearHandlers, AnEmptyTableShowsOnlyHeadingsThenAsksForTheVendor)
+{
+    setTable({});
+    fakes.dialogs.onShow = [this](const test::ShownDialog&) {
+        // The listing is complete before the message appears.
+        EXPECT_EQ(view.grid().rows(), 1);
+        EXPECT_EQ(gridRow(0), FinancialYearTable::Columns);
+    };
+    window.Form_Load();
+
+    ASSERT_EQ(fakes.dialogs.shown.size(), 1);
+    EXPECT_EQ(fakes.dialogs.shown[0].text, QStringLiteral("Please Contact Your Vendor!!!"));
+    EXPECT_EQ(fakes.dialogs.shown[0].style, 16);
+    EXPECT_EQ(fakes.dialogs.shown[0].caption, ApplicationTitle);
+    EXPECT_EQ(view.grid().rows(), 1);
+    EXPECT_TRUE(yellowRows().isEmpty());
+    EXPECT_EQ(window.Tag(), QString());
+}
+
+TEST_F(FinancialYearHandlers, NoActiveRowAfterAnEarlierLoadKeepsTheEarlierTag)
+{
+    setTable({year(1, false), year(2, true)});
+    window.Form_Load();
+    ASSERT_EQ(window.Tag(), QStringLiteral("/21-22"));
+
+    setActive({});
+    window.cmd_initial_Click();
+    EXPECT_EQ(fakes.dialogs.texts(), QStringList{QStringLiteral("Please Contact Your Vendor!!!")});
+    EXPECT_EQ(window.Tag(), QStringLiteral("/21-22"));
+    ASSERT_EQ(view.grid().rows(), 3);
+    EXPECT_EQ(gridRow(2), year(2, true));
+    EXPECT_TRUE(yellowRows().isEmpty());
+}
+
+TEST_F(FinancialYearHandlers, SeveralActiveRowsTakeTheFirstReturned)
+{
+    setTable({year(1, false), year(2, true), year(3, true)});
+    setActive({year(3, true), year(2, true)});
+    window.Form_Load();
+    EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
+    ASSERT_EQ(view.grid().rows(), 5);
+    EXPECT_EQ(gridRow(4)[0], QStringLiteral("4"));
+    EXPECT_EQ(gridRow(4)[1], QStringLiteral("01/04/2022"));
+}
+
+TEST_F(FinancialYearHandlers, AnEarlierActiveYearFollowsOnWithItsOwnNumber)
+{
+    QList<QStringList> rows;
+    for (int i = 1; i <= 5; ++i)
+        rows << year(i, i == 3);
+    setTable(rows);
+    window.Form_Load();
+    ASSERT_EQ(view.grid().rows(), 7);
+    EXPECT_EQ(gridRow(6)[0], QStringLiteral("4"));
+    EXPECT_EQ(gridRow(6)[1], QStringLiteral("01/04/2022"));
+    EXPECT_EQ(yellowRows(), QList<int>{6});
+}
+
+TEST_F(FinancialYearHandlers, ANullSessionIdAndAnUnknownTagShapeStillGiveARow)
+{
+    QStringList active = year(1, true, QStringLiteral("2019"));
+    active[0].clear();
+    setTable({active});
+    window.Form_Load();
+    ASSERT_EQ(view.grid().rows(), 3);
+    EXPECT_EQ(gridRow(2)[0], QStringLiteral("1"));
+    EXPECT_EQ(gridRow(2)[4], QString());
+    EXPECT_EQ(window.Tag(), QString());
+}
+
+TEST_F(FinancialYearHandlers, AnUnreadableDateIsReportedAndTheListingStays)
+{
+    setTable({year(1, false), year(2, true)});
+    window.Form_Load();
+    ASSERT_EQ(window.Tag(), QStringLiteral("/21-22"));
+
+    for (const char* bad : {"", "not a date"}) {
+        QStringList broken = year(2, true);
+        broken[2] = QString::fromUtf8(bad);
+        setTable({year(1, false), broken});
+        fakes.dialogs.shown.clear();
+        ASSERT_NO_THROW(window.cmd_initial_Click());
+
+        ASSERT_EQ(fakes.dialogs.shown.size(), 1) << bad;
+        EXPECT_EQ(fakes.dialogs.shown[0].text, QStringLiteral("Type mismatch"));
+        EXPECT_EQ(fakes.dialogs.shown[0].style, 16);
+        ASSERT_EQ(view.grid().rows(), 3);
+        EXPECT_EQ(gridRow(2), broken);
+        EXPECT_TRUE(yellowRows().isEmpty());
+        EXPECT_EQ(window.Tag(), QStringLiteral("/21-22"));
+    }
+}
+
+TEST_F(FinancialYearHandlers, AQueryTheDatabaseRefusesIsLeftToTheEntryPoint)
+{
+    setTable({year(1, true)});
+    fakes.database.failStatementContaining = QStringLiteral("Order By");
+    EXPECT_THROW(window.Form_Load(), RunTimeError);
+    EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
+}
+
+TEST_F(FinancialYearHandlers, AConnectionThatNeverOpenedIsLeftToTheEntryPoint)
+{
+    setTable({year(1, true)});
+    fakes.database.failOpen = QStringLiteral("Could not find file");
+    // The connection routine shows its own message, then the listing fails.
+    EXPECT_THROW(window.Form_Load(), RunTimeError);
+    EXPECT_EQ(fakes.dialogs.shown.size(), 1);
+}
+
+TEST_F(FinancialYearHandlers, LoadWithoutAVersionAsksForOneAndTouchesNothing)
+{
+    window.cmd_initial_Click();
+    ASSERT_EQ(fakes.dialogs.shown.size(), 1);
+    EXPECT_EQ(fakes.dialogs.shown[0].text, QStringLiteral("Please Select Software Version."));
+    EXPECT_EQ(fakes.dialogs.shown[0].style, 0);
+    EXPECT_EQ(fakes.dialogs.shown[0].caption, ApplicationTitle);
+    EXPECT_EQ(fakes.database.connectionsCreated, 0);
+    EXPECT_EQ(state.DBType, QString());
+    EXPECT_EQ(view.grid().rows(), 2); // the grid as it was designed
+}
+
+TEST_F(FinancialYearHandlers, Ka5ChosenWithoutTypeFileEndsTheProgramSilently)
+{
+    setTable({year(1, true)});
+    window.Form_Load();
+    const int rowsBefore = view.grid().rows();
+    fakes.dialogs.shown.clear();
+
+    view.selectOptKa();
+    try {
+        window.cmd_initial_Click();
+        FAIL() << "the program went on";
+    } catch (const test::ProgramEnded& ended) {
+        EXPECT_EQ(ended.exitStatus, ExitStatus::FatalStop);
+    }
+    EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
+    EXPECT_EQ(view.grid().rows(), rowsBefore);
+}
+
+TEST_F(FinancialYearHandlers, ExitAnsweredYesEndsTheProgram)
+{
+    fakes.dialogs.answers.enqueue(MsgAnswer::Yes);
+    try {
+        window.CmdExit_Click();
+        FAIL() << "the program went on";
+    } catch (const test::ProgramEnded& ended) {
+        EXPECT_EQ(ended.exitStatus, ExitStatus::Ok);
+    }
+    ASSERT_EQ(fakes.dialogs.shown.size(), 1);
+    EXPECT_EQ(fakes.dialogs.shown[0].text, QStringLiteral("Do You Want to Exit!!!"));
+    EXPECT_EQ(fakes.dialogs.shown[0].style, 20);
+    EXPECT_EQ(fakes.dialogs.shown[0].caption, ApplicationTitle);
+}
+
+TEST_F(FinancialYearHandlers, ExitAnsweredNoLeavesEverythingAsItWas)
+{
+    setTable({year(1, false), year(2, true)});
+    window.Form_Load();
+    const QStringList lastRow = gridRow(3);
+    const int callsBefore = static_cast<int>(fakes.database.log.calls.size());
+
+    fakes.dialogs.answers.enqueue(MsgAnswer::No);
+    EXPECT_NO_THROW(window.CmdExit_Click());
+    EXPECT_EQ(fakes.dialogs.texts(), QStringList{QStringLiteral("Do You Want to Exit!!!")});
+    EXPECT_EQ(view.grid().rows(), 4);
+    EXPECT_EQ(gridRow(3), lastRow);
+    EXPECT_EQ(yellowRows(), QList<int>{3});
+    EXPECT_EQ(fakes.database.log.calls.size(), callsBefore);
+}
+
+TEST_F(FinancialYearHandlers, SqlResultOfNothingSendsNothing)
+{
+    EXPECT_EQ(window.SQLResult(QString()), QString());
+    EXPECT_EQ(fakes.database.connectionsCreated, 0);
+    EXPECT_TRUE(fakes.database.log.calls.isEmpty());
+}
+
+TEST_F(FinancialYearHandlers, SqlResultGivesTheFirstColumnOfTheFirstRow)
+{
+    setTable({year(1, true)});
+    window.Form_Load();
+    const QString identity = FinancialYearTable::IdentityQuery;
+    fakes.database.results[identity] =
+        RecordSet({QStringLiteral("a"), QStringLiteral("b")}, {{QStringLiteral("1"), QStringLiteral("x")},
+                                                                {QStringLiteral("0"), QStringLiteral("y")}});
+    EXPECT_EQ(window.SQLResult(identity), QStringLiteral("1"));
+    EXPECT_EQ(queries().last(), QStringLiteral("query[static] ") + identity);
+
+    fakes.database.results[identity] = RecordSet({QStringLiteral("a")}, {});
+    EXPECT_EQ(window.SQLResult(identity), QString());
+    fakes.database.results[identity] = RecordSet({QStringLiteral("a")}, {{QString()}});
+    EXPECT_EQ(window.SQLResult(identity), QString());
+
+    fakes.database.failStatementContaining = QStringLiteral("ColumnProperty");
+    EXPECT_THROW(window.SQLResult(identity), RunTimeError);
+}
+
+} // namespace
+} // namespace fyear

@@ -1,0 +1,163 @@
+#include "financial_year/NextFinancialYear.h"
+
+#include "platform/RegionalSettings.h"
+#include "platform/RunTimeError.h"
+
+#include <gtest/gtest.h>
+
+namespace fyear {
+namespace {
+
+const RegionalSettings DayMonthYear(QStringLiteral("dd/MM/yyyy"));
+const QString Acc = QStringLiteral("ACC");
+const QString Sql = QStringLiteral("SQL");
+
+QStringList row(const char* id, const char* start, const char* end, const char* other, const char* tag)
+{
+    return {QString::fromUtf8(id), QString::fromUtf8(start), QString::fromUtf8(end), QString::fromUtf8(other),
+            QString::fromUtf8(tag), QStringLiteral("True"), QStringLiteral("MV01"), QStringLiteral("False"),
+            QStringLiteral("True")};
+}
+
+TEST(NextFinancialYear, TheActiveYearMovesOnByOneYearAndCopiesTheFlags)
+{
+    const QStringList next =
+        NextFinancialYear::compute(row("5", "01/04/2023", "31/03/2024", "01/04/2023", "/23-24"), Acc, DayMonthYear);
+    const QStringList expected = {QStringLiteral("6"), QStringLiteral("01/04/2024"), QStringLiteral("31/03/2025"),
+                                  QStringLiteral("01/04/2024"), QStringLiteral("/24-25"), QStringLiteral("True"),
+                                  QStringLiteral("MV01"), QStringLiteral("False"), QStringLiteral("True")};
+    EXPECT_EQ(next, expected);
+}
+
+TEST(NextFinancialYear, NullCopiedValuesStayEmpty)
+{
+    QStringList active = row("5", "01/04/2023", "31/03/2024", "01/04/2023", "/23-24");
+    for (int c = 5; c < 9; ++c)
+        active[c].clear();
+    const QStringList next = NextFinancialYear::compute(active, Acc, DayMonthYear);
+    ASSERT_EQ(next.size(), 9);
+    for (int c = 5; c < 9; ++c)
+        EXPECT_EQ(next[c], QString()) << c;
+}
+
+struct TagCase {
+    const char* oldTag;
+    const char* start; // the new start date text
+    const char* end;   // the new end date text
+    const char* expected;
+};
+
+class NextTag : public testing::TestWithParam<TagCase> {};
+
+TEST_P(NextTag, DependsOnTheOldTagsLengthOnly)
+{
+    const TagCase& c = GetParam();
+    EXPECT_EQ(NextFinancialYear::nextTag(QString::fromUtf8(c.oldTag), QString::fromUtf8(c.start),
+                                         QString::fromUtf8(c.end)),
+              QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, NextTag,
+    testing::Values(TagCase{"", "01/04/2024", "31/03/2025", ""},
+                    TagCase{"23", "01/04/2024", "31/03/2025", "24"},
+                    TagCase{"xy", "01/04/2024", "31/03/2025", "24"},
+                    TagCase{"/23", "01/04/2024", "31/03/2025", "/24"},
+                    TagCase{"2023", "01/04/2024", "31/03/2025", ""},
+                    TagCase{"/2023", "01/04/2024", "31/03/2025", "/2024"},
+                    TagCase{"/23-24", "01/04/2024", "31/03/2025", "/24-25"},
+                    TagCase{"abcdef", "01/04/2024", "31/03/2025", "/24-25"},
+                    TagCase{"/2023-2024", "01/04/2024", "31/03/2025", "/2024-2025"},
+                    TagCase{"/2023-24", "01/04/2024", "31/03/2025", ""},
+                    TagCase{"/2023-20245", "01/04/2024", "31/03/2025", ""},
+                    // A calendar year: the six-character shape takes its second
+                    // year from the end date, the ten-character one from the
+                    // start year + 1.
+                    TagCase{"/24-24", "01/01/2025", "31/12/2025", "/25-25"},
+                    TagCase{"/2024-2025", "01/01/2025", "31/12/2025", "/2025-2026"},
+                    // The year 9999 does not wrap around.
+                    TagCase{"/9998-9999", "01/04/9999", "31/03/9999", "/9999-10000"}));
+
+struct SessionCase {
+    const char* text;
+    const char* expected;
+};
+
+class NextSessionId : public testing::TestWithParam<SessionCase> {};
+
+TEST_P(NextSessionId, IsTheLeadingNumberPlusOne)
+{
+    EXPECT_EQ(NextFinancialYear::nextSessionId(QString::fromUtf8(GetParam().text)),
+              QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(ValRule, NextSessionId,
+                         testing::Values(SessionCase{"5", "6"}, SessionCase{"", "1"}, SessionCase{"abc", "1"},
+                                         SessionCase{"5x", "6"}, SessionCase{"  7", "8"},
+                                         SessionCase{"2.5", "3.5"},
+                                         SessionCase{"-3", "-2"}, SessionCase{"2147483647", "2147483648"}));
+
+struct DateCase {
+    const char* dbType;
+    const char* text;
+    const char* expected;
+};
+
+class NextDate : public testing::TestWithParam<DateCase> {};
+
+TEST_P(NextDate, IsOneCalendarYearLater)
+{
+    const DateCase& c = GetParam();
+    EXPECT_EQ(NextFinancialYear::nextDate(QString::fromUtf8(c.text), QString::fromUtf8(c.dbType), DayMonthYear),
+              QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, NextDate,
+    testing::Values(DateCase{"ACC", "01/04/2023", "01/04/2024"},
+                    DateCase{"ACC", "31/12/2023", "31/12/2024"},
+                    DateCase{"ACC", "29/02/2024", "28/02/2025"},
+                    DateCase{"ACC", "28/02/2023", "28/02/2024"},
+                    DateCase{"ACC", "1/4/2023", "01/04/2024"},
+                    DateCase{"ACC", "01/04/2023 10:30:00", "01/04/2024"},
+                    DateCase{"ACC", "#01/04/2023#", "01/04/2024"},
+                    DateCase{"SQL", "'01/04/2023'", "01/04/2024"},
+                    DateCase{"", "#31/03/2024#", "31/03/2025"}));
+
+TEST(NextFinancialYear, DatesFollowTheShortDateFormat)
+{
+    const RegionalSettings monthDayYear(QStringLiteral("MM/dd/yyyy"));
+    const QStringList next =
+        NextFinancialYear::compute(row("1", "04/01/2023", "02/29/2024", "04/01/2023", "/23-24"), Acc, monthDayYear);
+    EXPECT_EQ(next[1], QStringLiteral("04/01/2024"));
+    EXPECT_EQ(next[2], QStringLiteral("02/28/2025"));
+    EXPECT_EQ(next[4], QStringLiteral("/24-25"));
+}
+
+TEST(NextFinancialYear, AnUnreadableDateInAnyDateColumnIsATypeMismatch)
+{
+    const char* bad[] = {"", "   ", "abc", "31/02/2024", "#01/04/2023"};
+    for (int column = 1; column <= 3; ++column) {
+        for (const char* text : bad) {
+            QStringList active = row("5", "01/04/2023", "31/03/2024", "01/04/2023", "/23-24");
+            active[column] = QString::fromUtf8(text);
+            const QString dbType = QString::fromUtf8(text).contains(u'#') ? Sql : Acc;
+            try {
+                NextFinancialYear::compute(active, dbType, DayMonthYear);
+                ADD_FAILURE() << "column " << column << " text '" << text << "' was read as a date";
+            } catch (const RunTimeError& e) {
+                EXPECT_EQ(e.number(), ErrorNumber::TypeMismatch) << column << " " << text;
+            }
+        }
+    }
+}
+
+TEST(NextFinancialYear, TheOtherDialectsDelimiterIsNotStripped)
+{
+    // On SQL Server "#" is no delimiter, so "#01/04/2023#" is no date there.
+    EXPECT_THROW(NextFinancialYear::nextDate(QStringLiteral("#01/04/2023#"), Sql, DayMonthYear), RunTimeError);
+    EXPECT_THROW(NextFinancialYear::nextDate(QStringLiteral("'01/04/2023'"), Acc, DayMonthYear), RunTimeError);
+}
+
+} // namespace
+} // namespace fyear
