@@ -1,0 +1,73 @@
+#include "platform/console/ConsoleDialogs.h"
+
+#include "platform/Paths.h"
+#include "platform/Program.h"
+
+#include <QTextStream>
+
+#include <algorithm>
+#include <utility>
+
+namespace fyear {
+
+ConsoleDialogs::ConsoleDialogs(QTextStream& input, QTextStream& error, Outcomes outcomes)
+    : input_(input), error_(error), outcomes_(std::move(outcomes))
+{
+}
+
+void ConsoleDialogs::write(const QString& caption, const QString& text)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(u'\r', u'\n');
+    error_ << (caption.isEmpty() ? ApplicationTitle : caption) << ": " << lines << '\n';
+    error_.flush();
+}
+
+QString ConsoleDialogs::readLine()
+{
+    if (input_.atEnd())
+        return QString();
+    QString line = input_.readLine();
+    if (line.endsWith(u'\r'))
+        line.chop(1);
+    return line;
+}
+
+void ConsoleDialogs::classify(const QString& text, int style)
+{
+    if ((style & 7) == MsgStyle::YesNo || (style & 0x70) == MsgStyle::Information)
+        return;
+    int outcome = ExitStatus::Failed;
+    const auto startsText = [&](const QString& prefix) { return text.startsWith(prefix); };
+    if (outcomes_.successTexts.contains(text)
+        || std::any_of(outcomes_.successPrefixes.begin(), outcomes_.successPrefixes.end(), startsText))
+        outcome = ExitStatus::Ok;
+    else if (outcomes_.refusedTexts.contains(text))
+        outcome = ExitStatus::Refused;
+    exitStatus_ = std::max(exitStatus_, outcome);
+}
+
+int ConsoleDialogs::messageBox(const QString& text, int style, const QString& caption)
+{
+    write(caption, text);
+    classify(text, style);
+    return (style & 7) == MsgStyle::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+}
+
+QString ConsoleDialogs::inputBox(const QString& prompt, const QString& caption, const QString&)
+{
+    write(caption, prompt);
+    return readLine();
+}
+
+FileChoice ConsoleDialogs::chooseFile(const QString& preset)
+{
+    write(QStringLiteral("Save As"), preset);
+    const QString path = readLine();
+    if (path.isEmpty())
+        return {};
+    return {path, paths::fileNameOf(path)};
+}
+
+} // namespace fyear
