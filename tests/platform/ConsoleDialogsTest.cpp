@@ -2,6 +2,7 @@
 
 #include "platform/Program.h"
 
+#include <QIODevice>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
