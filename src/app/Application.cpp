@@ -1,17 +1,105 @@
 #include "app/Application.h"
 
+#include "app/CommandLine.h"
+#include "app/Main.h"
+#include "app/Windowless.h"
+#include "backup/BackupEntry.h"
+#include "platform/RegionalSettings.h"
+#include "platform/console/ConsoleDialogs.h"
+#include "platform/console/ConsoleProgram.h"
+#include "platform/database/DatabaseConnectionFactory.h"
+#include "platform/local/IniSettingsStore.h"
+#include "platform/local/LocalFileSystem.h"
+#include "platform/local/SystemClock.h"
+#include "platform/qt/Fonts.h"
+#include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtProgram.h"
+
 #include <QApplication>
-#include <QWidget>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+#include <cstdio>
 
 namespace fyear {
 
+namespace {
+
+// The folder given on the command line, absolute and without a trailing
+// separator, so that the installation's literals append to it as they would
+// to the program's own folder.
+QString programFolderOption(const QString& folder)
+{
+    return folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+int runWithoutWindow(const CommandLine& line)
+{
+    QTextStream in(stdin);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    LocalFileSystem files;
+    IniSettingsStore settings;
+    SystemClock clock;
+    const RegionalSettings regional = RegionalSettings::fromStore(settings);
+    ConsoleDialogs dialogs(in, err, Windowless::outcomes());
+    ConsoleProgram program(line.programFolder.isEmpty()
+                               ? QDir::toNativeSeparators(QCoreApplication::applicationDirPath())
+                               : programFolderOption(line.programFolder));
+    DatabaseConnectionFactory connections(settings);
+    const Services services{files, settings, clock, regional, dialogs, program, connections};
+
+    if (line.mode == CommandLine::Mode::BackupWindowless) {
+        runBackupWindowless(services);
+        return dialogs.exitStatus();
+    }
+    return Windowless::run(services, dialogs, line.version, line.update, out, err);
+}
+
+int runWithWindow(const CommandLine& line)
+{
+    ensureTahoma();
+
+    LocalFileSystem files;
+    IniSettingsStore settings;
+    SystemClock clock;
+    const RegionalSettings regional = RegionalSettings::fromStore(settings);
+    QtDialogs dialogs;
+    QtProgram program(programFolderOption(line.programFolder));
+    DatabaseConnectionFactory connections(settings);
+    const Services services{files, settings, clock, regional, dialogs, program, connections};
+
+    if (line.mode == CommandLine::Mode::BackupWindow)
+        return runBackupWindow(services);
+    return Main(services).run();
+}
+
+} // namespace
+
 int runApplication(int argc, char** argv)
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine line = CommandLine::parse(arguments);
+    if (!line.error.isEmpty()) {
+        QTextStream(stderr) << line.error << "\n\n" << CommandLine::usage();
+        return 2;
+    }
+    if (line.help) {
+        QTextStream(stdout) << CommandLine::usage();
+        return 0;
+    }
+
+    QCoreApplication::setApplicationName(QStringLiteral("fyear"));
+    if (line.mode == CommandLine::Mode::Windowless || line.mode == CommandLine::Mode::BackupWindowless) {
+        QCoreApplication app(argc, argv);
+        return runWithoutWindow(line);
+    }
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Financial Year"));
-    window.show();
-    return app.exec();
+    return runWithWindow(line);
 }
 
 } // namespace fyear

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/Services.h"
+
+namespace fyear {
+
+class RunTimeError;
+
+// The program's entry with a window: creates the single main window, lets it
+// load (version, connection, listing) before it becomes visible, shows it and
+// runs until the program ends.
+class Main {
+public:
+    explicit Main(Services services);
+
+    // Returns the exit status when the window is closed.
+    int run();
+
+    // An error that the window does not trap: its description is shown and the
+    // program ends.
+    [[noreturn]] void untrappedError(const RunTimeError& error);
+
+private:
+    Services services_;
+};
+
+} // namespace fyear

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "financial_year/FinancialYearView.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+namespace fyear {
+
+class FinancialYear;
+class QtGrid;
+class RunTimeError;
+
+// The main window as the operator sees it: lays out the controls of the
+// design and forwards their events to the handlers (FinancialYear).
+class FinancialYearForm : public QWidget, public FinancialYearView {
+    Q_OBJECT
+public:
+    // Receives an error that no handler traps; it does not return.
+    using UntrappedError = std::function<void(const RunTimeError&)>;
+
+    explicit FinancialYearForm(QWidget* parent = nullptr);
+    ~FinancialYearForm() override;
+
+    // Wires the buttons to the handlers. "Update Financial Year" is not wired:
+    // the rollover is not part of this program yet.
+    void connectHandlers(FinancialYear& handlers, UntrappedError untrapped);
+
+    // Design units (twips, 1440 an inch) in pixels on a screen of logicalDpi.
+    static int twipsToPixels(int twips, qreal logicalDpi);
+
+    // FinancialYearView
+    bool optVelSelected() const override;
+    bool optKaSelected() const override;
+    void selectOptVel() override;
+    void selectOptKa() override;
+    void setLocationText(const QString& text) override;
+    QString locationText() const override;
+    void setFileNameText(const QString& text) override;
+    QString fileNameText() const override;
+    void setLblmsgCaption(const QString& text) override;
+    QString lblmsgCaption() const override;
+    Grid& grid() override;
+
+private:
+    void run(void (FinancialYear::*handler)());
+
+    QRadioButton* optVel;
+    QRadioButton* optKa;
+    QLabel* Label3;
+    QLineEdit* Location;
+    QLabel* Label1;
+    QLineEdit* FileName;
+    QPushButton* cmd_initial;
+    QPushButton* cmdFYearUpdate;
+    QPushButton* CmdExit;
+    QLabel* lblmsg;
+    std::unique_ptr<QtGrid> Grd;
+
+    FinancialYear* handlers_ = nullptr;
+    UntrappedError untrapped_;
+};
+
+} // namespace fyear

@@ -1,0 +1,67 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace fyear {
+namespace {
+
+CommandLine parse(std::initializer_list<const char*> arguments)
+{
+    QStringList list{QStringLiteral("fyear")};
+    for (const char* a : arguments)
+        list << QString::fromUtf8(a);
+    return CommandLine::parse(list);
+}
+
+TEST(CommandLine, NothingOpensTheWindowOnTheProgramsOwnFolder)
+{
+    const CommandLine line = parse({});
+    EXPECT_EQ(line.error, QString());
+    EXPECT_EQ(line.mode, CommandLine::Mode::Window);
+    EXPECT_EQ(line.programFolder, QString());
+    EXPECT_EQ(line.version, CommandLine::Version::Automatic);
+    EXPECT_FALSE(line.update);
+}
+
+TEST(CommandLine, TakesEveryDocumentedForm)
+{
+    CommandLine line = parse({"--program-folder", "/srv/mivra"});
+    EXPECT_EQ(line.mode, CommandLine::Mode::Window);
+    EXPECT_EQ(line.programFolder, QStringLiteral("/srv/mivra"));
+
+    line = parse({"--no-window", "--program-folder=/srv/mivra", "--ka5", "--update"});
+    EXPECT_EQ(line.error, QString());
+    EXPECT_EQ(line.mode, CommandLine::Mode::Windowless);
+    EXPECT_EQ(line.programFolder, QStringLiteral("/srv/mivra"));
+    EXPECT_EQ(line.version, CommandLine::Version::Ka5);
+    EXPECT_TRUE(line.update);
+
+    line = parse({"--vel", "--no-window"});
+    EXPECT_EQ(line.mode, CommandLine::Mode::Windowless);
+    EXPECT_EQ(line.version, CommandLine::Version::Vel);
+
+    EXPECT_EQ(parse({"--backup-window"}).mode, CommandLine::Mode::BackupWindow);
+    EXPECT_EQ(parse({"--no-window", "--backup", "--program-folder", "x"}).mode,
+              CommandLine::Mode::BackupWindowless);
+    EXPECT_TRUE(parse({"--help"}).help);
+}
+
+TEST(CommandLine, RefusesWhatDoesNotFitTogether)
+{
+    for (auto args : {std::initializer_list<const char*>{"--vel", "--ka5", "--no-window"},
+                      {"--vel"},
+                      {"--update"},
+                      {"--backup"},
+                      {"--backup-window", "--no-window"},
+                      {"--no-window", "--backup", "--update"},
+                      {"--program-folder"},
+                      {"--program-folder="},
+                      {"--bogus"},
+                      {"extra"}}) {
+        const CommandLine line = parse(args);
+        EXPECT_FALSE(line.error.isEmpty()) << *args.begin();
+    }
+}
+
+} // namespace
+} // namespace fyear

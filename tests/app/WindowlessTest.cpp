@@ -1,0 +1,117 @@
+#include "app/Windowless.h"
+
+#include "financial_year/FinancialYearTable.h"
+#include "platform/MemoryGrid.h"
+#include "platform/Program.h"
+#include "support/Fakes.h"
+
+#include <QIODevice>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+namespace fyear {
+namespace {
+
+TEST(WindowlessPrint, ListsWhereTheDataIsThenEveryRowAndMarksTheNextYear)
+{
+    MemoryGrid grid;
+    grid.setCols(3);
+    grid.setRows(3);
+    grid.setTextMatrix(0, 0, QStringLiteral("A"));
+    grid.setTextMatrix(0, 1, QStringLiteral("B"));
+    grid.setTextMatrix(1, 0, QStringLiteral("1"));
+    grid.setTextMatrix(2, 0, QStringLiteral("2"));
+    grid.setTextMatrix(2, 2, QStringLiteral("x"));
+    grid.setRow(2);
+    for (int c = 0; c < 3; ++c) {
+        grid.setCol(c);
+        grid.setCellBackColor(QColor(255, 255, 0));
+    }
+    QString text;
+    QTextStream out(&text, QIODevice::WriteOnly);
+    Windowless::print(QStringLiteral("ACC"), QStringLiteral("/srv/Data.mdb"), grid, out);
+    EXPECT_EQ(text, QStringLiteral("Location\tACC\nFileName\t/srv/Data.mdb\nA\tB\t\n1\t\t\n2\t\tx\tnext\n"));
+}
+
+class WindowlessRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QList<QStringList> rows = {
+            {"1", "01/04/2022", "31/03/2023", "01/04/2022", "/22-23", "False", "MV", "False", "False"},
+            {"2", "01/04/2023", "31/03/2024", "01/04/2023", "/23-24", "True", "MV", "False", "False"}};
+        fakes.database.results[FinancialYearTable::ListQuery] = RecordSet(FinancialYearTable::Columns, rows);
+        fakes.database.results[FinancialYearTable::activeYearQuery(QStringLiteral("ACC"))] =
+            RecordSet(FinancialYearTable::Columns, {rows[1]});
+    }
+    Services services()
+    {
+        Services s = fakes.services();
+        return Services{s.files, s.settings, s.clock, s.regional, dialogs, s.program, s.connections};
+    }
+
+    test::FakeServices fakes;
+    QString inputText, outText, errText;
+    QTextStream in{&inputText, QIODevice::ReadOnly};
+    QTextStream out{&outText, QIODevice::WriteOnly};
+    QTextStream err{&errText, QIODevice::WriteOnly};
+    ConsoleDialogs dialogs{in, err, Windowless::outcomes()};
+};
+
+TEST_F(WindowlessRun, StartsUpLikeTheWindowAndPrintsTheListing)
+{
+    EXPECT_EQ(Windowless::run(services(), dialogs, CommandLine::Version::Automatic, false, out, err),
+              ExitStatus::Ok);
+    const QStringList lines = outText.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0], QStringLiteral("Location\tACC"));
+    EXPECT_EQ(lines[1], QStringLiteral("FileName\tC:\\Prog\\Data.mdb"));
+    EXPECT_EQ(lines[2], FinancialYearTable::Columns.join(u'\t'));
+    EXPECT_EQ(lines[5], QStringLiteral("3\t01/04/2024\t31/03/2025\t01/04/2024\t/24-25\tTrue\tMV\tFalse\tFalse\tnext"));
+    EXPECT_EQ(errText, QString());
+}
+
+TEST_F(WindowlessRun, AVendorMessageIsAFailure)
+{
+    fakes.database.results[FinancialYearTable::activeYearQuery(QStringLiteral("ACC"))] =
+        RecordSet(FinancialYearTable::Columns, {});
+    EXPECT_EQ(Windowless::run(services(), dialogs, CommandLine::Version::Vel, false, out, err),
+              ExitStatus::Failed);
+    EXPECT_EQ(errText, ApplicationTitle + QStringLiteral(": Please Contact Your Vendor!!!\n"));
+    EXPECT_FALSE(outText.contains(QStringLiteral("next")));
+}
+
+TEST_F(WindowlessRun, UpdateIsRefusedAsUnavailableAfterTheListing)
+{
+    EXPECT_EQ(Windowless::run(services(), dialogs, CommandLine::Version::Vel, true, out, err), ExitStatus::Failed);
+    EXPECT_TRUE(outText.contains(QStringLiteral("\tnext\n")));
+    EXPECT_TRUE(errText.contains(QStringLiteral("not available in this build")));
+}
+
+TEST_F(WindowlessRun, AnUntrappedErrorIsShownAndEndsTheProgram)
+{
+    fakes.database.failStatementContaining = QStringLiteral("Order By");
+    try {
+        Windowless::run(services(), dialogs, CommandLine::Version::Vel, false, out, err);
+        FAIL() << "the program went on";
+    } catch (const test::ProgramEnded& ended) {
+        EXPECT_EQ(ended.exitStatus, ExitStatus::Failed);
+    }
+    EXPECT_EQ(errText, ApplicationTitle + QStringLiteral(": ") + fakes.database.failDescription + u'\n');
+    EXPECT_EQ(outText, QString());
+}
+
+TEST_F(WindowlessRun, Ka5WithoutTypeFileIsAFatalStop)
+{
+    try {
+        Windowless::run(services(), dialogs, CommandLine::Version::Ka5, false, out, err);
+        FAIL() << "the program went on";
+    } catch (const test::ProgramEnded& ended) {
+        EXPECT_EQ(ended.exitStatus, ExitStatus::FatalStop);
+    }
+    EXPECT_EQ(errText, QString());
+}
+
+} // namespace
+} // namespace fyear
