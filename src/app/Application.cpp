@@ -48,7 +48,7 @@ int runWithoutWindow(const CommandLine& line)
     ConsoleProgram program(line.programFolder.isEmpty()
                                ? QDir::toNativeSeparators(QCoreApplication::applicationDirPath())
                                : programFolderOption(line.programFolder));
-    DatabaseConnectionFactory connections(settings);
+    DatabaseConnectionFactory connections(settings, regional);
     const Services services{files, settings, clock, regional, dialogs, program, connections};
 
     if (line.mode == CommandLine::Mode::BackupWindowless) {
@@ -68,7 +68,7 @@ int runWithWindow(const CommandLine& line)
     const RegionalSettings regional = RegionalSettings::fromStore(settings);
     QtDialogs dialogs;
     QtProgram program(programFolderOption(line.programFolder));
-    DatabaseConnectionFactory connections(settings);
+    DatabaseConnectionFactory connections(settings, regional);
     const Services services{files, settings, clock, regional, dialogs, program, connections};
 
     if (line.mode == CommandLine::Mode::BackupWindow)
