@@ -1,0 +1,251 @@
+// The built program, windowless, on installations in temporary folders with
+// the embedded database engine.
+
+#include "platform/database/EmbeddedConnection.h"
+#include "platform/database/FinancialYearDatabase.h"
+#include "platform/local/IniSettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace fyear {
+namespace {
+
+const QString Heading = QStringLiteral("SessionID\tSDOFY\tEDOFY\tODOFY\tTag\tIsActive\tCompanyCode\t"
+                                       "IsFreshCounterStart\tIsDatabaseBreak");
+
+struct Run {
+    int status = -1;
+    QStringList out; // lines
+    QString err;
+};
+
+class FyearWindowless : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        program = temp.filePath(QStringLiteral("prog"));
+        config = temp.filePath(QStringLiteral("config"));
+        ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/Layouts")));
+        ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/Report")));
+        ASSERT_TRUE(QDir().mkpath(config));
+    }
+
+    Run run(const QStringList& arguments, const QByteArray& input = QByteArray())
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(FYEAR_BINARY),
+                      QStringList{QStringLiteral("--no-window"), QStringLiteral("--program-folder"), program}
+                          + arguments);
+        EXPECT_TRUE(process.waitForStarted());
+        process.write(input);
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(30000));
+        Run result;
+        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    QString accessFile() const { return program + QStringLiteral("/Data.mdb"); }
+
+    void createAccess(const QList<FinancialYearRow>& rows)
+    {
+        FinancialYearDatabase::createFile(accessFile(), rows, FinancialYearDatabase::SessionIdKind::Plain, true);
+    }
+
+    void alter(const QString& statement)
+    {
+        EmbeddedConnection connection{RegionalSettings()};
+        connection.openFile(accessFile());
+        connection.execute(statement);
+    }
+
+    void writeFile(const QString& relative, const QByteArray& content)
+    {
+        QFile file(program + relative);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    // Three years whose successor starts on 1 April 2025.
+    static QList<FinancialYearRow> threeYears()
+    {
+        return FinancialYearDatabase::generate(3, QDate(2025, 4, 1), QStringLiteral("MV01"));
+    }
+
+    QTemporaryDir temp;
+    QString program;
+    QString config;
+};
+
+TEST_F(FyearWindowless, VelListsTheAccessFileAndTheNextYear)
+{
+    createAccess(threeYears());
+    const Run r = run({});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QString());
+    ASSERT_EQ(r.out.size(), 7) << r.out.join(u'\n').toStdString();
+    EXPECT_EQ(r.out[0], QStringLiteral("Location\tACC"));
+    EXPECT_EQ(r.out[1], QStringLiteral("FileName\t") + program + QStringLiteral("\\Data.mdb"));
+    EXPECT_EQ(r.out[2], Heading);
+    EXPECT_TRUE(r.out[3].startsWith(QStringLiteral("1\t01/04/2022\t31/03/2023\t01/04/2022\t/22-23\tFalse\tMV01\t")))
+        << r.out[3].toStdString();
+    EXPECT_TRUE(r.out[5].startsWith(QStringLiteral("3\t01/04/2024\t31/03/2025\t01/04/2024\t/24-25\tTrue\tMV01\t")))
+        << r.out[5].toStdString();
+    EXPECT_EQ(r.out[6], QStringLiteral("4\t01/04/2025\t31/03/2026\t01/04/2025\t/25-26\tTrue\tMV01\t")
+                            + r.out[5].section(u'\t', 7, 8) + QStringLiteral("\tnext"));
+}
+
+TEST_F(FyearWindowless, ATypeFileChoosesKa5AndShowsTheAccessFileAsItsDatabase)
+{
+    createAccess(threeYears());
+    writeFile(QStringLiteral("/Layouts/DBType.dll"), "ACC\r\n");
+    for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("--ka5")}}) {
+        const Run r = run(arguments);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        ASSERT_EQ(r.out.size(), 7);
+        EXPECT_EQ(r.out[0], QStringLiteral("Location\tACC"));
+        EXPECT_EQ(r.out[1], QStringLiteral("FileName\t") + program + QStringLiteral("\\Data.mdb"));
+        EXPECT_TRUE(r.out[6].startsWith(QStringLiteral("4\t01/04/2025\t"))) << r.out[6].toStdString();
+        EXPECT_TRUE(r.out[6].endsWith(QStringLiteral("\tnext")));
+    }
+    // The connection prepared the installation's working folders.
+    EXPECT_TRUE(QDir(program + QStringLiteral("/temp/All")).exists());
+}
+
+TEST_F(FyearWindowless, Ka5OnAnEmbeddedServerListsTheServersDatabase)
+{
+    const QString server = temp.filePath(QStringLiteral("server"));
+    FinancialYearDatabase::createServer(server, QStringLiteral("Mivra"), QStringLiteral("sa"),
+                                        QStringLiteral("qovnd"), threeYears(),
+                                        FinancialYearDatabase::SessionIdKind::Identity, true);
+    writeFile(QStringLiteral("/Layouts/DBType.dll"), "SQL\r\n");
+    writeFile(QStringLiteral("/Report/DatabaseType.dll"), "1\r\n");
+    IniSettingsStore settings(config);
+    settings.setValue(QStringLiteral("MivraVelZelKa5-1"), QStringLiteral("ActiveData"),
+                      QStringLiteral("DataBaseName"), QStringLiteral("Mivra"));
+    settings.setValue(QStringLiteral("MivraVelZelKa5-1"), QStringLiteral("MivraServer"),
+                      QStringLiteral("ServerName"), QStringLiteral("SRV1"));
+    settings.setValue(QStringLiteral("fyear"), QStringLiteral("EmbeddedServers"), QStringLiteral("SRV1"), server);
+
+    const Run r = run({});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    ASSERT_EQ(r.out.size(), 7) << r.err.toStdString();
+    EXPECT_EQ(r.out[0], QStringLiteral("Location\tSRV1"));
+    EXPECT_EQ(r.out[1], QStringLiteral("FileName\tMivra"));
+    EXPECT_TRUE(r.out[6].startsWith(QStringLiteral("4\t01/04/2025\t31/03/2026\t01/04/2025\t/25-26\tTrue\t")))
+        << r.out[6].toStdString();
+    EXPECT_TRUE(r.out[6].endsWith(QStringLiteral("\tnext")));
+}
+
+TEST_F(FyearWindowless, AnEmptyTableListsOnlyTheHeadingsAndAsksForTheVendor)
+{
+    createAccess({});
+    const Run r = run({QStringLiteral("--vel")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, QStringLiteral("Financial Year: Please Contact Your Vendor!!!\n"));
+    ASSERT_EQ(r.out.size(), 3);
+    EXPECT_EQ(r.out[2], Heading);
+}
+
+TEST_F(FyearWindowless, NoActiveRowListsTheYearsWithoutANextOne)
+{
+    QList<FinancialYearRow> rows = threeYears();
+    rows.last().isActive = false;
+    createAccess(rows);
+    const Run r = run({});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, QStringLiteral("Financial Year: Please Contact Your Vendor!!!\n"));
+    ASSERT_EQ(r.out.size(), 6);
+    EXPECT_FALSE(r.out.join(u'\n').contains(QStringLiteral("next")));
+}
+
+TEST_F(FyearWindowless, SeveralActiveRowsFollowOnFromTheFirstReturned)
+{
+    QList<FinancialYearRow> rows = threeYears();
+    rows.first().isActive = true;
+    createAccess(rows);
+    const Run r = run({});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    ASSERT_EQ(r.out.size(), 7);
+    // Both year 1 and year 3 are active; the database returns year 1 first.
+    EXPECT_TRUE(r.out[6].startsWith(QStringLiteral("2\t01/04/2023\t31/03/2024\t01/04/2023\t/23-24\tTrue\t")))
+        << r.out[6].toStdString();
+}
+
+TEST_F(FyearWindowless, ANullOrUnreadableDateIsReportedAndTheListingStays)
+{
+    const QString statements[] = {
+        QStringLiteral("Update FinancialYear Set SDOFY=Null Where SessionID=3"),
+        QStringLiteral("Update FinancialYear Set EDOFY='the end' Where SessionID=3"),
+    };
+    for (const QString& statement : statements) {
+        createAccess(threeYears());
+        alter(statement);
+        const Run r = run({});
+        EXPECT_EQ(r.status, 2) << statement.toStdString();
+        EXPECT_EQ(r.err, QStringLiteral("Financial Year: Type mismatch\n")) << statement.toStdString();
+        ASSERT_EQ(r.out.size(), 6) << statement.toStdString();
+        EXPECT_TRUE(r.out[5].startsWith(QStringLiteral("3\t")));
+        EXPECT_FALSE(r.out.join(u'\n').contains(QStringLiteral("next")));
+    }
+}
+
+TEST_F(FyearWindowless, AMissingDatabaseIsReportedThenEndsTheRun)
+{
+    const Run r = run({});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.join(u'\n').toStdString();
+    // The connection's own message comes first, then the listing's failure.
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Contact your application vendor"))) << r.err.toStdString();
+}
+
+TEST_F(FyearWindowless, Ka5WithoutTypeFileIsASilentFatalStop)
+{
+    createAccess(threeYears());
+    const Run r = run({QStringLiteral("--ka5")});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, QString());
+    EXPECT_TRUE(r.out.isEmpty());
+}
+
+TEST_F(FyearWindowless, AnUnknownConnectionTypeIsAFatalStop)
+{
+    createAccess(threeYears());
+    writeFile(QStringLiteral("/Layouts/DBType.dll"), "sql\r\n");
+    const Run r = run({});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, QStringLiteral("Financial Year: Connection Type not Found.\n"));
+}
+
+TEST_F(FyearWindowless, UpdateIsNotAvailableYet)
+{
+    createAccess(FinancialYearDatabase::generate(2, QDate::currentDate(), QStringLiteral("MV01")));
+    const Run r = run({QStringLiteral("--update")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.out.last().endsWith(QStringLiteral("\tnext")));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("not available in this build")));
+}
+
+TEST_F(FyearWindowless, ABadCommandLineIsRefused)
+{
+    const Run r = run({QStringLiteral("--vel"), QStringLiteral("--ka5")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Usage:")));
+}
+
+} // namespace
+} // namespace fyear
