@@ -12,7 +12,8 @@ build=${FYEAR_BUILD_DIR:-build}
 # A fresh installation each time, so that its next year starts today.
 program="$root/demo/program"
 rm -rf "$program"
-"$build/tools/make_demo_installation" "$program" 4 >/dev/null
+mkdir -p "$program/Layouts" "$program/Report"
+"$build/tools/fyear_make_db" --file "$program/Data.mdb" --years 4 --next-start "$(date +%F)" --company MV01
 
 # The demo's own per-user settings, apart from the operator's.
 export XDG_CONFIG_HOME="$root/demo/config"
