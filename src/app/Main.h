@@ -8,7 +8,7 @@ class RunTimeError;
 
 // The program's entry with a window: creates the single main window, lets it
 // load (version, connection, listing) before it becomes visible, shows it and
-// runs until the program ends.
+// runs until the program ends (it does not return).
 class Main {
 public:
     explicit Main(Services services);
@@ -17,8 +17,8 @@ public:
     int run();
 
     // An error that the window does not trap: its description is shown and the
-    // program ends.
-    [[noreturn]] void untrappedError(const RunTimeError& error);
+    // program ends (it does not return).
+    void untrappedError(const RunTimeError& error);
 
 private:
     Services services_;

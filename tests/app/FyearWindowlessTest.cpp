@@ -19,7 +19,7 @@ namespace {
 const QString Heading = QStringLiteral("SessionID\tSDOFY\tEDOFY\tODOFY\tTag\tIsActive\tCompanyCode\t"
                                        "IsFreshCounterStart\tIsDatabaseBreak");
 
-struct Run {
+struct RunResult {
     int status = -1;
     QStringList out; // lines
     QString err;
@@ -37,7 +37,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(config));
     }
 
-    Run run(const QStringList& arguments, const QByteArray& input = QByteArray())
+    RunResult run(const QStringList& arguments, const QByteArray& input = QByteArray())
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -52,7 +52,7 @@ protected:
         process.write(input);
         process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(30000));
-        Run result;
+        RunResult result;
         result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         result.out = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         result.err = QString::fromUtf8(process.readAllStandardError());
@@ -94,7 +94,7 @@ protected:
 TEST_F(FyearWindowless, VelListsTheAccessFileAndTheNextYear)
 {
     createAccess(threeYears());
-    const Run r = run({});
+    const RunResult r = run({});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.err, QString());
     ASSERT_EQ(r.out.size(), 7) << r.out.join(u'\n').toStdString();
@@ -114,7 +114,7 @@ TEST_F(FyearWindowless, ATypeFileChoosesKa5AndShowsTheAccessFileAsItsDatabase)
     createAccess(threeYears());
     writeFile(QStringLiteral("/Layouts/DBType.dll"), "ACC\r\n");
     for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("--ka5")}}) {
-        const Run r = run(arguments);
+        const RunResult r = run(arguments);
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
         ASSERT_EQ(r.out.size(), 7);
         EXPECT_EQ(r.out[0], QStringLiteral("Location\tACC"));
@@ -141,7 +141,7 @@ TEST_F(FyearWindowless, Ka5OnAnEmbeddedServerListsTheServersDatabase)
                       QStringLiteral("ServerName"), QStringLiteral("SRV1"));
     settings.setValue(QStringLiteral("fyear"), QStringLiteral("EmbeddedServers"), QStringLiteral("SRV1"), server);
 
-    const Run r = run({});
+    const RunResult r = run({});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     ASSERT_EQ(r.out.size(), 7) << r.err.toStdString();
     EXPECT_EQ(r.out[0], QStringLiteral("Location\tSRV1"));
@@ -154,7 +154,7 @@ TEST_F(FyearWindowless, Ka5OnAnEmbeddedServerListsTheServersDatabase)
 TEST_F(FyearWindowless, AnEmptyTableListsOnlyTheHeadingsAndAsksForTheVendor)
 {
     createAccess({});
-    const Run r = run({QStringLiteral("--vel")});
+    const RunResult r = run({QStringLiteral("--vel")});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, QStringLiteral("Financial Year: Please Contact Your Vendor!!!\n"));
     ASSERT_EQ(r.out.size(), 3);
@@ -166,7 +166,7 @@ TEST_F(FyearWindowless, NoActiveRowListsTheYearsWithoutANextOne)
     QList<FinancialYearRow> rows = threeYears();
     rows.last().isActive = false;
     createAccess(rows);
-    const Run r = run({});
+    const RunResult r = run({});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, QStringLiteral("Financial Year: Please Contact Your Vendor!!!\n"));
     ASSERT_EQ(r.out.size(), 6);
@@ -178,7 +178,7 @@ TEST_F(FyearWindowless, SeveralActiveRowsFollowOnFromTheFirstReturned)
     QList<FinancialYearRow> rows = threeYears();
     rows.first().isActive = true;
     createAccess(rows);
-    const Run r = run({});
+    const RunResult r = run({});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     ASSERT_EQ(r.out.size(), 7);
     // Both year 1 and year 3 are active; the database returns year 1 first.
@@ -195,7 +195,7 @@ TEST_F(FyearWindowless, ANullOrUnreadableDateIsReportedAndTheListingStays)
     for (const QString& statement : statements) {
         createAccess(threeYears());
         alter(statement);
-        const Run r = run({});
+        const RunResult r = run({});
         EXPECT_EQ(r.status, 2) << statement.toStdString();
         EXPECT_EQ(r.err, QStringLiteral("Financial Year: Type mismatch\n")) << statement.toStdString();
         ASSERT_EQ(r.out.size(), 6) << statement.toStdString();
@@ -206,7 +206,7 @@ TEST_F(FyearWindowless, ANullOrUnreadableDateIsReportedAndTheListingStays)
 
 TEST_F(FyearWindowless, AMissingDatabaseIsReportedThenEndsTheRun)
 {
-    const Run r = run({});
+    const RunResult r = run({});
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.out.isEmpty()) << r.out.join(u'\n').toStdString();
     // The connection's own message comes first, then the listing's failure.
@@ -216,7 +216,7 @@ TEST_F(FyearWindowless, AMissingDatabaseIsReportedThenEndsTheRun)
 TEST_F(FyearWindowless, Ka5WithoutTypeFileIsASilentFatalStop)
 {
     createAccess(threeYears());
-    const Run r = run({QStringLiteral("--ka5")});
+    const RunResult r = run({QStringLiteral("--ka5")});
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err, QString());
     EXPECT_TRUE(r.out.isEmpty());
@@ -226,7 +226,7 @@ TEST_F(FyearWindowless, AnUnknownConnectionTypeIsAFatalStop)
 {
     createAccess(threeYears());
     writeFile(QStringLiteral("/Layouts/DBType.dll"), "sql\r\n");
-    const Run r = run({});
+    const RunResult r = run({});
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err, QStringLiteral("Financial Year: Connection Type not Found.\n"));
 }
@@ -234,7 +234,7 @@ TEST_F(FyearWindowless, AnUnknownConnectionTypeIsAFatalStop)
 TEST_F(FyearWindowless, UpdateIsNotAvailableYet)
 {
     createAccess(FinancialYearDatabase::generate(2, QDate::currentDate(), QStringLiteral("MV01")));
-    const Run r = run({QStringLiteral("--update")});
+    const RunResult r = run({QStringLiteral("--update")});
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.out.last().endsWith(QStringLiteral("\tnext")));
     EXPECT_TRUE(r.err.contains(QStringLiteral("not available in this build")));
@@ -242,7 +242,7 @@ TEST_F(FyearWindowless, UpdateIsNotAvailableYet)
 
 TEST_F(FyearWindowless, ABadCommandLineIsRefused)
 {
-    const Run r = run({QStringLiteral("--vel"), QStringLiteral("--ka5")});
+    const RunResult r = run({QStringLiteral("--vel"), QStringLiteral("--ka5")});
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.err.contains(QStringLiteral("Usage:")));
 }
