@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFont>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -124,6 +125,14 @@ FinancialYearForm::FinancialYearForm(QWidget* parent)
     lblmsg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblmsg->setWordWrap(true);
     lblmsg->setTextFormat(Qt::PlainText);
+
+    // Rows as tall as the grid's text needs, and text clipped at the cell
+    // border rather than shortened with an ellipsis, as on the grid control
+    // the window was designed with.
+    QTableWidget* table = Grd->table();
+    table->verticalHeader()->setMinimumSectionSize(1);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + px(60));
+    table->setTextElideMode(Qt::ElideNone);
 
     FileName->setFocus();
 }
