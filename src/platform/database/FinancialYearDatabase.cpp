@@ -88,6 +88,8 @@ void write(const QString& path, const QList<FinancialYearRow>& rows, FinancialYe
         if (!QFile::remove(path))
             refuse(QStringLiteral("The file '%1' cannot be replaced.").arg(path));
     }
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        refuse(QStringLiteral("The folder of '%1' cannot be created.").arg(path));
     Database db(path);
     db.exec(FinancialYearDatabase::createTableStatement(kind));
     db.exec(QStringLiteral("BEGIN"));
