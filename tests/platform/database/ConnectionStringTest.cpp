@@ -3,6 +3,8 @@
 #include "platform/RunTimeError.h"
 #include "platform/database/OdbcConnectionString.h"
 
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>

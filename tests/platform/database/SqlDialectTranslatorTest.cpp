@@ -2,6 +2,8 @@
 
 #include "platform/RunTimeError.h"
 
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace fyear {
