@@ -11,6 +11,7 @@
 #include "QtPrinters.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -308,6 +309,26 @@ TEST_F(EmbeddedEngine, ConnectionStateFollowsOpenAndClose)
     EXPECT_EQ(conn->state(), StateClosed);
     EXPECT_THROW(conn->openRecordSet(ListAll, CursorType::Static), RunTimeError);
     conn->open(QStringLiteral("DBQ=") + file + AccessTail);
+    EXPECT_EQ(conn->openRecordSet(ListAll, CursorType::Static).recordCount(), 5);
+}
+
+TEST_F(EmbeddedEngine, CommandTimeoutEndsALongStatement)
+{
+    const QString file = makeAccessFile();
+    auto conn = connect(QStringLiteral("DBQ=") + file + AccessTail);
+    conn->setCommandTimeout(1);
+    const QString endless = QStringLiteral(
+        "With Recursive n(i) As (Select 1 Union All Select i + 1 From n) Select Count(*) From n");
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        conn->openRecordSet(endless, CursorType::ForwardOnly);
+        FAIL() << "the statement never ends by itself";
+    } catch (const RunTimeError& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("Query timeout expired"));
+    }
+    EXPECT_LT(clock.elapsed(), 10000);
+    // The connection stays usable.
     EXPECT_EQ(conn->openRecordSet(ListAll, CursorType::Static).recordCount(), 5);
 }
 
