@@ -3,7 +3,7 @@
 #include "platform/RunTimeError.h"
 #include "platform/database/OdbcConnectionString.h"
 
-#include "QtPrinters.h"
+#include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,10 @@
 #include "platform/RegionalSettings.h"
 #include "platform/RunTimeError.h"
 #include "platform/SettingsStore.h"
+#include "platform/local/IniSettingsStore.h"
 #include "support/Fakes.h"
 
-#include "QtPrinters.h"
+#include "support/QStringPrinter.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -329,6 +330,20 @@ TEST_F(EmbeddedEngine, CommandTimeoutEndsALongStatement)
     }
     EXPECT_LT(clock.elapsed(), 10000);
     // The connection stays usable.
+    EXPECT_EQ(conn->openRecordSet(ListAll, CursorType::Static).recordCount(), 5);
+}
+
+TEST_F(EmbeddedEngine, ServerNamesWithAnInstanceAreMappedThroughTheRealSettingsStore)
+{
+    IniSettingsStore store(dir.filePath(QStringLiteral("config")));
+    store.setValue(PlatformSettings::Application, PlatformSettings::EmbeddedServersSection,
+                   QStringLiteral("OFFICE\\SQLEXPRESS"), serverFolder);
+    makeServerDatabase(QStringLiteral("Records"), FinancialYearDatabase::SessionIdKind::Plain);
+    DatabaseConnectionFactory realFactory(store, regional);
+    auto conn = realFactory.createConnection();
+    conn->open(sqlServerString(QStringLiteral("OFFICE\\SQLEXPRESS"), QStringLiteral("Records"), QStringLiteral("sa"),
+                               password));
+    EXPECT_EQ(dynamic_cast<DatabaseConnection&>(*conn).engine(), DatabaseConnection::Engine::EmbeddedServer);
     EXPECT_EQ(conn->openRecordSet(ListAll, CursorType::Static).recordCount(), 5);
 }
 

@@ -6,7 +6,7 @@
 #include "platform/database/FinancialYearDatabase.h"
 #include "support/Fakes.h"
 
-#include "QtPrinters.h"
+#include "support/QStringPrinter.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

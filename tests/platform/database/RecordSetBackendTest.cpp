@@ -9,7 +9,7 @@
 #include "platform/database/FinancialYearDatabase.h"
 #include "platform/database/OdbcConnection.h"
 
-#include "QtPrinters.h"
+#include "support/QStringPrinter.h"
 
 #include <QTemporaryDir>
 

@@ -2,7 +2,7 @@
 
 #include "platform/RunTimeError.h"
 
-#include "QtPrinters.h"
+#include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
