@@ -6,9 +6,23 @@ namespace fyear {
 
 namespace {
 
+// Only spaces and tabs count as blanks: a line break that reached a value
+// (a settings file ending with one) stays part of it, so the database named
+// with it is not found rather than silently another one.
 bool isBlank(QChar c)
 {
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+    return c == u' ' || c == u'\t';
+}
+
+QString trimmedBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
 }
 
 [[noreturn]] void malformed()
@@ -43,7 +57,7 @@ ConnectionString ConnectionString::parse(const QString& text)
             ++i;
         if (i >= n || text[i] != u'=')
             malformed();
-        const QString key = text.mid(keyStart, i - keyStart).trimmed();
+        const QString key = trimmedBlanks(text.mid(keyStart, i - keyStart));
         if (key.isEmpty())
             malformed();
         ++i; // '='
@@ -78,7 +92,7 @@ ConnectionString ConnectionString::parse(const QString& text)
             const qsizetype valueStart = i;
             while (i < n && text[i] != u';')
                 ++i;
-            value = text.mid(valueStart, i - valueStart).trimmed();
+            value = trimmedBlanks(text.mid(valueStart, i - valueStart));
         }
         result.pairs_.append({key, value});
     }

@@ -317,6 +317,15 @@ void EmbeddedConnection::run(const QString& sql, RecordSet* result)
         next = tail;
         if (!statement)
             continue; // blanks or a comment
+        // An unbound parameter would silently read as null; the databases
+        // this engine stands in for refuse such a statement.
+        if (sqlite3_bind_parameter_count(statement) > 0) {
+            const char* name = sqlite3_bind_parameter_name(statement, 1);
+            const QString parameter = name ? QString::fromUtf8(name) : QStringLiteral("?");
+            sqlite3_finalize(statement);
+            fail(serverMode_ ? QStringLiteral("Must declare the scalar variable \"%1\".").arg(parameter)
+                             : QStringLiteral("No value given for one or more required parameters."));
+        }
         const int columnCount = sqlite3_column_count(statement);
         const bool capture = result && !captured && columnCount > 0;
         QStringList columns;

@@ -264,6 +264,8 @@ TEST_F(EmbeddedEngine, WrongLoginsAndUnknownDatabasesAreRefusedLikeAServer)
         {"Records", "sa", "p;w'd", "Format of the initialization string does not conform to the OLE DB specification."},
         {"Nope", "sa", password, "Cannot open database \"Nope\" requested by the login. The login failed."},
         {"../server/Records", "sa", password, "Cannot open database \"../server/Records\" requested by the login. The login failed."},
+        // A settings file that ends with a line break hands the name on with it.
+        {"Records\n", "sa", password, "Cannot open database \"Records\n\" requested by the login. The login failed."},
     };
     for (const Case& c : cases) {
         auto conn = factory.createConnection();
@@ -345,6 +347,24 @@ TEST_F(EmbeddedEngine, ServerNamesWithAnInstanceAreMappedThroughTheRealSettingsS
                                password));
     EXPECT_EQ(dynamic_cast<DatabaseConnection&>(*conn).engine(), DatabaseConnection::Engine::EmbeddedServer);
     EXPECT_EQ(conn->openRecordSet(ListAll, CursorType::Static).recordCount(), 5);
+}
+
+TEST_F(EmbeddedEngine, StatementsWithUnboundParametersAreRefusedInsteadOfWritingNulls)
+{
+    const QString file = makeAccessFile();
+    auto access = connect(QStringLiteral("DBQ=") + file + AccessTail);
+    EXPECT_THROW(access->execute(QStringLiteral("Update FinancialYear Set Tag=:tag")), RunTimeError);
+    makeServerDatabase(QStringLiteral("Records"), FinancialYearDatabase::SessionIdKind::Plain);
+    auto server = connect(sqlServerString(QStringLiteral("SRV"), QStringLiteral("Records"), QStringLiteral("sa"), password));
+    try {
+        server->execute(QStringLiteral("Update FinancialYear Set Tag=@tag"));
+        FAIL() << "@tag is not declared";
+    } catch (const RunTimeError& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("Must declare the scalar variable \"@tag\"."));
+    }
+    EXPECT_EQ(server->openRecordSet(QStringLiteral("Select Tag From FinancialYear Where SessionID=1"),
+                                    CursorType::ForwardOnly).field(0),
+              QStringLiteral("/22-23"));
 }
 
 } // namespace
