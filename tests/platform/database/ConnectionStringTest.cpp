@@ -69,10 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ConnectionString, AccessStringsAreRecognisedAndGoToOdbcUnchanged)
 {
-    const QString text = QStringLiteral("DBQ=C:\\Mivra\\Data.mdb") + AccessTail;
+    const QString text = QStringLiteral("DBQ=C:\\Records\\Data.mdb") + AccessTail;
     const ConnectionString parsed = ConnectionString::parse(text);
     EXPECT_EQ(parsed.form(), ConnectionString::Form::Access);
-    EXPECT_EQ(parsed.databaseFile(), QStringLiteral("C:\\Mivra\\Data.mdb"));
+    EXPECT_EQ(parsed.databaseFile(), QStringLiteral("C:\\Records\\Data.mdb"));
     EXPECT_EQ(parsed.value(QStringLiteral("driver")), QStringLiteral("Microsoft Access Driver (*.mdb)"));
     EXPECT_EQ(parsed.value(QStringLiteral("PWD")), QStringLiteral("tvkqmzrwd"));
     EXPECT_EQ(OdbcConnectionString::from(parsed, QStringLiteral("FreeTDS")), text);
