@@ -164,9 +164,26 @@ QString ConnectionString::password() const
 
 QString ConnectionString::masked(QString text, const QStringList& secrets)
 {
-    for (const QString& secret : secrets)
-        if (!secret.isEmpty())
-            text.replace(secret, QStringLiteral("****"));
+    const QString mask = QStringLiteral("****");
+    for (const QString& secret : secrets) {
+        if (secret.isEmpty())
+            continue;
+        // A secret of a few characters is masked only where it stands alone,
+        // so that the rest of the description stays readable.
+        const bool everywhere = secret.size() >= 4;
+        qsizetype from = 0;
+        while ((from = text.indexOf(secret, from)) >= 0) {
+            const qsizetype end = from + secret.size();
+            const bool alone = (from == 0 || !text[from - 1].isLetterOrNumber())
+                               && (end >= text.size() || !text[end].isLetterOrNumber());
+            if (everywhere || alone) {
+                text.replace(from, secret.size(), mask);
+                from += mask.size();
+            } else {
+                from = end;
+            }
+        }
+    }
     return text;
 }
 

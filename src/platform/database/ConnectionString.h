@@ -36,8 +36,9 @@ public:
     QString userId() const;        // User Id / UID
     QString password() const;      // Password / PWD
 
-    // The text with every non-empty secret replaced by "****", so that error
-    // descriptions never show credentials.
+    // The text with the secrets replaced by "****", so that error descriptions
+    // never show credentials (a secret shorter than four characters only where
+    // it stands alone, not inside longer words).
     static QString masked(QString text, const QStringList& secrets);
 
 private:

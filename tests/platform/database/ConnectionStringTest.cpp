@@ -125,6 +125,11 @@ TEST(ConnectionString, MaskingHidesEverySecret)
 {
     EXPECT_EQ(ConnectionString::masked(QStringLiteral("login x failed for pw x1"), {QStringLiteral("x1"), QString()}),
               QStringLiteral("login x failed for pw ****"));
+    EXPECT_EQ(ConnectionString::masked(QStringLiteral("server does not exist; pw=x (x)"), {QStringLiteral("x")}),
+              QStringLiteral("server does not exist; pw=**** (****)"));
+    EXPECT_EQ(ConnectionString::masked(QStringLiteral("[FreeTDS]Secr;et'9 rejected for aSecr;et'9b"),
+                                       {QStringLiteral("Secr;et'9")}),
+              QStringLiteral("[FreeTDS]**** rejected for a****b"));
 }
 
 } // namespace
