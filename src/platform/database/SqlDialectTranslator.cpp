@@ -116,6 +116,11 @@ QString SqlDialectTranslator::translate(const QString& sql) const
 {
     const bool access = dialect_ == Dialect::Access;
     QList<SqlToken> tokens = SqlTokenizer::split(sql, access);
+    // SQL Server's N'...' is plain text to the embedded engine.
+    if (!access)
+        for (qsizetype i = tokens.size() - 2; i >= 0; --i)
+            if (tokens[i].isWord("N") && tokens[i + 1].kind == SqlToken::String)
+                tokens.removeAt(i);
     const QList<qsizetype> sig = significant(tokens);
 
     // Columns of every table the statement names, for the kind of a column.
@@ -256,11 +261,8 @@ QString SqlDialectTranslator::translate(const QString& sql) const
         }
     }
 
-    // SQL Server's N'...' text and "dbo." owner prefixes mean nothing to the
-    // embedded engine.
+    // "dbo." owner prefixes mean nothing to the embedded engine.
     for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
-        if ((tokens[i].isWord("N")) && tokens[i + 1].kind == SqlToken::String)
-            tokens[i].text.clear();
         if (tokens[i].isName() && tokens[i].name().compare(QStringLiteral("dbo"), Qt::CaseInsensitive) == 0
             && tokens[i + 1].isSymbol(".") && i + 2 < tokens.size() && tokens[i + 2].isName()) {
             tokens[i].text.clear();
