@@ -49,11 +49,7 @@ void OdbcConnection::open(const QString& connectionString)
     if (state() == StateOpen)
         throw RunTimeError(3705, QStringLiteral("Operation is not allowed when the object is open."));
     const ConnectionString parsed = ConnectionString::parse(connectionString);
-    QStringList secrets;
-    if (parsed.form() == ConnectionString::Form::SqlServer)
-        secrets.append(parsed.password());
-    else
-        secrets.append(parsed.value(QStringLiteral("PWD")));
+    const QStringList secrets = {parsed.password(), parsed.value(QStringLiteral("PWD"))};
     openOdbc(OdbcConnectionString::from(parsed, sqlServerDriver_), secrets);
 }
 
@@ -61,6 +57,7 @@ void OdbcConnection::openOdbc(const QString& odbcConnectionString, const QString
 {
     if (state() == StateOpen)
         throw RunTimeError(3705, QStringLiteral("Operation is not allowed when the object is open."));
+    close(); // a connection the driver lost still holds its QtSql name
     secrets_ = secrets;
     name_ = QStringLiteral("fyear-odbc-%1").arg(nextConnectionNumber());
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
