@@ -2,7 +2,6 @@
 
 #include "platform/RunTimeError.h"
 #include "support/Fakes.h"
-
 #include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>

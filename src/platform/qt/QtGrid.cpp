@@ -44,7 +44,8 @@ QtGrid::QtGrid(QTableWidget* table) : table_(table)
 
 QtGrid::~QtGrid()
 {
-    if (owned_ && table_)
+    // A table that has since been put into a window belongs to the window.
+    if (owned_ && table_ && !table_->parent())
         delete table_.data();
 }
 
