@@ -13,6 +13,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -59,6 +60,7 @@ FinancialYearForm::FinancialYearForm(QWidget* parent)
 {
     setObjectName(QStringLiteral("FinancialYear"));
     setWindowTitle(QStringLiteral("Financial Year"));
+    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
 
     const qreal dpi = logicalDpiX();
     const auto px = [dpi](int twips) { return twipsToPixels(twips, dpi); };
