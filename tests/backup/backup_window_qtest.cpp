@@ -1,6 +1,7 @@
 // The real data backup window, offscreen: its controls, their places and the
 // refusal of typing; the handlers behind it are tested through fakes.
 
+#include "backup/BackupEntry.h"
 #include "backup/Frm_BackUp.h"
 #include "platform/Dialogs.h"
 #include "support/Fakes.h"
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -35,6 +37,7 @@ private slots:
     void typingAndPastingChangeNothing();
     void buttonsReachTheHandlers();
     void invalidLocationTakesTheFocus();
+    void runBackupWindowShowsTheWindowUntilItCloses();
 
 private:
     template <class W> W* control(const char* name) const
@@ -233,6 +236,21 @@ void BackupWindowTest::invalidLocationTakesTheFocus()
     QTest::mouseClick(control<QPushButton>("cmd_DataBackUp"), Qt::LeftButton);
     QCOMPARE(fake->dialogs.texts(), QStringList{QStringLiteral("Please Select a Valid Location.")});
     QCOMPARE(window->focusWidget(), control<QWidget>("Location"));
+}
+
+void BackupWindowTest::runBackupWindowShowsTheWindowUntilItCloses()
+{
+    QString shownTitle;
+    QTimer::singleShot(0, [&shownTitle] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<Frm_BackUp*>(w) && w->isVisible()) {
+                shownTitle = w->windowTitle();
+                w->close();
+            }
+        }
+    });
+    QCOMPARE(runBackupWindow(fake->services()), 0);
+    QCOMPARE(shownTitle, QStringLiteral("Data BackUp"));
 }
 
 QTEST_MAIN(BackupWindowTest)
