@@ -26,10 +26,14 @@ QFont tahoma(qreal points, bool bold = false)
 }
 
 // The character a key press types, as the window's key-press handlers see it;
-// 0 for keys that type nothing (arrows, Tab, modifiers).
+// 0 for keys that type nothing (arrows, modifiers) and for Tab, which moves
+// the focus on.
 int typedCharacter(const QKeyEvent& event)
 {
     switch (event.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return 0;
     case Qt::Key_Backspace:
         return 8;
     case Qt::Key_Return:

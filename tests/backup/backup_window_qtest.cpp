@@ -155,6 +155,11 @@ void BackupWindowTest::tabOrderFollowsTheDesign()
     QCOMPARE(control<QLabel>("Label1")->focusPolicy(), Qt::NoFocus);
     QCOMPARE(control<QLabel>("Label3")->focusPolicy(), Qt::NoFocus);
     QCOMPARE(window->focusWidget(), control<QWidget>("Chk_Hospital"));
+
+    // Tab still moves on from the boxes that refuse typing.
+    control<QWidget>("Location")->setFocus();
+    QTest::keyClick(control<QWidget>("Location"), Qt::Key_Tab);
+    QCOMPARE(window->focusWidget(), control<QWidget>("CmdExit"));
 }
 
 void BackupWindowTest::exitHasItsAccessKey()
