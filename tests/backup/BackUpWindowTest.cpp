@@ -5,16 +5,9 @@
 #include "platform/Dialogs.h"
 #include "platform/RunTimeError.h"
 #include "support/Fakes.h"
+#include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-// Readable failure output for texts.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace fyear {
 namespace {
