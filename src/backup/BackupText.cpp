@@ -50,8 +50,24 @@ QString withSecretMasked(const QString& description, const QString& secret)
 {
     if (secret.isEmpty())
         return description;
-    QString out = description;
-    out.replace(secret, QStringLiteral("********"));
+    // A short secret is masked only where it stands alone, so that a password
+    // such as "ab" does not garble every word that holds those letters.
+    const bool wholeOnly = secret.size() < 4;
+    const auto partOfWord = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    QString out;
+    qsizetype from = 0;
+    for (qsizetype at = description.indexOf(secret); at >= 0; at = description.indexOf(secret, at + 1)) {
+        if (at < from)
+            continue;
+        const qsizetype end = at + secret.size();
+        if (wholeOnly && ((at > 0 && partOfWord(description[at - 1]))
+                          || (end < description.size() && partOfWord(description[end]))))
+            continue;
+        out += QStringView(description).mid(from, at - from);
+        out += QStringLiteral("********");
+        from = end;
+    }
+    out += QStringView(description).mid(from);
     return out;
 }
 

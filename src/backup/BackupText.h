@@ -27,7 +27,9 @@ QString withoutTrailingLineEnds(const QString& text);
 QString trimmedSpaces(const QString& text);
 
 // description with every occurrence of secret replaced by asterisks, so that a
-// password echoed by a driver never reaches the operator's screen.
+// password echoed by a driver never reaches the operator's screen. A secret of
+// fewer than four characters is replaced only where it is not part of a
+// longer word.
 QString withSecretMasked(const QString& description, const QString& secret);
 
 } // namespace fyear
