@@ -4,13 +4,12 @@
 #include "platform/RunTimeError.h"
 #include "platform/qt/GridHeadingDelegate.h"
 #include "platform/qt/QtGrid.h"
+#include "support/QStringPrinter.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QTableWidget>
-
-#include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -306,6 +305,17 @@ TEST(QtGrid, AChildTableBelongsToItsParent)
     EXPECT_EQ(table->parentWidget(), &parent);
     grid.reset();
     EXPECT_FALSE(table.isNull());
+
+    auto own = std::make_unique<QtGrid>();
+    QPointer<QTableWidget> ownTable = own->table();
+    own.reset();
+    EXPECT_TRUE(ownTable.isNull());
+
+    auto adopted = std::make_unique<QtGrid>();
+    QPointer<QTableWidget> adoptedTable = adopted->table();
+    adoptedTable->setParent(&parent);
+    adopted.reset();
+    EXPECT_FALSE(adoptedTable.isNull());
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "platform/RunTimeError.h"
 #include "support/Fakes.h"
-
 #include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"d MMMM yyyy", "5 April 2024", QDate(2024, 4, 5)},
                       ReadCase{"dd/MM/yy", "05/04/24", QDate(2024, 4, 5)},
                       ReadCase{"dd/MM/yy", "05/04/29", QDate(2029, 4, 5)},
+                      ReadCase{"dd/MM/yy", "29/02/28", QDate(2028, 2, 29)},
                       ReadCase{"dd/MM/yy", "05/04/30", QDate(1930, 4, 5)},
                       ReadCase{"dd/MM/yyyy", "", QDate()},
                       ReadCase{"dd/MM/yyyy", "abc", QDate()},

@@ -44,7 +44,8 @@ QtGrid::QtGrid(QTableWidget* table) : table_(table)
 
 QtGrid::~QtGrid()
 {
-    if (owned_ && table_)
+    // A table that has since been put into a window belongs to the window.
+    if (owned_ && table_ && !table_->parent())
         delete table_.data();
 }
 
@@ -52,6 +53,10 @@ void QtGrid::setUp()
 {
     table_->horizontalHeader()->hide();
     table_->verticalHeader()->hide();
+    // Rows as high as their text, as on the FlexGrid, also after the window
+    // sets its font; a grid of a few financial years makes that cheap.
+    table_->verticalHeader()->setMinimumSectionSize(1);
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setShowGrid(true);
     table_->setGridStyle(Qt::SolidLine);

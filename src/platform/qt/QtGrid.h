@@ -26,7 +26,8 @@ class GridColumnResizer;
 // colour given to it stays visible.
 class QtGrid : public Grid {
 public:
-    // A table of its own, child of parent, or owned by this grid without one.
+    // A table of its own, child of parent; without a parent the grid owns it
+    // until it is given one (put into a layout, for example).
     explicit QtGrid(QWidget* parent = nullptr);
     // Drives a table that lives elsewhere (a form's control), without owning
     // it. An empty table gets the grid's initial 2 x 2 cells; one with cells
