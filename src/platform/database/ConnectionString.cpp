@@ -27,10 +27,10 @@ QString trimmedBlanks(const QString& text)
 
 [[noreturn]] void malformed()
 {
-    // The wording OLE DB uses for the same fault.
+    // Worded after the message OLE DB gives for the same fault.
     throw RunTimeError(ErrorNumber::DatabaseError,
                        QStringLiteral("Format of the initialization string does not conform to the "
-                                      "OLE DB specification."));
+                                      "OLE DB rules for such strings."));
 }
 
 const QStringList ServerKeys = {QStringLiteral("Server"), QStringLiteral("Data Source"),

@@ -261,7 +261,7 @@ TEST_F(EmbeddedEngine, WrongLoginsAndUnknownDatabasesAreRefusedLikeAServer)
         {"Records", "sa", "wrong", "Login failed for user 'sa'."},
         {"Records", "nobody", password, "Login failed for user 'nobody'."},
         // An apostrophe that is not doubled ends the quoted password early.
-        {"Records", "sa", "p;w'd", "Format of the initialization string does not conform to the OLE DB specification."},
+        {"Records", "sa", "p;w'd", "Format of the initialization string does not conform to the OLE DB rules for such strings."},
         {"Nope", "sa", password, "Cannot open database \"Nope\" requested by the login. The login failed."},
         {"../server/Records", "sa", password, "Cannot open database \"../server/Records\" requested by the login. The login failed."},
         // A settings file that ends with a line break hands the name on with it.
