@@ -6,6 +6,7 @@
 #include "platform/Connection.h"
 #include "platform/Dialogs.h"
 #include "platform/Program.h"
+#include "platform/RunTimeError.h"
 #include "platform/SettingsStore.h"
 
 #include <QDateTime>
@@ -103,6 +104,9 @@ public:
     // Open throws with this description when set (and the string contains failOpenIf).
     std::optional<QString> failOpen;
     QString failOpenIf;
+    int failOpenNumber = ErrorNumber::DatabaseError; // the number of that error
+    int failOpenAfter = 0; // opens that still succeed before failOpen applies
+    int opens = 0;         // open calls so far
     // A statement or query containing this text throws with failDescription.
     QString failStatementContaining;
     QString failDescription = QStringLiteral("Simulated database failure");
