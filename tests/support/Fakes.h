@@ -76,6 +76,7 @@ class FakeProgram : public Program {
 public:
     explicit FakeProgram(QString folder = QStringLiteral("C:\\Prog")) : folder_(std::move(folder)) {}
     QString programFolder() const override { return folder_; }
+    void setProgramFolder(QString folder) { folder_ = std::move(folder); }
     void processEvents() override;
     void setBusy(bool busy) override;
     [[noreturn]] void end(int exitStatus) override;
