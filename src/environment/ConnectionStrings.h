@@ -16,6 +16,9 @@ inline const QString AccessTailPathFile = QStringLiteral(
     "MaxBufferSize=2048;MaxScanRows=8;PageTimeout=5;PWD=tvkqmzrwd;ReadOnly=0;SafeTransactions=0;"
     "Threads=3;UID=admin;UserCommitSync=Yes;");
 
+// The password of the Access databases, as the tails above carry it.
+inline const QString AccessDatabasePassword = QStringLiteral("tvkqmzrwd");
+
 // The SQL Server login used when an installation has no login file.
 inline const QString BuiltInUserId = QStringLiteral("sa");
 inline const QString BuiltInPassword = QStringLiteral("qovnd");

@@ -45,7 +45,8 @@ void showConnectionFailure(Services& services, const RunState& state, const RunT
                                     : databaseFile;
         text = missing + QStringLiteral("\r\nNot Found software requires this file to run properly");
     } else {
-        text = ConnectionStrings::withoutCredentials(error.description(), {state.Password})
+        text = ConnectionStrings::withoutCredentials(
+                   error.description(), {state.Password, ConnectionStrings::AccessDatabasePassword})
                + vendorAdvice;
     }
     services.dialogs.messageBox(text, MsgStyle::OkOnly, QString());

@@ -17,6 +17,8 @@ TEST(ConnectionStrings, AccessTailsDifferOnlyByExclusive)
                                 "FIL=MS Access;MaxBufferSize=2048;MaxScanRows=8;PageTimeout=5;"
                                 "PWD=tvkqmzrwd;ReadOnly=0;SafeTransactions=0;Threads=3;UID=admin;"
                                 "UserCommitSync=Yes;"));
+    const QString pwd = QStringLiteral(";PWD=") + ConnectionStrings::AccessDatabasePassword + u';';
+    EXPECT_TRUE(a.contains(pwd) && b.contains(pwd));
 }
 
 struct SqlCase {

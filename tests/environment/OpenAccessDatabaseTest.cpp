@@ -146,7 +146,8 @@ TEST_F(OpenAccessDatabase, AnUnreadablePathFileKeepsTheEarlierConnection)
 
 TEST_F(OpenAccessDatabase, ADriverThatEchoesTheConnectionStringDoesNotShowThePassword)
 {
-    fakes.database.failOpen = QStringLiteral("Invalid connection string attribute: DBQ=C:\\Prog\\Data.mdb;PWD=tvkqmzrwd;");
+    fakes.database.failOpen = QStringLiteral(
+        "Invalid connection string attribute: DBQ=C:\\Prog\\Data.mdb;PWD=tvkqmzrwd; (not a valid password: tvkqmzrwd)");
     globel.OpenAccessDatabase();
     const QString text = onlyMessage().text;
     EXPECT_FALSE(text.contains(QStringLiteral("tvkqmzrwd"))) << text.toStdString();
