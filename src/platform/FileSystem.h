@@ -26,12 +26,15 @@ public:
     virtual bool fileListed(const QString& path) const = 0;
     virtual bool folderListed(const QString& path) const = 0;
 
-    // Creates one folder; its parent must exist. Throws when it cannot.
+    // Creates one folder; its parent must exist. Throws 76 when the parent is
+    // missing, 75 when the name is taken or the folder cannot be made.
     virtual void createFolder(const QString& path) = 0;
     // Clears the hidden, system and read-only marks. Throws 53 when absent.
     virtual void setAttributesNormal(const QString& path) = 0;
-    // Copies a file, replacing the target if it exists. Throws on failure; a
-    // failed copy leaves no partial target behind.
+    // Copies a file, replacing the target if it exists. Throws 53 when the
+    // source is missing, 76 when the target's folder is, 70 when the target is
+    // read-only or cannot be written; a failed copy leaves no partial target
+    // behind (an existing target keeps its old content).
     virtual void copyFile(const QString& source, const QString& target) = 0;
     // Deletes a file, also a read-only one. Throws 53 when absent.
     virtual void deleteFile(const QString& path) = 0;
@@ -42,8 +45,9 @@ public:
     // is not part of the line. A final line without a line end is still a
     // line; an empty file has no lines. Throws 53 when absent.
     virtual QStringList readLines(const QString& path) const = 0;
-    // Replaces the file's content with text (created when absent). Throws
-    // when the file cannot be written (for example, its folder is missing).
+    // Replaces the file's content with text (created when absent). Throws 76
+    // when its folder is missing, 75 when the file is read-only or cannot be
+    // written.
     virtual void writeText(const QString& path, const QString& text) = 0;
 };
 

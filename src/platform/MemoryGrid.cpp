@@ -52,7 +52,19 @@ void MemoryGrid::setCols(int count)
 
 void MemoryGrid::check(int row, int col) const
 {
-    if (row < 0 || row >= rows_ || col < 0 || col >= cols_)
+    checkRow(row);
+    checkCol(col);
+}
+
+void MemoryGrid::checkRow(int row) const
+{
+    if (row < 0 || row >= rows_)
+        outOfRange();
+}
+
+void MemoryGrid::checkCol(int col) const
+{
+    if (col < 0 || col >= cols_)
         outOfRange();
 }
 
@@ -70,25 +82,25 @@ void MemoryGrid::setTextMatrix(int row, int col, const QString& text)
 
 void MemoryGrid::setColWidth(int col, int twips)
 {
-    check(0, col);
+    checkCol(col);
     widths_[col] = twips;
 }
 
 int MemoryGrid::colWidth(int col) const
 {
-    check(0, col);
+    checkCol(col);
     return widths_[col];
 }
 
 void MemoryGrid::setRow(int row)
 {
-    check(row, 0);
+    checkRow(row);
     row_ = row;
 }
 
 void MemoryGrid::setCol(int col)
 {
-    check(0, col);
+    checkCol(col);
     col_ = col;
 }
 

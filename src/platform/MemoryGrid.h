@@ -38,7 +38,11 @@ private:
         QString text;
         QColor back;
     };
+    // A column width or current row needs only its own index in range, so a
+    // grid without rows still takes column widths.
     void check(int row, int col) const;
+    void checkRow(int row) const;
+    void checkCol(int col) const;
     void resize();
 
     int rows_ = 2;

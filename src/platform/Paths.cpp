@@ -34,9 +34,14 @@ QString parentFolderName(const QString& path)
     QString p = path;
     while (p.size() > 1 && isSeparator(p.back()))
         p.chop(1);
-    const qsizetype i = lastSeparator(p);
+    if (p.size() == 1 && isSeparator(p[0]))
+        return {}; // the root has no parent
+    qsizetype i = lastSeparator(p);
     if (i < 0)
         return {};
+    // "a\\b" has the parent "a", not "a\".
+    while (i > 0 && isSeparator(p[i - 1]))
+        --i;
     if (i == 0)
         return p.left(1);
     if (i == 2 && hasDriveLetter(p))
@@ -49,6 +54,9 @@ QString fileNameOf(const QString& path)
     QString p = path;
     while (p.size() > 1 && isSeparator(p.back()))
         p.chop(1);
+    // A drive alone ("C:\") names no file.
+    if (p.size() == 2 && hasDriveLetter(p))
+        return {};
     const qsizetype i = lastSeparator(p);
     return i < 0 ? p : p.mid(i + 1);
 }

@@ -58,12 +58,44 @@ QString splitOffTime(const QString& text)
 }
 
 // The short date format with single-letter day and month, so that "1/4/2024"
-// reads like "01/04/2024".
-QString relaxed(QString format)
+// reads like "01/04/2024". Only runs of exactly two letters are relaxed: "MMM"
+// and "MMMM" (month names) and "ddd" (day names) stay as they are.
+QString relaxed(const QString& format)
 {
-    format.replace(QStringLiteral("dd"), QStringLiteral("d"));
-    format.replace(QStringLiteral("MM"), QStringLiteral("M"));
-    return format;
+    QString out;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        qsizetype j = i;
+        while (j < format.size() && format[j] == c)
+            ++j;
+        if ((c == u'd' || c == u'M') && j - i == 2)
+            out += c;
+        else
+            out += format.mid(i, j - i);
+        i = j;
+    }
+    return out;
+}
+
+// True when the format writes the year with two digits ("yy" but not "yyyy").
+bool hasTwoDigitYear(const QString& format)
+{
+    for (qsizetype i = 0; i < format.size();) {
+        qsizetype j = i;
+        while (j < format.size() && format[j] == format[i])
+            ++j;
+        if (format[i] == u'y' && j - i == 2)
+            return true;
+        i = j;
+    }
+    return false;
+}
+
+// Qt reads a two-digit year as 19xx; the usual window reads 00 to 29 as
+// 2000 to 2029 and 30 to 99 as 1930 to 1999.
+QDate windowed(const QDate& date)
+{
+    return date.year() < 1930 ? date.addYears(100) : date;
 }
 
 } // namespace
@@ -80,7 +112,7 @@ std::optional<QDate> RegionalSettings::readDate(const QString& text) const
     for (const QString& f : formats) {
         const QDate d = c.toDate(date, f);
         if (d.isValid())
-            return d;
+            return hasTwoDigitYear(f) ? windowed(d) : d;
     }
     return std::nullopt;
 }

@@ -34,8 +34,9 @@ public:
 
     // Reads a date from text: the short date format (day and month with or
     // without leading zeros), "dd/MMM/yyyy", ISO "yyyy-MM-dd", each optionally
-    // followed by a time of day; surrounding blanks are ignored. nullopt when
-    // the text is not a date.
+    // followed by a time of day; surrounding blanks are ignored. A short date
+    // format with a two-digit year reads 00 to 29 as 2000 to 2029 and 30 to 99
+    // as 1930 to 1999. nullopt when the text is not a date.
     std::optional<QDate> readDate(const QString& text) const;
     // As readDate, but throws RunTimeError 13 (type mismatch) for a non-date.
     QDate toDate(const QString& text) const;

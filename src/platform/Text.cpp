@@ -51,16 +51,23 @@ QByteArray encodeWindows1252(const QString& text)
 {
     QByteArray out;
     out.reserve(text.size());
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         const char16_t u = c.unicode();
+        // A character beyond the 16-bit range is one character, so one "?".
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out.append('?');
+            ++i;
+            continue;
+        }
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF) || (u >= 0x80 && u <= 0x9F && kHigh[u - 0x80] == 0)) {
             out.append(static_cast<char>(u));
             continue;
         }
         char mapped = '?';
-        for (std::size_t i = 0; i < kHigh.size(); ++i)
-            if (kHigh[i] == u) {
-                mapped = static_cast<char>(0x80 + i);
+        for (std::size_t k = 0; k < kHigh.size(); ++k)
+            if (kHigh[k] == u) {
+                mapped = static_cast<char>(0x80 + k);
                 break;
             }
         out.append(mapped);

@@ -129,6 +129,9 @@ void MemoryFileSystem::copyFile(const QString& source, const QString& target)
     const QString parent = paths::parentFolderName(target);
     if (!parent.isEmpty() && !folders_.contains(key(parent)))
         throw RunTimeError(ErrorNumber::PathNotFound, QStringLiteral("Path not found"));
+    // The platform refuses to replace a read-only file, overwrite or not.
+    if (readOnly_.contains(key(target)))
+        throw RunTimeError(ErrorNumber::PermissionDenied, QStringLiteral("Permission denied"));
     files_[key(target)] = files_.value(key(source));
     names_[key(target)] = target;
 }
@@ -167,6 +170,8 @@ void MemoryFileSystem::writeText(const QString& path, const QString& text)
     const QString parent = paths::parentFolderName(path);
     if (!parent.isEmpty() && !folders_.contains(key(parent)))
         throw RunTimeError(ErrorNumber::PathNotFound, QStringLiteral("Path not found"));
+    if (readOnly_.contains(key(path)))
+        throw RunTimeError(ErrorNumber::PathFileAccessError, QStringLiteral("Path/File access error"));
     files_[key(path)] = text;
     names_[key(path)] = path;
 }

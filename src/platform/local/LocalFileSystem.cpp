@@ -1,0 +1,221 @@
+#include "platform/local/LocalFileSystem.h"
+
+#include "platform/Paths.h"
+#include "platform/RunTimeError.h"
+#include "platform/Text.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <filesystem>
+#include <system_error>
+
+namespace fyear {
+
+namespace {
+
+const QString kPathNotFound = QStringLiteral("Path not found");
+const QString kPermissionDenied = QStringLiteral("Permission denied");
+const QString kAccessError = QStringLiteral("Path/File access error");
+
+// The path as the operating system takes it: "/" separators and no trailing
+// separator (a trailing one would make QFileInfo report an empty name, which
+// hides a hidden folder's dot).
+QString local(const QString& path)
+{
+    QString p = paths::normalized(path);
+    while (p.size() > 1 && p.endsWith(u'/') && !(p.size() == 3 && paths::hasDriveLetter(p)))
+        p.chop(1);
+    return p;
+}
+
+std::filesystem::path osPath(const QString& p)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(p.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(p).toStdString());
+#endif
+}
+
+[[noreturn]] void fail(int number, const QString& reason, const QString& path)
+{
+    throw RunTimeError(number, QStringLiteral("%1: %2").arg(reason, path));
+}
+
+bool isHidden(const QFileInfo& info)
+{
+    const QString name = info.fileName();
+    if (name == u"." || name == u"..")
+        return false;
+    return name.startsWith(u'.') || info.isHidden();
+}
+
+bool isReadOnly(const QFileInfo& info)
+{
+    return !(info.permissions() & QFileDevice::WriteOwner);
+}
+
+// The folder that will hold p must exist: 76 otherwise, as when a folder on
+// the way is missing.
+void requireParentFolder(const QString& p, const QString& path)
+{
+    if (!QFileInfo(QFileInfo(p).absolutePath()).isDir())
+        fail(ErrorNumber::PathNotFound, kPathNotFound, path);
+}
+
+} // namespace
+
+bool LocalFileSystem::fileExists(const QString& path) const
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(local(path));
+    return info.exists() && !info.isDir();
+}
+
+bool LocalFileSystem::folderExists(const QString& path) const
+{
+    return !path.isEmpty() && QFileInfo(local(path)).isDir();
+}
+
+bool LocalFileSystem::fileListed(const QString& path) const
+{
+    return fileExists(path) && !isHidden(QFileInfo(local(path)));
+}
+
+bool LocalFileSystem::folderListed(const QString& path) const
+{
+    return folderExists(path) && !isHidden(QFileInfo(local(path)));
+}
+
+void LocalFileSystem::createFolder(const QString& path)
+{
+    const QString p = local(path);
+    if (p.isEmpty())
+        fail(ErrorNumber::PathNotFound, kPathNotFound, path);
+    if (QFileInfo(p).exists() || QFileInfo(p).isSymLink())
+        fail(ErrorNumber::PathFileAccessError, kAccessError, path);
+    requireParentFolder(p, path);
+    std::error_code ec;
+    std::filesystem::create_directory(osPath(p), ec);
+    if (ec)
+        fail(ErrorNumber::PathFileAccessError, QString::fromLocal8Bit(ec.message()), path);
+}
+
+void LocalFileSystem::setAttributesNormal(const QString& path)
+{
+    const QString p = local(path);
+    const QFileInfo info(p);
+    if (path.isEmpty() || !info.exists())
+        throw RunTimeError::fileNotFound(path);
+    if (!isReadOnly(info))
+        return;
+    QFile file(p);
+    if (!file.setPermissions(info.permissions() | QFileDevice::WriteOwner))
+        fail(ErrorNumber::PathFileAccessError, file.errorString(), path);
+}
+
+void LocalFileSystem::copyFile(const QString& source, const QString& target)
+{
+    const QString from = local(source);
+    const QString to = local(target);
+    const QFileInfo sourceInfo(from);
+    if (source.isEmpty() || !sourceInfo.exists() || sourceInfo.isDir())
+        throw RunTimeError::fileNotFound(source);
+    const QFileInfo targetInfo(to);
+    if (target.isEmpty() || targetInfo.isDir())
+        fail(ErrorNumber::PermissionDenied, kPermissionDenied, target);
+    requireParentFolder(to, target);
+    if (targetInfo.exists() && isReadOnly(targetInfo))
+        fail(ErrorNumber::PermissionDenied, kPermissionDenied, target);
+
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        fail(ErrorNumber::PermissionDenied, in.errorString(), source);
+    // No direct-write fallback: when the temporary file cannot be made beside
+    // the target, the copy fails instead of overwriting the target in place.
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly))
+        fail(ErrorNumber::PermissionDenied, out.errorString(), target);
+
+    constexpr qint64 chunkSize = 1 << 20;
+    for (;;) {
+        const QByteArray chunk = in.read(chunkSize);
+        if (chunk.isEmpty()) {
+            if (in.error() != QFileDevice::NoError) {
+                const QString reason = in.errorString();
+                out.cancelWriting();
+                fail(ErrorNumber::PermissionDenied, reason, source);
+            }
+            break;
+        }
+        if (out.write(chunk) != chunk.size())
+            break; // commit() below reports the write error and drops the temporary file
+    }
+    if (out.flush()) {
+        out.setPermissions(sourceInfo.permissions());
+        out.setFileTime(sourceInfo.lastModified(), QFileDevice::FileModificationTime);
+    }
+    if (!out.commit())
+        fail(ErrorNumber::PermissionDenied, out.errorString(), target);
+}
+
+void LocalFileSystem::deleteFile(const QString& path)
+{
+    const QString p = local(path);
+    const QFileInfo info(p);
+    if (path.isEmpty() || info.isDir() || (!info.exists() && !info.isSymLink()))
+        throw RunTimeError::fileNotFound(path);
+    // Some platforms refuse to delete a read-only file; the delete is forced.
+    if (!info.isSymLink() && isReadOnly(info))
+        QFile::setPermissions(p, info.permissions() | QFileDevice::WriteOwner);
+    QFile file(p);
+    if (!file.remove())
+        fail(ErrorNumber::PermissionDenied, file.errorString(), path);
+}
+
+QString LocalFileSystem::readAll(const QString& path) const
+{
+    const QString p = local(path);
+    const QFileInfo info(p);
+    if (path.isEmpty() || !info.exists())
+        throw RunTimeError::fileNotFound(path);
+    if (info.isDir())
+        fail(ErrorNumber::PathFileAccessError, kAccessError, path);
+    QFile file(p);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(ErrorNumber::PathFileAccessError, file.errorString(), path);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        fail(ErrorNumber::PathFileAccessError, file.errorString(), path);
+    return text::decodeWindows1252(bytes);
+}
+
+QStringList LocalFileSystem::readLines(const QString& path) const
+{
+    return text::splitLines(readAll(path));
+}
+
+void LocalFileSystem::writeText(const QString& path, const QString& text)
+{
+    const QString p = local(path);
+    const QFileInfo info(p);
+    if (path.isEmpty() || info.isDir())
+        fail(ErrorNumber::PathFileAccessError, kAccessError, path);
+    requireParentFolder(p, path);
+    if (info.exists() && isReadOnly(info))
+        fail(ErrorNumber::PathFileAccessError, kPermissionDenied, path);
+    QSaveFile file(p);
+    // A folder that admits no new entries still lets an existing file be rewritten.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        fail(ErrorNumber::PathFileAccessError, file.errorString(), path);
+    const QByteArray bytes = text::encodeWindows1252(text);
+    file.write(bytes);
+    if (!file.commit())
+        fail(ErrorNumber::PathFileAccessError, file.errorString(), path);
+}
+
+} // namespace fyear

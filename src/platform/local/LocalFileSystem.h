@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/FileSystem.h"
+
+namespace fyear {
+
+// The machine's own files through Qt. Paths may use "\" and "/"; both are
+// turned into "/" before the operating system sees them.
+//
+// Hidden entries: an entry whose name starts with "." (the Unix convention)
+// or that Qt reports hidden (the attribute, where the platform has one) is
+// left out of fileListed / folderListed. Linux has no system mark, so nothing
+// is hidden for that reason.
+//
+// Read-only means the owner may not write (no owner write permission); that is
+// what setAttributesNormal clears, deleteFile overrides, and copyFile and
+// writeText refuse to replace. The hidden mark of a dot name cannot be
+// cleared without renaming the entry, so setAttributesNormal leaves the name.
+//
+// Error numbers follow the operation's family: the file functions (create a
+// folder, read or write a text file) refuse with 75, the file-system object's
+// operations (copy, delete) with 70; a missing file is 53 and a missing folder
+// on the way 76. The description carries the operating system's own text.
+class LocalFileSystem : public FileSystem {
+public:
+    bool fileExists(const QString& path) const override;
+    bool folderExists(const QString& path) const override;
+    bool fileListed(const QString& path) const override;
+    bool folderListed(const QString& path) const override;
+    void createFolder(const QString& path) override;
+    void setAttributesNormal(const QString& path) override;
+    // Writes a temporary file beside the target and renames it over the target
+    // only when every byte arrived, so a failed copy leaves the old target (or
+    // none) in place. The copy keeps the source's permissions and modification
+    // time.
+    void copyFile(const QString& source, const QString& target) override;
+    void deleteFile(const QString& path) override;
+    QString readAll(const QString& path) const override;
+    QStringList readLines(const QString& path) const override;
+    // Written through a temporary file too, so a failed write keeps the old content.
+    void writeText(const QString& path, const QString& text) override;
+};
+
+} // namespace fyear

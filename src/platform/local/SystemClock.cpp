@@ -1,0 +1,10 @@
+#include "platform/local/SystemClock.h"
+
+namespace fyear {
+
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTime();
+}
+
+} // namespace fyear

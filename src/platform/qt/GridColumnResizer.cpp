@@ -1,0 +1,92 @@
+#include "platform/qt/GridColumnResizer.h"
+
+#include <QMouseEvent>
+#include <QTableWidget>
+
+namespace fyear {
+
+namespace {
+constexpr int grabDistance = 3; // pixels either side of a border
+constexpr int narrowest = 4;
+}
+
+GridColumnResizer::GridColumnResizer(QTableWidget* table) : QObject(table), table_(table)
+{
+    table_->viewport()->installEventFilter(this);
+}
+
+void GridColumnResizer::setEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    table_->viewport()->setMouseTracking(enabled);
+    if (!enabled) {
+        column_ = -1;
+        table_->viewport()->unsetCursor();
+    }
+}
+
+int GridColumnResizer::borderAt(const QPoint& position) const
+{
+    if (table_->rowCount() == 0)
+        return -1;
+    const int top = table_->rowViewportPosition(0);
+    if (position.y() < top || position.y() >= top + table_->rowHeight(0))
+        return -1;
+    // The last column whose border is close wins, so that a column narrowed to
+    // nothing can still be widened again from its right border.
+    int found = -1;
+    for (int c = 0; c < table_->columnCount(); ++c) {
+        if (table_->isColumnHidden(c))
+            continue;
+        const int right = table_->columnViewportPosition(c) + table_->columnWidth(c);
+        if (qAbs(position.x() - right) <= grabDistance)
+            found = c;
+    }
+    return found;
+}
+
+bool GridColumnResizer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!enabled_ || watched != table_->viewport())
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint p = e->position().toPoint();
+        const int c = e->button() == Qt::LeftButton ? borderAt(p) : -1;
+        if (c < 0)
+            break;
+        column_ = c;
+        startX_ = p.x();
+        startWidth_ = table_->columnWidth(c);
+        return true;
+    }
+    case QEvent::MouseMove: {
+        const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (column_ >= 0) {
+            table_->setColumnWidth(column_, qMax(narrowest, startWidth_ + p.x() - startX_));
+            return true;
+        }
+        if (borderAt(p) >= 0)
+            table_->viewport()->setCursor(Qt::SplitHCursor);
+        else
+            table_->viewport()->unsetCursor();
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (column_ >= 0) {
+            column_ = -1;
+            return true;
+        }
+        break;
+    case QEvent::Leave:
+        if (column_ < 0)
+            table_->viewport()->unsetCursor();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace fyear

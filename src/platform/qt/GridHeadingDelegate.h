@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace fyear {
+
+// Draws row 0 and column 0 of a grid like headings: the button face (unless
+// the cell was given a colour of its own), the button text colour, never
+// selected, framed in light grey.
+class GridHeadingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static bool isFixed(const QModelIndex& index) { return index.row() == 0 || index.column() == 0; }
+    static QColor fixedGridLineColour() { return QColor(192, 192, 192); }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
+
+} // namespace fyear

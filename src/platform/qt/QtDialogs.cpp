@@ -1,0 +1,124 @@
+#include "platform/qt/QtDialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QList>
+#include <QMessageBox>
+
+namespace fyear {
+
+namespace {
+
+struct Button {
+    QMessageBox::StandardButton button;
+    int answer;
+};
+
+QList<Button> buttonsOf(int style)
+{
+    using B = QMessageBox;
+    switch (style & 7) {
+    case 1:
+        return {{B::Ok, MsgAnswer::Ok}, {B::Cancel, QtDialogs::Cancel}};
+    case 2:
+        return {{B::Abort, QtDialogs::Abort}, {B::Retry, QtDialogs::Retry}, {B::Ignore, QtDialogs::Ignore}};
+    case 3:
+        return {{B::Yes, MsgAnswer::Yes}, {B::No, MsgAnswer::No}, {B::Cancel, QtDialogs::Cancel}};
+    case MsgStyle::YesNo:
+        return {{B::Yes, MsgAnswer::Yes}, {B::No, MsgAnswer::No}};
+    case 5:
+        return {{B::Retry, QtDialogs::Retry}, {B::Cancel, QtDialogs::Cancel}};
+    default:
+        return {{B::Ok, MsgAnswer::Ok}};
+    }
+}
+
+QMessageBox::Icon iconOf(int style)
+{
+    switch (style & 0x70) {
+    case MsgStyle::Critical:
+        return QMessageBox::Critical;
+    case 32:
+        return QMessageBox::Question;
+    case MsgStyle::Exclamation:
+        return QMessageBox::Warning;
+    case MsgStyle::Information:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+QString captionOr(const QString& caption)
+{
+    return caption.isEmpty() ? ApplicationTitle : caption;
+}
+
+} // namespace
+
+QWidget* QtDialogs::owner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+int QtDialogs::messageBox(const QString& text, int style, const QString& caption)
+{
+    QMessageBox box(owner());
+    box.setWindowTitle(captionOr(caption));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setIcon(iconOf(style));
+    const QList<Button> buttons = buttonsOf(style);
+    for (const Button& b : buttons)
+        box.addButton(b.button);
+    const int defaultIndex = (style >> 8) & 3;
+    box.setDefaultButton(buttons.value(defaultIndex, buttons.first()).button);
+    box.exec();
+
+    const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
+    for (const Button& b : buttons)
+        if (b.button == pressed)
+            return b.answer;
+    // Closed without a button (Esc where the box allows none): the most
+    // cautious answer the box offers.
+    for (const Button& b : buttons)
+        if (b.answer == Cancel || b.answer == MsgAnswer::No)
+            return b.answer;
+    return buttons.last().answer;
+}
+
+QString QtDialogs::inputBox(const QString& prompt, const QString& caption, const QString& defaultText)
+{
+    QInputDialog dialog(owner());
+    dialog.setWindowTitle(captionOr(caption));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.textValue();
+}
+
+FileChoice QtDialogs::chooseFile(const QString& preset)
+{
+    QFileDialog dialog(owner());
+    dialog.setWindowTitle(ApplicationTitle);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The chosen name is only a base for the caller's own file name, so an
+    // existing file there is no reason to ask.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.selectFile(preset);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString path = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+    return {path, QFileInfo(dialog.selectedFiles().constFirst()).fileName()};
+}
+
+} // namespace fyear

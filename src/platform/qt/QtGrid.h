@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/Grid.h"
+
+#include <QPointer>
+
+class QTableWidget;
+class QTableWidgetItem;
+class QWidget;
+
+namespace fyear {
+
+class GridColumnResizer;
+
+// The grid on a QTableWidget. Row 0 and column 0 are the fixed row and column:
+// ordinary cells of the table (its own headers are hidden) drawn like headings,
+// with the button face and a light grey (192) frame; the other grid lines are
+// grey (128). The fixed row scrolls with the rest, which a table of a few
+// financial years never needs.
+//
+// Column widths are given in twips and shown at 15 twips a pixel at 96 dpi,
+// scaled by the table's logical dpi. Column resizing by the operator drags
+// the column borders inside the fixed row; resizing rows is not offered.
+// Cells are not editable. The current cell (setRow / setCol) is the grid's
+// own, as on the FlexGrid; it does not move the table's selection, so the
+// colour given to it stays visible.
+class QtGrid : public Grid {
+public:
+    // A table of its own, child of parent; without a parent the grid owns it
+    // until it is given one (put into a layout, for example).
+    explicit QtGrid(QWidget* parent = nullptr);
+    // Drives a table that lives elsewhere (a form's control), without owning
+    // it. An empty table gets the grid's initial 2 x 2 cells; one with cells
+    // keeps them.
+    explicit QtGrid(QTableWidget* table);
+    ~QtGrid() override;
+    QtGrid(const QtGrid&) = delete;
+    QtGrid& operator=(const QtGrid&) = delete;
+
+    QTableWidget* table() const { return table_; }
+
+    int rows() const override;
+    void setRows(int count) override;
+    int cols() const override;
+    void setCols(int count) override;
+    QString textMatrix(int row, int col) const override;
+    void setTextMatrix(int row, int col, const QString& text) override;
+    void setColWidth(int col, int twips) override;
+    void setRow(int row) override;
+    void setCol(int col) override;
+    void setCellBackColor(const QColor& colour) override;
+    QColor cellBackColor(int row, int col) const override;
+    void setScrollBars(int which) override;
+    void setAllowUserResizing(int how) override;
+
+    int currentRow() const { return row_; }
+    int currentCol() const { return col_; }
+    int colWidthPixels(int col) const;
+    static int twipsToPixels(int twips, int dpi);
+
+private:
+    void setUp();
+    void checkRow(int row) const;
+    void checkCol(int col) const;
+    void clampCurrent();
+    QTableWidgetItem* itemFor(int row, int col);
+
+    QPointer<QTableWidget> table_;
+    bool owned_ = false;
+    GridColumnResizer* resizer_ = nullptr; // child of the table
+    int row_ = 1;
+    int col_ = 1;
+};
+
+} // namespace fyear

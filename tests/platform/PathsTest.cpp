@@ -1,0 +1,64 @@
+#include "platform/Paths.h"
+
+#include "support/QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+namespace fyear {
+namespace {
+
+struct PathCase {
+    const char* path;
+    const char* normalized;
+    const char* parent;
+    const char* fileName;
+    bool absolute;
+};
+
+void PrintTo(const PathCase& c, std::ostream* os)
+{
+    *os << '"' << c.path << '"';
+}
+
+class PathsTable : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(PathsTable, SplitsAndNormalizesWithBothSeparators)
+{
+    const PathCase& c = GetParam();
+    const QString path = QString::fromUtf8(c.path);
+    EXPECT_EQ(paths::normalized(path), QString::fromUtf8(c.normalized));
+    EXPECT_EQ(paths::parentFolderName(path), QString::fromUtf8(c.parent));
+    EXPECT_EQ(paths::fileNameOf(path), QString::fromUtf8(c.fileName));
+    EXPECT_EQ(paths::isAbsolute(path), c.absolute);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PathsTable,
+    ::testing::Values(
+        PathCase{R"(E:\Records\Data.mdb)", "E:/Records/Data.mdb", R"(E:\Records)", "Data.mdb", true},
+        PathCase{"/a/b/c", "/a/b/c", "/a/b", "c", true},
+        // The program folder followed by a literal with the other separator.
+        PathCase{R"(C:\Prog/Layouts/DBID.dll)", "C:/Prog/Layouts/DBID.dll", R"(C:\Prog/Layouts)", "DBID.dll", true},
+        PathCase{R"(/opt/prog\Layouts\DBType.dll)", "/opt/prog/Layouts/DBType.dll", R"(/opt/prog\Layouts)", "DBType.dll", true},
+        PathCase{"Data.mdb", "Data.mdb", "", "Data.mdb", false},
+        PathCase{R"(C:\weekly)", "C:/weekly", R"(C:\)", "weekly", true},
+        PathCase{R"(C:\)", "C:/", "", "", true},
+        PathCase{"/x", "/x", "/", "x", true},
+        PathCase{"/", "/", "", "", true},
+        PathCase{"/a/b/", "/a/b/", "/a", "b", true},
+        PathCase{R"(a\\b//c)", "a/b/c", R"(a\\b)", "c", false},
+        PathCase{R"(\\server\share\f.bak)", "//server/share/f.bak", R"(\\server\share)", "f.bak", true},
+        PathCase{"C:x", "C:x", "", "C:x", false},
+        PathCase{"", "", "", "", false}));
+
+TEST(Paths, DriveLetterIsAnAsciiLetterAndAColon)
+{
+    EXPECT_TRUE(paths::hasDriveLetter(QStringLiteral("c:")));
+    EXPECT_TRUE(paths::hasDriveLetter(QStringLiteral("Z:\\x")));
+    EXPECT_FALSE(paths::hasDriveLetter(QStringLiteral("1:")));
+    EXPECT_FALSE(paths::hasDriveLetter(QStringLiteral("\u00e9:")));
+    EXPECT_FALSE(paths::hasDriveLetter(QStringLiteral("c")));
+}
+
+} // namespace
+} // namespace fyear

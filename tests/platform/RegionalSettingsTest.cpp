@@ -1,0 +1,139 @@
+#include "platform/RegionalSettings.h"
+
+#include "platform/RunTimeError.h"
+#include "support/Fakes.h"
+#include "support/QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+namespace fyear {
+namespace {
+
+struct ReadCase {
+    const char* shortDate;
+    const char* text;
+    QDate expected; // invalid: not a date
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.shortDate << " <- \"" << c.text << '"';
+}
+
+class ReadDate : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadDate, ReadsTheTextsTheProgramHandsOn)
+{
+    const ReadCase& c = GetParam();
+    const RegionalSettings regional{QString::fromLatin1(c.shortDate)};
+    const std::optional<QDate> d = regional.readDate(QString::fromLatin1(c.text));
+    if (c.expected.isValid()) {
+        ASSERT_TRUE(d.has_value());
+        EXPECT_EQ(*d, c.expected);
+    } else {
+        EXPECT_FALSE(d.has_value()) << d->toString(Qt::ISODate).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RegionalSettings, ReadDate,
+    ::testing::Values(ReadCase{"dd/MM/yyyy", "05/04/2024", QDate(2024, 4, 5)},
+                      ReadCase{"dd/MM/yyyy", "5/4/2024", QDate(2024, 4, 5)},
+                      ReadCase{"dd/MM/yyyy", "  05/04/2024  ", QDate(2024, 4, 5)},
+                      ReadCase{"dd/MM/yyyy", "29/02/2024", QDate(2024, 2, 29)},
+                      ReadCase{"dd/MM/yyyy", "29/02/2023", QDate()},
+                      ReadCase{"dd/MM/yyyy", "31/12/2024", QDate(2024, 12, 31)},
+                      ReadCase{"dd/MM/yyyy", "01/01/2025", QDate(2025, 1, 1)},
+                      ReadCase{"dd/MM/yyyy", "31/03/2025 00:00:00", QDate(2025, 3, 31)},
+                      ReadCase{"dd/MM/yyyy", "01/04/2025 10:30:15", QDate(2025, 4, 1)},
+                      ReadCase{"dd/MM/yyyy", "01/04/2025 10:30 AM", QDate(2025, 4, 1)},
+                      ReadCase{"dd/MM/yyyy", "05/Apr/2024", QDate(2024, 4, 5)},
+                      ReadCase{"dd/MM/yyyy", "05-Apr-2024", QDate(2024, 4, 5)},
+                      ReadCase{"dd/MM/yyyy", "2024-04-05", QDate(2024, 4, 5)},
+                      ReadCase{"dd/MM/yyyy", "2024-04-05T08:00:00", QDate(2024, 4, 5)},
+                      ReadCase{"MM/dd/yyyy", "04/05/2024", QDate(2024, 4, 5)},
+                      ReadCase{"dd/MMM/yyyy", "05/Apr/2024", QDate(2024, 4, 5)},
+                      ReadCase{"dd/MMM/yyyy", "5/Apr/2024", QDate(2024, 4, 5)},
+                      ReadCase{"dd/MMM/yyyy", "29/Feb/2024", QDate(2024, 2, 29)},
+                      // A month-name format must not start reading month numbers.
+                      ReadCase{"dd/MMM/yyyy", "05/13/2024", QDate()},
+                      ReadCase{"d MMMM yyyy", "5 April 2024", QDate(2024, 4, 5)},
+                      ReadCase{"dd/MM/yy", "05/04/24", QDate(2024, 4, 5)},
+                      ReadCase{"dd/MM/yy", "05/04/29", QDate(2029, 4, 5)},
+                      ReadCase{"dd/MM/yy", "29/02/28", QDate(2028, 2, 29)},
+                      ReadCase{"dd/MM/yy", "05/04/30", QDate(1930, 4, 5)},
+                      ReadCase{"dd/MM/yyyy", "", QDate()},
+                      ReadCase{"dd/MM/yyyy", "abc", QDate()},
+                      ReadCase{"dd/MM/yyyy", "2024", QDate()},
+                      ReadCase{"dd/MM/yyyy", "45000", QDate()},
+                      ReadCase{"dd/MM/yyyy", "#05/Apr/2024#", QDate()}));
+
+TEST(RegionalSettings, FormatsInTheShortDateFormatWithEnglishMonthNames)
+{
+    const RegionalSettings regional;
+    EXPECT_EQ(regional.shortDateFormat(), QStringLiteral("dd/MM/yyyy"));
+    EXPECT_EQ(regional.formatDate(QDate(2024, 2, 29)), QStringLiteral("29/02/2024"));
+    EXPECT_EQ(regional.formatDateTime(QDateTime(QDate(2024, 12, 31), QTime(0, 0))), QStringLiteral("31/12/2024"));
+    EXPECT_EQ(regional.formatDateTime(QDateTime(QDate(2025, 1, 1), QTime(9, 5, 7))),
+              QStringLiteral("01/01/2025 09:05:07"));
+    EXPECT_EQ(RegionalSettings::format(QDate(2024, 4, 5), QStringLiteral("dd/MMM/yyyy")), QStringLiteral("05/Apr/2024"));
+    EXPECT_EQ(RegionalSettings::format(QDateTime(QDate(2026, 12, 8), QTime(20, 33, 7)), QStringLiteral("dMMyyHHmmss")),
+              QStringLiteral("81226203307"));
+    EXPECT_EQ(RegionalSettings(QStringLiteral("dd/MMM/yyyy")).formatDate(QDate(2025, 12, 31)),
+              QStringLiteral("31/Dec/2025"));
+}
+
+TEST(RegionalSettings, FormattedDatesReadBack)
+{
+    for (const char* format : {"dd/MM/yyyy", "d/M/yyyy", "MM/dd/yyyy", "dd/MMM/yyyy", "yyyy-MM-dd", "dd.MM.yyyy"}) {
+        const RegionalSettings regional{QString::fromLatin1(format)};
+        for (const QDate& d : {QDate(2024, 2, 29), QDate(2024, 12, 31), QDate(2025, 1, 1), QDate(2025, 4, 1)}) {
+            const auto read = regional.readDate(regional.formatDate(d));
+            ASSERT_TRUE(read.has_value()) << format;
+            EXPECT_EQ(*read, d) << format;
+        }
+    }
+}
+
+TEST(RegionalSettings, ToDateThrowsTypeMismatchForANonDate)
+{
+    const RegionalSettings regional;
+    EXPECT_EQ(regional.toDate(QStringLiteral("01/04/2025")), QDate(2025, 4, 1));
+    try {
+        regional.toDate(QStringLiteral("NoText"));
+        FAIL() << "no error";
+    } catch (const RunTimeError& e) {
+        EXPECT_EQ(e.number(), ErrorNumber::TypeMismatch);
+    }
+}
+
+TEST(RegionalSettings, TakesTheShortDateFormatFromTheStoreOrTheDefault)
+{
+    test::MemorySettingsStore store;
+    EXPECT_EQ(RegionalSettings::fromStore(store).shortDateFormat(), RegionalSettings::DefaultShortDate);
+    store.setValue(QStringLiteral("fyear"), QStringLiteral("Regional"), QStringLiteral("ShortDate"),
+                   QStringLiteral("MM/dd/yyyy"));
+    EXPECT_EQ(RegionalSettings::fromStore(store).shortDateFormat(), QStringLiteral("MM/dd/yyyy"));
+    EXPECT_EQ(RegionalSettings(QStringLiteral("  ")).shortDateFormat(), RegionalSettings::DefaultShortDate);
+}
+
+TEST(RegionalSettings, AddYearsTurnsTwentyNinthFebruaryIntoTwentyEighth)
+{
+    EXPECT_EQ(RegionalSettings::addYears(QDate(2024, 2, 29), 1), QDate(2025, 2, 28));
+    EXPECT_EQ(RegionalSettings::addYears(QDate(2024, 2, 29), 4), QDate(2028, 2, 29));
+    EXPECT_EQ(RegionalSettings::addYears(QDate(2023, 3, 31), 1), QDate(2024, 3, 31));
+    EXPECT_EQ(RegionalSettings::addYears(QDate(2024, 12, 31), 1), QDate(2025, 12, 31));
+    EXPECT_EQ(RegionalSettings::addYears(QDate(2024, 2, 29), -1), QDate(2023, 2, 28));
+}
+
+TEST(RegionalSettings, DaysBetweenIsPositiveWhenTheSecondDateIsLater)
+{
+    EXPECT_EQ(RegionalSettings::daysBetween(QDate(2024, 12, 31), QDate(2025, 1, 1)), 1);
+    EXPECT_EQ(RegionalSettings::daysBetween(QDate(2025, 1, 1), QDate(2024, 12, 31)), -1);
+    EXPECT_EQ(RegionalSettings::daysBetween(QDate(2024, 4, 1), QDate(2024, 4, 1)), 0);
+    EXPECT_EQ(RegionalSettings::daysBetween(QDate(2024, 2, 28), QDate(2024, 3, 1)), 2);
+    EXPECT_EQ(RegionalSettings::daysBetween(QDate(2024, 4, 1), QDate(2025, 4, 1)), 365);
+}
+
+} // namespace
+} // namespace fyear
