@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake qt6-base-dev libqt6sql6-odbc libsqlite3-dev sqlite3 unixodbc-dev
-          unixodbc libsqliteodbc tdsodbc fonts-wine libgtest-dev googletest xvfb xauth)
+          unixodbc odbcinst libsqliteodbc tdsodbc fonts-wine libgtest-dev googletest xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -17,6 +17,21 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
+
+# The ODBC tests need the SQLite3 and FreeTDS drivers registered. Debian's
+# packages register them when odbcinst is present at their installation (and
+# FreeTDS only when debconf says so); register them here when they are missing.
+register_driver() {
+  local name=$1 template=$2
+  if ! odbcinst -q -d -n "$name" >/dev/null 2>&1 && [ -f "$template" ]; then
+    echo "Registering the ODBC driver $name"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo odbcinst -i -d -f "$template" >/dev/null
+  fi
+}
+register_driver SQLite3 /usr/share/sqliteodbc/unixodbc.ini
+register_driver FreeTDS /usr/share/tdsodbc/odbcinst.ini
 
 build=${FYEAR_BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=${FYEAR_BUILD_TYPE:-Debug} >/dev/null

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace fyear {
+
+// A connection string of key=value pairs separated by ";", read by the rules
+// that OLE DB providers and ODBC drivers share: blanks around keys and values
+// are dropped, a value may stand between ' or " (the same quote doubled inside
+// stands for one) or, ODBC style, between braces ("}}" inside stands for "}").
+class ConnectionString {
+public:
+    enum class Form { Access, SqlServer, Other };
+
+    // Throws RunTimeError (DatabaseError) for a malformed string; the
+    // description never repeats the string, which may hold a password.
+    static ConnectionString parse(const QString& text);
+
+    const QString& text() const { return text_; }
+    const QList<QPair<QString, QString>>& pairs() const { return pairs_; }
+    bool contains(const QString& key) const;
+    // The value of the last pair with that key (case-insensitive), or "".
+    QString value(const QString& key) const;
+    // The value of the first of several alternative keys that is present.
+    QString valueOf(const QStringList& keys) const;
+
+    // Access: a DBQ key or an Access driver. SQL Server: a SQL Server OLE DB
+    // provider. Anything else is handed to ODBC as it stands.
+    Form form() const;
+    QString databaseFile() const;  // DBQ
+    QString server() const;        // Server / Data Source / Address
+    QString database() const;      // Database / Initial Catalog
+    QString userId() const;        // User Id / UID
+    QString password() const;      // Password / PWD
+
+    // The text with the secrets replaced by "****", so that error descriptions
+    // never show credentials (a secret shorter than four characters only where
+    // it stands alone, not inside longer words).
+    static QString masked(QString text, const QStringList& secrets);
+
+private:
+    QString text_;
+    QList<QPair<QString, QString>> pairs_;
+};
+
+} // namespace fyear

@@ -1,0 +1,118 @@
+#include "platform/database/DatabaseConnection.h"
+
+#include "platform/RunTimeError.h"
+#include "platform/SettingsStore.h"
+#include "platform/database/ConnectionString.h"
+#include "platform/database/EmbeddedConnection.h"
+#include "platform/database/OdbcConnection.h"
+
+#include <utility>
+
+namespace fyear {
+
+DatabaseConnection::DatabaseConnection(SettingsStore& settings, RegionalSettings regional)
+    : settings_(settings), regional_(std::move(regional))
+{
+}
+
+DatabaseConnection::~DatabaseConnection() = default;
+
+void DatabaseConnection::open(const QString& connectionString)
+{
+    if (state() == StateOpen)
+        throw RunTimeError(3705, QStringLiteral("Operation is not allowed when the object is open."));
+    backend_.reset();
+    engine_ = Engine::None;
+
+    const ConnectionString parsed = ConnectionString::parse(connectionString);
+    std::unique_ptr<Connection> backend;
+    Engine engine = Engine::Odbc;
+    if (parsed.form() == ConnectionString::Form::Access && !parsed.databaseFile().isEmpty()
+        && EmbeddedConnection::isSqliteFile(parsed.databaseFile())) {
+        backend = std::make_unique<EmbeddedConnection>(regional_);
+        engine = Engine::Embedded;
+    } else if (parsed.form() == ConnectionString::Form::SqlServer && !parsed.server().isEmpty()) {
+        const QString folder = settings_.value(PlatformSettings::Application,
+                                               PlatformSettings::EmbeddedServersSection, parsed.server());
+        if (!folder.trimmed().isEmpty()) {
+            backend = std::make_unique<EmbeddedConnection>(regional_, folder.trimmed());
+            engine = Engine::EmbeddedServer;
+        }
+    }
+    if (!backend)
+        backend = std::make_unique<OdbcConnection>(
+            regional_, settings_.value(PlatformSettings::Application, PlatformSettings::OdbcSection,
+                                       PlatformSettings::SqlServerDriverKey));
+    backend->setConnectionTimeout(connectionTimeout_);
+    backend->setCommandTimeout(commandTimeout_);
+    backend->open(connectionString);
+    backend_ = std::move(backend);
+    engine_ = engine;
+}
+
+void DatabaseConnection::close()
+{
+    if (backend_)
+        backend_->close();
+    backend_.reset();
+    engine_ = Engine::None;
+}
+
+int DatabaseConnection::state() const
+{
+    return backend_ ? backend_->state() : StateClosed;
+}
+
+void DatabaseConnection::setConnectionTimeout(int seconds)
+{
+    connectionTimeout_ = seconds;
+    if (backend_)
+        backend_->setConnectionTimeout(seconds);
+}
+
+void DatabaseConnection::setCommandTimeout(int seconds)
+{
+    commandTimeout_ = seconds;
+    if (backend_)
+        backend_->setCommandTimeout(seconds);
+}
+
+void DatabaseConnection::setCursorLocation(int)
+{
+    // Every engine here fetches record sets whole.
+}
+
+Connection& DatabaseConnection::backend() const
+{
+    if (!backend_ || backend_->state() != StateOpen)
+        throw RunTimeError(ErrorNumber::OperationNotAllowed,
+                           QStringLiteral("Operation is not allowed when the object is closed."));
+    return *backend_;
+}
+
+void DatabaseConnection::execute(const QString& sql)
+{
+    backend().execute(sql);
+}
+
+RecordSet DatabaseConnection::openRecordSet(const QString& sql, CursorType cursor)
+{
+    return backend().openRecordSet(sql, cursor);
+}
+
+void DatabaseConnection::beginTransaction()
+{
+    backend().beginTransaction();
+}
+
+void DatabaseConnection::commit()
+{
+    backend().commit();
+}
+
+void DatabaseConnection::rollback()
+{
+    backend().rollback();
+}
+
+} // namespace fyear

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/Connection.h"
+#include "platform/RegionalSettings.h"
+
+#include <memory>
+
+namespace fyear {
+
+class SettingsStore;
+
+// The connection the program uses: open() chooses the engine from the
+// connection string.
+// - An Access string whose DBQ file is an SQLite database: the embedded engine.
+// - A SQL Server string whose server name is mapped in the settings
+//   (fyear / EmbeddedServers / <server> = folder): the embedded engine's
+//   server mode on that folder.
+// - Anything else: ODBC, SQL Server strings through the driver named in
+//   fyear / Odbc / SqlServerDriver (FreeTDS when unset).
+class DatabaseConnection : public Connection {
+public:
+    // The settings store must outlive the connection.
+    DatabaseConnection(SettingsStore& settings, RegionalSettings regional);
+    ~DatabaseConnection() override;
+
+    void open(const QString& connectionString) override;
+    void close() override;
+    int state() const override;
+
+    void setConnectionTimeout(int seconds) override;
+    void setCommandTimeout(int seconds) override;
+    void setCursorLocation(int location) override;
+
+    void execute(const QString& sql) override;
+    RecordSet openRecordSet(const QString& sql, CursorType cursor) override;
+
+    void beginTransaction() override;
+    void commit() override;
+    void rollback() override;
+
+    // Which engine serves the connection (for the window's status and tests).
+    enum class Engine { None, Embedded, EmbeddedServer, Odbc };
+    Engine engine() const { return engine_; }
+
+private:
+    Connection& backend() const;
+
+    SettingsStore& settings_;
+    RegionalSettings regional_;
+    std::unique_ptr<Connection> backend_;
+    Engine engine_ = Engine::None;
+    int connectionTimeout_ = 15; // the defaults an ADO connection starts with
+    int commandTimeout_ = 30;
+};
+
+} // namespace fyear

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/Connection.h"
+#include "platform/RegionalSettings.h"
+
+namespace fyear {
+
+class SettingsStore;
+
+// Makes the program's real connections (DatabaseConnection): new and closed;
+// the engine is chosen when each is opened.
+class DatabaseConnectionFactory : public ConnectionFactory {
+public:
+    // The settings store must outlive the factory and every connection it makes.
+    DatabaseConnectionFactory(SettingsStore& settings, const RegionalSettings& regional);
+    std::unique_ptr<Connection> createConnection() override;
+
+private:
+    SettingsStore& settings_;
+    RegionalSettings regional_;
+};
+
+} // namespace fyear

@@ -1,0 +1,277 @@
+#include "platform/database/OdbcConnection.h"
+
+#include "platform/RunTimeError.h"
+#include "platform/database/ConnectionString.h"
+#include "platform/database/OdbcConnectionString.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cmath>
+#include <utility>
+
+namespace fyear {
+
+namespace {
+
+int nextConnectionNumber()
+{
+    static int number = 0;
+    return ++number;
+}
+
+const QString NotAllowedWhenClosed = QStringLiteral("Operation is not allowed when the object is closed.");
+
+} // namespace
+
+OdbcConnection::OdbcConnection(RegionalSettings regional, QString sqlServerDriver)
+    : regional_(std::move(regional)), sqlServerDriver_(std::move(sqlServerDriver))
+{
+}
+
+OdbcConnection::~OdbcConnection()
+{
+    close();
+}
+
+void OdbcConnection::open(const QString& connectionString)
+{
+    if (state() == StateOpen)
+        throw RunTimeError(3705, QStringLiteral("Operation is not allowed when the object is open."));
+    const ConnectionString parsed = ConnectionString::parse(connectionString);
+    const QStringList secrets = {parsed.password(), parsed.value(QStringLiteral("PWD"))};
+    openOdbc(OdbcConnectionString::from(parsed, sqlServerDriver_), secrets);
+}
+
+void OdbcConnection::openOdbc(const QString& odbcConnectionString, const QStringList& secrets)
+{
+    if (state() == StateOpen)
+        throw RunTimeError(3705, QStringLiteral("Operation is not allowed when the object is open."));
+    close(); // a connection the driver lost still holds its QtSql name
+    secrets_ = secrets;
+    name_ = QStringLiteral("fyear-odbc-%1").arg(nextConnectionNumber());
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
+    if (!db.isValid()) {
+        db = QSqlDatabase();
+        close();
+        throw RunTimeError(ErrorNumber::DatabaseError,
+                           QStringLiteral("The ODBC driver of QtSql (QODBC) is not installed."));
+    }
+    db.setDatabaseName(odbcConnectionString);
+    // Without SQL_OV_ODBC3 QtSql asks the driver manager for ODBC 2 behaviour,
+    // which changes the date types and states the drivers report.
+    db.setConnectOptions(QStringLiteral("SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3;SQL_ATTR_LOGIN_TIMEOUT=%1")
+                              .arg(connectionTimeout_));
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        db = QSqlDatabase();
+        close();
+        fail(error.driverText(), error.databaseText());
+    }
+}
+
+void OdbcConnection::close()
+{
+    if (name_.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name_);
+    name_.clear();
+}
+
+QSqlDatabase OdbcConnection::db() const
+{
+    return name_.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(name_, false);
+}
+
+int OdbcConnection::state() const
+{
+    const QSqlDatabase database = db();
+    return database.isValid() && database.isOpen() ? StateOpen : StateClosed;
+}
+
+void OdbcConnection::setConnectionTimeout(int seconds)
+{
+    connectionTimeout_ = seconds < 0 ? 0 : seconds;
+}
+
+void OdbcConnection::setCommandTimeout(int seconds)
+{
+    commandTimeout_ = seconds < 0 ? 0 : seconds;
+}
+
+void OdbcConnection::setCursorLocation(int)
+{
+    // Record sets are always fetched whole, which is what client-side cursors give.
+}
+
+void OdbcConnection::requireOpen() const
+{
+    if (state() != StateOpen)
+        throw RunTimeError(ErrorNumber::OperationNotAllowed, NotAllowedWhenClosed);
+}
+
+bool OdbcConnection::run(QSqlQuery& query, const QString& sql) const
+{
+    if (commandTimeout_ == 0)
+        return query.exec(sql);
+    // The time limit is a statement attribute, so the statement handle must
+    // exist before it runs: prepare, set the limit, execute.
+    if (!query.prepare(sql))
+        return false;
+    QVariant handle = query.result()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "SQLHANDLE") == 0) {
+        SQLHANDLE statement = *static_cast<SQLHANDLE*>(handle.data());
+        if (statement)
+            SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT,
+                           reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(commandTimeout_)), SQL_IS_UINTEGER);
+    }
+    return query.exec();
+}
+
+void OdbcConnection::fail(const QString& driverText, const QString& databaseText) const
+{
+    QString description = databaseText.trimmed().isEmpty() ? driverText.trimmed() : databaseText.trimmed();
+    if (description.isEmpty())
+        description = QStringLiteral("The ODBC driver reported a failure without a description.");
+    throw RunTimeError(ErrorNumber::DatabaseError, ConnectionString::masked(description, secrets_));
+}
+
+void OdbcConnection::execute(const QString& sql)
+{
+    requireOpen();
+    QSqlQuery query(db());
+    query.setForwardOnly(true);
+    if (!run(query, sql))
+        fail(query.lastError().driverText(), query.lastError().databaseText());
+    // A statement such as a SQL Server backup sends a result for each of its
+    // messages; it is aborted if the statement is closed before the last one
+    // has been consumed, and a late result may carry its failure.
+    while (query.nextResult()) {
+    }
+    if (query.lastError().isValid())
+        fail(query.lastError().driverText(), query.lastError().databaseText());
+    query.finish();
+}
+
+RecordSet OdbcConnection::openRecordSet(const QString& sql, CursorType)
+{
+    requireOpen();
+    QSqlQuery query(db());
+    query.setForwardOnly(true);
+    if (!run(query, sql))
+        fail(query.lastError().driverText(), query.lastError().databaseText());
+    if (!query.isSelect()) {
+        while (query.nextResult()) {
+        }
+        if (query.lastError().isValid())
+            fail(query.lastError().driverText(), query.lastError().databaseText());
+        return RecordSet();
+    }
+    const QSqlRecord record = query.record();
+    QStringList columns;
+    QList<int> sqlTypes;
+    for (int i = 0; i < record.count(); ++i) {
+        columns.append(record.fieldName(i));
+        sqlTypes.append(record.field(i).typeID());
+    }
+    // The driver cannot tell the row count in advance (size() is -1): the
+    // rows are fetched here, which makes the count exact.
+    QList<QStringList> rows;
+    while (query.next()) {
+        QStringList row;
+        row.reserve(columns.size());
+        for (int i = 0; i < columns.size(); ++i)
+            row.append(textOf(query.value(i), sqlTypes[i]));
+        rows.append(row);
+    }
+    if (query.lastError().isValid())
+        fail(query.lastError().driverText(), query.lastError().databaseText());
+    query.finish();
+    return RecordSet(columns, rows);
+}
+
+QString OdbcConnection::textOf(const QVariant& value, int sqlType) const
+{
+    if (value.isNull() || !value.isValid())
+        return QString();
+    if (sqlType == SQL_BIT) {
+        if (value.typeId() == QMetaType::QString) {
+            const QString text = value.toString().trimmed();
+            if (text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0)
+                return QStringLiteral("True");
+            if (text.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0)
+                return QStringLiteral("False");
+        }
+        return value.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    }
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return regional_.formatDate(value.toDate());
+    case QMetaType::QDateTime:
+        return regional_.formatDateTime(value.toDateTime());
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return QString::number(value.toLongLong());
+    case QMetaType::ULongLong:
+        return QString::number(value.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        if (std::isfinite(number) && std::floor(number) == number && std::fabs(number) < 1e15)
+            return QString::number(static_cast<qint64>(number));
+        return QString::number(number, 'g', 15);
+    }
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    default:
+        return value.toString();
+    }
+}
+
+void OdbcConnection::beginTransaction()
+{
+    requireOpen();
+    QSqlDatabase database = db();
+    if (!database.transaction())
+        fail(database.lastError().driverText(), database.lastError().databaseText());
+}
+
+void OdbcConnection::commit()
+{
+    requireOpen();
+    QSqlDatabase database = db();
+    if (!database.commit())
+        fail(database.lastError().driverText(), database.lastError().databaseText());
+}
+
+void OdbcConnection::rollback()
+{
+    requireOpen();
+    QSqlDatabase database = db();
+    if (!database.rollback())
+        fail(database.lastError().driverText(), database.lastError().databaseText());
+}
+
+} // namespace fyear
