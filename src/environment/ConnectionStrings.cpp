@@ -5,11 +5,32 @@
 namespace fyear::ConnectionStrings {
 
 namespace {
+
 const QString Mask = QStringLiteral("****");
-// Shorter secrets would mask ordinary words of the description; the pattern
-// below still catches them wherever a connection string is echoed.
-constexpr qsizetype ShortestMaskedSecret = 3;
+// Secrets shorter than this are masked only where they stand alone, so that
+// they do not eat into the ordinary words of the description.
+constexpr qsizetype ShortSecret = 4;
+
+QString withoutSecret(QString text, const QString& secret)
+{
+    if (secret.isEmpty())
+        return text;
+    qsizetype from = 0;
+    while ((from = text.indexOf(secret, from)) >= 0) {
+        const qsizetype end = from + secret.size();
+        const bool alone = (from == 0 || !text[from - 1].isLetterOrNumber())
+                           && (end >= text.size() || !text[end].isLetterOrNumber());
+        if (secret.size() >= ShortSecret || alone) {
+            text.replace(from, secret.size(), Mask);
+            from += Mask.size();
+        } else {
+            from = end;
+        }
+    }
+    return text;
 }
+
+} // namespace
 
 QString access(const QString& databaseFile, bool fromPathFile)
 {
@@ -39,12 +60,8 @@ QString withoutCredentials(const QString& description, const QStringList& secret
         QRegularExpression::CaseInsensitiveOption);
     QString out = description;
     out.replace(item, QStringLiteral("\\1\\2") + Mask);
-    for (const QString& secret : secrets) {
-        if (secret.size() < ShortestMaskedSecret)
-            continue;
-        out.replace(quoted(secret), Mask);
-        out.replace(secret, Mask);
-    }
+    for (const QString& secret : secrets)
+        out = withoutSecret(withoutSecret(out, quoted(secret)), secret);
     return out;
 }
 

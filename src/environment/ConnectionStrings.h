@@ -37,8 +37,9 @@ QString sqlServer(const QString& server, const QString& database, const QString&
 QString quoted(const QString& value);
 
 // A description fit to show an operator: the value of every PWD= or
-// Password= item of an echoed connection string, and every occurrence of the
-// given secrets, replaced by asterisks.
+// Password= item of an echoed connection string, and the given secrets (plain
+// or quoted; one shorter than four characters only where it stands alone),
+// replaced by asterisks.
 QString withoutCredentials(const QString& description, const QStringList& secrets);
 
 } // namespace fyear::ConnectionStrings

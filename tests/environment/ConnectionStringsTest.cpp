@@ -75,8 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("Bad DBQ=C:\\D.mdb;PWD=****;ReadOnly=0;")},
         MaskCase{"SecretAnywhere", QStringLiteral("wrong password hunter2 for sa"), {QStringLiteral("hunter2")},
                  QStringLiteral("wrong password **** for sa")},
-        MaskCase{"ShortSecretNotMaskedInText", QStringLiteral("Login failed"), {QStringLiteral("a")},
-                 QStringLiteral("Login failed")}),
+        MaskCase{"ShortSecretNotMaskedInsideWords", QStringLiteral("Login failed"), {QStringLiteral("a")},
+                 QStringLiteral("Login failed")},
+        MaskCase{"ShortSecretMaskedAlone", QStringLiteral("password 'ab' refused"), {QStringLiteral("ab")},
+                 QStringLiteral("password '****' refused")},
+        MaskCase{"QuotedFormToo", QStringLiteral("near 'it''s': syntax"), {QStringLiteral("it's")},
+                 QStringLiteral("near '****': syntax")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
