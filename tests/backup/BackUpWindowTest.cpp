@@ -1,0 +1,514 @@
+#include "backup/BackUpWindow.h"
+
+#include "backup/BackupEntry.h"
+#include "backup/MemoryBackUpView.h"
+#include "platform/Dialogs.h"
+#include "platform/RunTimeError.h"
+#include "support/Fakes.h"
+#include "support/QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+namespace fyear {
+namespace {
+
+const QString DefaultDestination = QStringLiteral("C:\\Prog/Report/BackUpPath.dll");
+const QString ServerSettings = QStringLiteral("C:\\Prog/Layouts/DBBackup.dll");
+const QString Folder = QStringLiteral("D:\\Backups");
+const QString Name = QStringLiteral("50127090407.BAK");
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+class BackUpWindowTest : public ::testing::Test {
+protected:
+    BackUpWindowTest()
+    {
+        fake.clock.set(QDateTime(QDate(2027, 1, 5), QTime(9, 4, 7)));
+        // Button changes and dialogs go into the database log, so that one
+        // list shows the order of everything the click did.
+        view.onButtonChanged = [this](BackUpButton b, bool on) {
+            if (b == BackUpButton::Command1)
+                fake.database.log.calls << (on ? s("buttons on") : s("buttons off"));
+        };
+        fake.dialogs.onShow = [this](const test::ShownDialog& d) {
+            fake.database.log.calls << s("dialog ") + d.text;
+        };
+    }
+
+    // A destination folder with a file name in the boxes and a settings file.
+    void readyForBackup(const QString& settings = s("sa:secret:SRV:Records"))
+    {
+        fake.files.addFolder(Folder);
+        fake.files.addFile(ServerSettings, settings);
+        view.setLocationText(Folder);
+        view.setFileNameText(Name);
+    }
+
+    const test::ShownDialog& onlyDialog() const
+    {
+        EXPECT_EQ(fake.dialogs.shown.size(), 1);
+        return fake.dialogs.shown.front();
+    }
+
+    test::FakeServices fake;
+    MemoryBackUpView view;
+    BackUpWindow window{fake.services(), view};
+};
+
+// --- File Location -----------------------------------------------------------
+
+TEST_F(BackUpWindowTest, DefaultDestinationFileGivesItsFolderAndAGeneratedName)
+{
+    struct Case { QDateTime at; QString content; QString location; QString fileName; };
+    const Case cases[] = {
+        {QDateTime(QDate(2027, 1, 5), QTime(9, 4, 7)), s("D:\\Backups"), s("D:\\Backups"), s("50127090407.BAK")},
+        {QDateTime(QDate(2026, 12, 25), QTime(23, 59, 58)), s("D:\\Backups"), s("D:\\Backups"),
+         s("251226235958.BAK")},
+        // An editor's line end after the folder is not part of it.
+        {QDateTime(QDate(2027, 1, 5), QTime(9, 4, 7)), s("D:\\Backups\r\n"), s("D:\\Backups"), s("50127090407.BAK")},
+        {QDateTime(QDate(2027, 1, 5), QTime(9, 4, 7)), s("E:\\Nightly Copies \n"), s("E:\\Nightly Copies "),
+         s("50127090407.BAK")},
+    };
+    for (const Case& c : cases) {
+        fake.files.addFile(DefaultDestination, c.content);
+        fake.clock.set(c.at);
+        window.Command1_Click();
+        EXPECT_EQ(view.locationText(), c.location);
+        EXPECT_EQ(view.fileNameText(), c.fileName);
+    }
+    EXPECT_TRUE(fake.dialogs.shown.isEmpty()) << "no file dialog while the default destination file exists";
+}
+
+TEST_F(BackUpWindowTest, EveryClickGeneratesANameFromTheNewTime)
+{
+    fake.files.addFile(DefaultDestination, Folder);
+    window.Command1_Click();
+    fake.clock.set(QDateTime(QDate(2027, 1, 5), QTime(9, 4, 9)));
+    window.Command1_Click();
+    EXPECT_EQ(view.fileNameText(), s("50127090409.BAK"));
+}
+
+TEST_F(BackUpWindowTest, FileDialogPresetWithBakGivesFolderAndChosenName)
+{
+    struct Case { QString path; QString title; QString location; QString fileName; };
+    const Case cases[] = {
+        {s("E:\\Data\\Backup\\weekly"), s("weekly"), s("E:\\Data\\Backup"), s("weekly.Bak")},
+        {s("C:\\weekly"), s("weekly"), s("C:"), s("weekly.Bak")},
+        {s("/home/op/backups/weekly"), s("weekly"), s("/home/op/backups"), s("weekly.Bak")},
+        {s("\\\\srv\\share/mixed\\monday.bak"), s("monday.bak"), s("\\\\srv\\share/mixed"), s("monday.bak.Bak")},
+    };
+    for (const Case& c : cases) {
+        fake.dialogs.shown.clear();
+        fake.dialogs.files.enqueue(FileChoice{c.path, c.title});
+        window.Command1_Click();
+        const test::ShownDialog& d = onlyDialog();
+        EXPECT_EQ(d.kind, test::ShownDialog::File);
+        EXPECT_EQ(d.text, s(".Bak"));
+        EXPECT_EQ(view.locationText(), c.location) << c.path.toStdString();
+        EXPECT_EQ(view.fileNameText(), c.fileName) << c.path.toStdString();
+    }
+}
+
+TEST_F(BackUpWindowTest, HiddenDefaultDestinationFileCountsAsAbsent)
+{
+    fake.files.addFile(DefaultDestination, Folder);
+    fake.files.setHidden(DefaultDestination);
+    fake.dialogs.files.enqueue(FileChoice{s("E:\\Data\\weekly"), s("weekly")});
+    window.Command1_Click();
+    EXPECT_EQ(view.locationText(), s("E:\\Data"));
+    EXPECT_EQ(view.fileNameText(), s("weekly.Bak"));
+}
+
+TEST_F(BackUpWindowTest, CancelledFileDialogChangesNothing)
+{
+    view.setLocationText(s("E:\\Before"));
+    view.setFileNameText(s("before.Bak"));
+    window.Command1_Click();
+    EXPECT_EQ(fake.dialogs.shown.size(), 1);
+    EXPECT_EQ(view.locationText(), s("E:\\Before"));
+    EXPECT_EQ(view.fileNameText(), s("before.Bak"));
+}
+
+TEST_F(BackUpWindowTest, FileLocationFailuresAreToldAndTheWindowCarriesOn)
+{
+    view.setLocationText(s("E:\\Before"));
+    view.setFileNameText(s("before.Bak"));
+
+    // A path without any folder.
+    fake.dialogs.files.enqueue(FileChoice{s("weekly"), s("weekly")});
+    EXPECT_NO_THROW(window.Command1_Click());
+    ASSERT_EQ(fake.dialogs.shown.size(), 2);
+    EXPECT_EQ(fake.dialogs.shown[1].kind, test::ShownDialog::Message);
+    EXPECT_TRUE(fake.dialogs.shown[1].text.contains(s("weekly")));
+    EXPECT_EQ(fake.dialogs.shown[1].style, MsgStyle::OkOnly);
+
+    // A default destination file that cannot be read.
+    fake.files.addFile(DefaultDestination, Folder);
+    fake.files.failRead = ErrorNumber::PermissionDenied;
+    EXPECT_NO_THROW(window.Command1_Click());
+    ASSERT_EQ(fake.dialogs.shown.size(), 3);
+    EXPECT_EQ(fake.dialogs.shown[2].text, s("Simulated failure: read ") + DefaultDestination);
+    EXPECT_EQ(fake.dialogs.shown[2].caption, ApplicationTitle);
+
+    EXPECT_EQ(view.locationText(), s("E:\\Before"));
+    EXPECT_EQ(view.fileNameText(), s("before.Bak"));
+}
+
+// --- Typing --------------------------------------------------------------------
+
+TEST_F(BackUpWindowTest, TypedCharactersAreDiscardedInBothBoxes)
+{
+    for (int typed : {int('a'), int('7'), int('\\'), 8 /* Backspace */, 13 /* Enter */, 22 /* Ctrl+V */, 0x20AC}) {
+        int inLocation = typed;
+        window.Location_KeyPress(inLocation);
+        EXPECT_EQ(inLocation, 0) << typed;
+        int inFileName = typed;
+        window.FileName_KeyPress(inFileName);
+        EXPECT_EQ(inFileName, 0) << typed;
+    }
+}
+
+// --- The checks before a backup ------------------------------------------------
+
+TEST_F(BackUpWindowTest, MissingDestinationFolderIsToldFirstAndFocusGoesToLocation)
+{
+    for (const QString& location : {QString(), s("Z:\\Nowhere"), Folder + s("\n")}) {
+        test::FakeServices f;
+        MemoryBackUpView v;
+        BackUpWindow w(f.services(), v);
+        f.files.addFolder(Folder);
+        f.files.addFile(Folder + s("\\") + Name, s("old"));
+        v.setLocationText(location);
+        v.setFileNameText(Name);
+
+        w.cmd_DataBackUp_Click();
+
+        ASSERT_EQ(f.dialogs.shown.size(), 1) << location.toStdString();
+        EXPECT_EQ(f.dialogs.shown[0].text, s("Please Select a Valid Location."));
+        EXPECT_EQ(f.dialogs.shown[0].style, MsgStyle::OkOnly | MsgStyle::Critical);
+        EXPECT_EQ(f.dialogs.shown[0].caption, ApplicationTitle);
+        EXPECT_EQ(v.locationFocusRequests(), 1);
+        EXPECT_TRUE(f.files.hasFile(Folder + s("\\") + Name)) << "nothing is deleted before the folder is valid";
+        EXPECT_EQ(f.database.connectionsCreated, 0);
+        EXPECT_TRUE(v.allButtonsEnabled());
+    }
+}
+
+TEST_F(BackUpWindowTest, OldFileIsDeletedEvenReadOnlyBeforeTheSettingsFileIsLookedFor)
+{
+    fake.files.addFolder(Folder);
+    fake.files.addFile(Folder + s("\\") + Name, s("earlier backup"));
+    fake.files.setReadOnly(Folder + s("\\") + Name);
+    view.setLocationText(Folder);
+    view.setFileNameText(Name);
+
+    window.cmd_DataBackUp_Click();
+
+    EXPECT_FALSE(fake.files.hasFile(Folder + s("\\") + Name));
+    EXPECT_EQ(fake.files.log, QStringList{s("delete ") + Folder + s("\\") + Name});
+    const test::ShownDialog& d = onlyDialog();
+    EXPECT_EQ(d.text, s("Supported File not exist!!!"));
+    EXPECT_EQ(d.style, MsgStyle::OkOnly | MsgStyle::Critical);
+    EXPECT_EQ(d.caption, ApplicationTitle);
+    EXPECT_EQ(view.locationFocusRequests(), 0);
+    EXPECT_EQ(fake.database.connectionsCreated, 0);
+}
+
+TEST_F(BackUpWindowTest, HiddenSettingsFileCountsAsAbsent)
+{
+    readyForBackup();
+    fake.files.setHidden(ServerSettings);
+    window.cmd_DataBackUp_Click();
+    EXPECT_EQ(onlyDialog().text, s("Supported File not exist!!!"));
+    EXPECT_EQ(fake.database.connectionsCreated, 0);
+}
+
+TEST_F(BackUpWindowTest, SettingsFileGivesFourValuesTrimmedOfSpaces)
+{
+    struct Case { QString content; QString user, password, server, database; };
+    const Case cases[] = {
+        {s("sa:secret:SRV:Records"), s("sa"), s("secret"), s("SRV"), s("Records")},
+        {s("  sa : secret :  SRV  : Records "), s("sa"), s("secret"), s("SRV"), s("Records")},
+        {s("sa:secret:SRV:Records\r\n"), s("sa"), s("secret"), s("SRV"), s("Records")},
+        {s("sa:secret:SRV:Records\n\n"), s("sa"), s("secret"), s("SRV"), s("Records")},
+        {s("sa:secret:SRV:Records:more:fields"), s("sa"), s("secret"), s("SRV"), s("Records")},
+        // Only blanks are trimmed; a ":" in the password shifts the fields.
+        {s("\tsa :secret:SRV:Records"), s("\tsa"), s("secret"), s("SRV"), s("Records")},
+        {s("sa:pa:ss:SRV:Records"), s("sa"), s("pa"), s("ss"), s("SRV")},
+        {s(":::"), QString(), QString(), QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        test::FakeServices f;
+        MemoryBackUpView v;
+        BackUpWindow w(f.services(), v);
+        f.files.addFolder(Folder);
+        f.files.addFile(ServerSettings, c.content);
+        v.setLocationText(Folder);
+        v.setFileNameText(Name);
+
+        w.cmd_DataBackUp_Click();
+
+        const std::string label = c.content.toStdString();
+        EXPECT_EQ(w.backUpUserId(), c.user) << label;
+        EXPECT_EQ(w.backUpPassword(), c.password) << label;
+        EXPECT_EQ(w.backUpServer(), c.server) << label;
+        EXPECT_EQ(w.backUpDatabase(), c.database) << label;
+        EXPECT_EQ(f.database.connectionsCreated, 1) << label;
+    }
+}
+
+TEST_F(BackUpWindowTest, SettingsFileWithThreeFieldsShowsTheErrorAndConnectsNothing)
+{
+    readyForBackup(s("sa:secret:SRV"));
+    window.cmd_DataBackUp_Click();
+
+    const test::ShownDialog& d = onlyDialog();
+    EXPECT_EQ(d.text, s("Subscript out of range"));
+    EXPECT_EQ(d.style, MsgStyle::OkOnly);
+    EXPECT_EQ(d.caption, ApplicationTitle);
+    EXPECT_EQ(fake.database.connectionsCreated, 0);
+    EXPECT_TRUE(view.allButtonsEnabled());
+    // What was read before the missing field stays.
+    EXPECT_EQ(window.backUpUserId(), s("sa"));
+    EXPECT_EQ(window.backUpPassword(), s("secret"));
+    EXPECT_EQ(window.backUpServer(), s("SRV"));
+    EXPECT_EQ(window.backUpDatabase(), QString());
+}
+
+TEST_F(BackUpWindowTest, FileSystemFailuresBeforeConnectingAreShownWithTheirDescription)
+{
+    struct Case { bool failDelete; QString description; };
+    const Case cases[] = {
+        {true, s("Simulated failure: delete ") + Folder + s("\\") + Name},
+        {false, s("Simulated failure: read ") + ServerSettings},
+    };
+    for (const Case& c : cases) {
+        test::FakeServices f;
+        MemoryBackUpView v;
+        BackUpWindow w(f.services(), v);
+        f.files.addFolder(Folder);
+        f.files.addFile(ServerSettings, s("sa:secret:SRV:Records"));
+        f.files.addFile(Folder + s("\\") + Name, s("old"));
+        v.setLocationText(Folder);
+        v.setFileNameText(Name);
+        if (c.failDelete)
+            f.files.failDelete = ErrorNumber::PermissionDenied;
+        else
+            f.files.failRead = ErrorNumber::PermissionDenied;
+
+        w.cmd_DataBackUp_Click();
+
+        ASSERT_EQ(f.dialogs.shown.size(), 1);
+        EXPECT_EQ(f.dialogs.shown[0].text, c.description);
+        EXPECT_EQ(f.dialogs.shown[0].style, MsgStyle::OkOnly);
+        EXPECT_EQ(f.database.connectionsCreated, 0);
+        EXPECT_TRUE(v.allButtonsEnabled());
+    }
+}
+
+// --- GetSystemType -------------------------------------------------------------
+
+TEST(BackUpWindowSystemType, FollowsTheProgramFolderDrive)
+{
+    struct Case { const char* folder; const char* type; };
+    const Case cases[] = {
+        {"C:\\Mivra", "SERVER"}, {"c:\\mivra", "SERVER"}, {"F:\\", "SERVER"},
+        {"G:\\Mivra", "CLIENT"}, {"\\\\server\\share\\Mivra", "CLIENT"},
+    };
+    for (const Case& c : cases) {
+        test::FakeServices f;
+        test::FakeProgram program{s(c.folder)};
+        Services services = f.services();
+        Services withFolder{services.files, services.settings, services.clock, services.regional,
+                            services.dialogs, program, services.connections};
+        MemoryBackUpView v;
+        BackUpWindow w(withFolder, v);
+        EXPECT_EQ(w.GetSystemType(), s(c.type)) << c.folder;
+    }
+}
+
+// --- Start Backup ----------------------------------------------------------------
+
+TEST_F(BackUpWindowTest, StartBackupConnectsDisablesButtonsRunsTheStatementAndReports)
+{
+    readyForBackup();
+    window.cmd_DataBackUp_Click();
+
+    const QStringList expected = {
+        s("create"),
+        s("cursorLocation 3"),
+        s("open Provider=SQLOLEDB;Server=SRV;Database=Records ;User Id='sa' ;Password='secret' "),
+        s("commandTimeout 0"),
+        s("buttons off"),
+        s("execute Backup Database [Records] To Disk ='D:\\Backups\\50127090407.BAK'"),
+        s("dialog Backup Saved Successfuly To Disk: D:\\Backups"),
+        s("buttons on"),
+    };
+    EXPECT_EQ(fake.database.log.calls, expected);
+    const test::ShownDialog& d = onlyDialog();
+    EXPECT_EQ(d.style, MsgStyle::OkOnly | MsgStyle::Information);
+    EXPECT_EQ(d.caption, s("Information..."));
+    EXPECT_TRUE(view.allButtonsEnabled());
+    ASSERT_NE(window.connection(), nullptr);
+    EXPECT_EQ(window.connection()->state(), StateOpen) << "the window keeps its connection";
+    EXPECT_EQ(view.locationText(), Folder);
+    EXPECT_EQ(view.fileNameText(), Name);
+}
+
+TEST_F(BackUpWindowTest, ASecondStartBackupReplacesTheConnection)
+{
+    readyForBackup();
+    window.cmd_DataBackUp_Click();
+    fake.files.addFile(Folder + s("\\") + Name, s("written by the server"));
+    window.cmd_DataBackUp_Click();
+
+    EXPECT_EQ(fake.database.connectionsCreated, 2);
+    EXPECT_EQ(fake.database.connectionsAlive, 1);
+    EXPECT_FALSE(fake.files.hasFile(Folder + s("\\") + Name)) << "the earlier file is removed first";
+    EXPECT_EQ(fake.database.executed().size(), 2);
+    EXPECT_EQ(fake.database.executed()[0], fake.database.executed()[1]);
+}
+
+TEST_F(BackUpWindowTest, FailuresOfTheServerAreShownAndTheButtonsEnabledAgain)
+{
+    struct Case { bool failOpen; const char* description; QStringList tail; };
+    const Case cases[] = {
+        {true, "Login failed for user 'sa'.",
+         {s("open Provider=SQLOLEDB;Server=SRV;Database=Records ;User Id='sa' ;Password='secret' "),
+          s("buttons on"), s("dialog Login failed for user 'sa'.")}},
+        {false, "Database 'Records' does not exist.",
+         {s("commandTimeout 0"), s("buttons off"),
+          s("execute Backup Database [Records] To Disk ='D:\\Backups\\50127090407.BAK'"),
+          s("buttons on"), s("dialog Database 'Records' does not exist.")}},
+    };
+    for (const Case& c : cases) {
+        test::FakeServices f;
+        MemoryBackUpView v;
+        BackUpWindow w(f.services(), v);
+        v.onButtonChanged = [&f](BackUpButton b, bool on) {
+            if (b == BackUpButton::CmdExit)
+                f.database.log.calls << (on ? s("buttons on") : s("buttons off"));
+        };
+        f.dialogs.onShow = [&f](const test::ShownDialog& d) { f.database.log.calls << s("dialog ") + d.text; };
+        f.files.addFolder(Folder);
+        f.files.addFile(ServerSettings, s("sa:secret:SRV:Records"));
+        v.setLocationText(Folder);
+        v.setFileNameText(Name);
+        if (c.failOpen)
+            f.database.failOpen = s(c.description);
+        else {
+            f.database.failStatementContaining = s("Backup Database");
+            f.database.failDescription = s(c.description);
+        }
+
+        w.cmd_DataBackUp_Click();
+
+        ASSERT_GE(f.database.log.calls.size(), c.tail.size());
+        EXPECT_EQ(f.database.log.calls.mid(f.database.log.calls.size() - c.tail.size()), c.tail) << c.description;
+        ASSERT_EQ(f.dialogs.shown.size(), 1);
+        EXPECT_EQ(f.dialogs.shown[0].style, MsgStyle::OkOnly);
+        EXPECT_EQ(f.dialogs.shown[0].caption, ApplicationTitle);
+        EXPECT_TRUE(v.allButtonsEnabled());
+    }
+}
+
+TEST_F(BackUpWindowTest, QuotesInNamesAndPathCannotBreakTheirTexts)
+{
+    fake.files.addFolder(s("D:\\Bob's Backups"));
+    fake.files.addFile(ServerSettings, s("o'neil:pa'ss:SRV:Re]cords"));
+    view.setLocationText(s("D:\\Bob's Backups"));
+    view.setFileNameText(s("x.BAK"));
+
+    window.cmd_DataBackUp_Click();
+
+    const QStringList& calls = fake.database.log.calls;
+    EXPECT_TRUE(calls.contains(
+        s("open Provider=SQLOLEDB;Server=SRV;Database=Re]cords ;User Id='o''neil' ;Password='pa''ss' ")));
+    EXPECT_EQ(fake.database.executed(),
+              QStringList{s("Backup Database [Re]]cords] To Disk ='D:\\Bob''s Backups\\x.BAK'")});
+    EXPECT_EQ(onlyDialog().text, s("Backup Saved Successfuly To Disk: D:\\Bob's Backups"));
+}
+
+TEST_F(BackUpWindowTest, PasswordNeverReachesTheOperator)
+{
+    struct Case { QString password; QString description; };
+    const Case cases[] = {
+        {s("s3cret!"), s("Cannot open 'Provider=SQLOLEDB;Password='s3cret!' ': bad server")},
+        {s("o'brien"), s("Invalid connection string attribute near Password='o''brien' ")},
+        {s("o'brien"), s("Login failed (password o'brien)")},
+    };
+    for (const Case& c : cases) {
+        test::FakeServices f;
+        MemoryBackUpView v;
+        BackUpWindow w(f.services(), v);
+        f.files.addFolder(Folder);
+        f.files.addFile(ServerSettings, s("sa:") + c.password + s(":SRV:Records"));
+        v.setLocationText(Folder);
+        v.setFileNameText(Name);
+        f.database.failOpen = c.description;
+
+        w.cmd_DataBackUp_Click();
+
+        ASSERT_EQ(f.dialogs.shown.size(), 1);
+        const QString shown = f.dialogs.shown[0].text;
+        EXPECT_FALSE(shown.contains(c.password)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(s("brien"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(s("********"))) << shown.toStdString();
+    }
+}
+
+// --- Exit ----------------------------------------------------------------------
+
+TEST_F(BackUpWindowTest, ExitAsksAndYesEndsTheProgram)
+{
+    fake.dialogs.answers.enqueue(MsgAnswer::Yes);
+    try {
+        window.CmdExit_Click();
+        FAIL() << "the program should have ended";
+    } catch (const test::ProgramEnded& ended) {
+        EXPECT_EQ(ended.exitStatus, ExitStatus::Ok);
+    }
+    const test::ShownDialog& d = onlyDialog();
+    EXPECT_EQ(d.text, s("Do You Want to Exit!!!"));
+    EXPECT_EQ(d.style, MsgStyle::YesNo | MsgStyle::Critical);
+    EXPECT_EQ(d.caption, ApplicationTitle);
+}
+
+TEST_F(BackUpWindowTest, ExitAnsweredNoLeavesEverythingAsItWas)
+{
+    view.setLocationText(Folder);
+    fake.dialogs.answers.enqueue(MsgAnswer::No);
+    EXPECT_NO_THROW(window.CmdExit_Click());
+    EXPECT_EQ(fake.dialogs.shown.size(), 1);
+    EXPECT_EQ(view.locationText(), Folder);
+    EXPECT_TRUE(view.allButtonsEnabled());
+}
+
+// --- Windowless ----------------------------------------------------------------
+
+TEST_F(BackUpWindowTest, WindowlessRunsFileLocationThenStartBackup)
+{
+    fake.files.addFolder(s("E:\\Data"));
+    fake.files.addFile(ServerSettings, s("sa:secret:SRV:Records"));
+    fake.dialogs.files.enqueue(FileChoice{s("E:\\Data\\weekly"), s("weekly")});
+
+    runBackupWindowless(fake.services());
+
+    EXPECT_EQ(fake.database.executed(), QStringList{s("Backup Database [Records] To Disk ='E:\\Data\\weekly.Bak'")});
+    EXPECT_EQ(fake.dialogs.texts(),
+              (QStringList{s(".Bak"), s("Backup Saved Successfuly To Disk: E:\\Data")}));
+}
+
+TEST_F(BackUpWindowTest, WindowlessWithoutAChoiceAsksForAValidLocation)
+{
+    fake.files.addFile(ServerSettings, s("sa:secret:SRV:Records"));
+    runBackupWindowless(fake.services());
+    EXPECT_EQ(fake.dialogs.texts(), (QStringList{s(".Bak"), s("Please Select a Valid Location.")}));
+    EXPECT_EQ(fake.database.connectionsCreated, 0);
+}
+
+} // namespace
+} // namespace fyear
