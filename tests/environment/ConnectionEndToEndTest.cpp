@@ -2,7 +2,6 @@
 // system, settings files and the embedded database engine.
 
 #include "environment/Globel.h"
-#include "financial_year/FinancialYearTable.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 #include "platform/local/IniSettingsStore.h"
@@ -75,7 +74,8 @@ protected:
         EXPECT_TRUE(state.Conn);
         if (!state.Conn)
             return {};
-        RecordSet rows = state.Conn->openRecordSet(FinancialYearTable::ListQuery, CursorType::Static);
+        RecordSet rows = state.Conn->openRecordSet(QStringLiteral("Select * From FinancialYear Order By SessionID"),
+                                                   CursorType::Static);
         QStringList ids;
         for (; !rows.eof(); rows.moveNext())
             ids << rows.field(QStringLiteral("SessionID"));
