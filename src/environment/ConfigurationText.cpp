@@ -13,4 +13,12 @@ QString trimSpaces(const QString& text)
     return text.mid(first, last - first);
 }
 
+QString withoutTrailingLineEnds(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1] == u'\r' || text[end - 1] == u'\n'))
+        --end;
+    return text.left(end);
+}
+
 } // namespace fyear

@@ -9,4 +9,9 @@ namespace fyear {
 // way, and a tab or line end around a value is part of it.
 QString trimSpaces(const QString& text);
 
+// The text without the line ends (CR and LF) at its very end; line ends inside
+// it stay. A configuration file saved by an editor ends with one, and it is
+// never part of the value.
+QString withoutTrailingLineEnds(const QString& text);
+
 } // namespace fyear

@@ -9,7 +9,7 @@ namespace fyear {
 
 LoginFile LoginFile::parse(const QString& content)
 {
-    const QStringList fields = content.split(u':');
+    const QStringList fields = withoutTrailingLineEnds(content).split(u':');
     if (fields.size() < 2)
         throw RunTimeError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
 

@@ -7,7 +7,8 @@
 namespace fyear {
 
 // The SQL Server login that an installation's login file gives: the whole
-// content (line ends included, nothing trimmed) split at every ":".
+// content split at every ":", nothing trimmed but the line ends at the very
+// end of the file, which an editor adds and which no login or name holds.
 struct LoginFile {
     QString userId;                      // field 0, unchanged
     QString password;                    // field 1, unchanged
