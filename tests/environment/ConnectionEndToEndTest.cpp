@@ -157,8 +157,9 @@ TEST_F(Installation, VelWithoutADatabaseShowsTheFailureAndGoesOn)
     Globel globel(services, state);
     globel.OpenAccessDatabase();
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_TRUE(dialogs.shown[0].text.endsWith(QStringLiteral("Contact your application vendor")))
-        << dialogs.shown[0].text.toStdString();
+    // The missing file is named, whatever engine would have served it.
+    EXPECT_EQ(dialogs.shown[0].text,
+              state.DataPath + QStringLiteral("\r\nNot Found software requires this file to run properly"));
     EXPECT_FALSE(dialogs.shown[0].text.contains(QStringLiteral("tvkqmzrwd")));
     EXPECT_EQ(dialogs.shown[0].style, MsgStyle::OkOnly);
     EXPECT_NE(state.Conn->state(), StateOpen);
