@@ -2,6 +2,8 @@
 
 #include "backup/BackupNames.h"
 #include "backup/BackupText.h"
+#include "environment/ConfigurationText.h"
+#include "environment/ConnectionStrings.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
@@ -89,7 +91,7 @@ bool BackUpWindow::PrepareBackUp()
     for (qsizetype i = 0; i < 4; ++i) {
         if (i >= pieces.size())
             throw RunTimeError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
-        *targets[i] = trimmedSpaces(pieces[i]);
+        *targets[i] = trimSpaces(pieces[i]);
     }
     return true;
 }
@@ -117,7 +119,8 @@ void BackUpWindow::cmd_DataBackUp_Click()
         EnableButtons(true);
     } catch (const RunTimeError& e) {
         EnableButtons(true);
-        services_.dialogs.messageBox(withCredentialsMasked(e.description()), MsgStyle::OkOnly, QString());
+        services_.dialogs.messageBox(ConnectionStrings::withoutCredentials(e.description(), {BackUpPassword}),
+                                     MsgStyle::OkOnly, QString());
     }
 }
 
@@ -137,15 +140,6 @@ QString BackUpWindow::GetSystemType() const
 QString BackUpWindow::programPath(const QString& literal) const
 {
     return services_.program.programFolder() + literal;
-}
-
-QString BackUpWindow::withCredentialsMasked(const QString& description) const
-{
-    // A driver may echo the connection string, where an apostrophe in the
-    // password stands doubled.
-    QString quoted = BackUpPassword;
-    quoted.replace(u'\'', QStringLiteral("''"));
-    return withSecretMasked(withSecretMasked(description, quoted), BackUpPassword);
 }
 
 } // namespace fyear

@@ -64,7 +64,6 @@ private:
 
     void fileLocation();
     QString programPath(const QString& literal) const;
-    QString withCredentialsMasked(const QString& description) const;
 
     Services services_;
     BackUpView& view_;

@@ -18,18 +18,4 @@ QString backUpConnectionString(const QString& server, const QString& database, c
 // that neither can end its quoted part early.
 QString backUpStatement(const QString& database, const QString& location, const QString& fileName);
 
-// The text without the line ends (CR and LF) at its very end; line ends inside
-// it stay. A settings file saved by an editor ends with one.
-QString withoutTrailingLineEnds(const QString& text);
-
-// The text without leading and trailing blanks (U+0020 only; tabs and line
-// ends stay).
-QString trimmedSpaces(const QString& text);
-
-// description with every occurrence of secret replaced by asterisks, so that a
-// password echoed by a driver never reaches the operator's screen. A secret of
-// fewer than four characters is replaced only where it is not part of a
-// longer word.
-QString withSecretMasked(const QString& description, const QString& secret);
-
 } // namespace fyear

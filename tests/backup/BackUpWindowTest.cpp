@@ -456,7 +456,7 @@ TEST_F(BackUpWindowTest, PasswordNeverReachesTheOperator)
         const QString shown = f.dialogs.shown[0].text;
         EXPECT_FALSE(shown.contains(c.password)) << shown.toStdString();
         EXPECT_FALSE(shown.contains(s("brien"))) << shown.toStdString();
-        EXPECT_TRUE(shown.contains(s("********"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(s("****"))) << shown.toStdString();
     }
 }
 

@@ -35,31 +35,5 @@ TEST(BackupText, StatementEscapesBracketAndApostrophe)
         EXPECT_EQ(backUpStatement(s(c.database), s(c.location), s(c.file)), s(c.statement));
 }
 
-TEST(BackupText, TrailingLineEndsAndBlanks)
-{
-    EXPECT_EQ(withoutTrailingLineEnds(s("D:\\Backups\r\n")), s("D:\\Backups"));
-    EXPECT_EQ(withoutTrailingLineEnds(s("a\r\nb\n\r\n")), s("a\r\nb"));
-    EXPECT_EQ(withoutTrailingLineEnds(s("keep \t")), s("keep \t"));
-    EXPECT_EQ(withoutTrailingLineEnds(s("\r\n")), QString());
-    EXPECT_EQ(trimmedSpaces(s("  sa  ")), s("sa"));
-    EXPECT_EQ(trimmedSpaces(s("\t sa \n")), s("\t sa \n"));
-    EXPECT_EQ(trimmedSpaces(s("   ")), QString());
-}
-
-TEST(BackupText, SecretsAreMasked)
-{
-    struct Case { const char* description; const char* secret; const char* masked; };
-    const Case cases[] = {
-        {"Login failed: password s3cret!", "s3cret!", "Login failed: password ********"},
-        {"s3cret!s3cret!", "s3cret!", "****************"},
-        {"no secret here", "", "no secret here"},
-        // Short secrets only where they stand alone.
-        {"Login failed for 'ab' (database absent)", "ab", "Login failed for '********' (database absent)"},
-        {"aaa", "aa", "aaa"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(withSecretMasked(s(c.description), s(c.secret)), s(c.masked)) << c.description;
-}
-
 } // namespace
 } // namespace fyear

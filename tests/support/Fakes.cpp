@@ -83,8 +83,10 @@ public:
     void open(const QString& cs) override
     {
         db_.log.calls << QStringLiteral("open ") + cs;
-        if (db_.failOpen && (db_.failOpenIf.isEmpty() || cs.contains(db_.failOpenIf)))
-            throw RunTimeError(ErrorNumber::DatabaseError, *db_.failOpen);
+        const int ordinal = ++db_.opens;
+        if (db_.failOpen && ordinal > db_.failOpenAfter
+            && (db_.failOpenIf.isEmpty() || cs.contains(db_.failOpenIf)))
+            throw RunTimeError(db_.failOpenNumber, *db_.failOpen);
         state_ = StateOpen;
     }
     void close() override

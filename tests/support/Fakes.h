@@ -6,6 +6,7 @@
 #include "platform/Connection.h"
 #include "platform/Dialogs.h"
 #include "platform/Program.h"
+#include "platform/RunTimeError.h"
 #include "platform/SettingsStore.h"
 
 #include <QDateTime>
@@ -75,6 +76,7 @@ class FakeProgram : public Program {
 public:
     explicit FakeProgram(QString folder = QStringLiteral("C:\\Prog")) : folder_(std::move(folder)) {}
     QString programFolder() const override { return folder_; }
+    void setProgramFolder(QString folder) { folder_ = std::move(folder); }
     void processEvents() override;
     void setBusy(bool busy) override;
     [[noreturn]] void end(int exitStatus) override;
@@ -103,6 +105,9 @@ public:
     // Open throws with this description when set (and the string contains failOpenIf).
     std::optional<QString> failOpen;
     QString failOpenIf;
+    int failOpenNumber = ErrorNumber::DatabaseError; // the number of that error
+    int failOpenAfter = 0; // opens that still succeed before failOpen applies
+    int opens = 0;         // open calls so far
     // A statement or query containing this text throws with failDescription.
     QString failStatementContaining;
     QString failDescription = QStringLiteral("Simulated database failure");

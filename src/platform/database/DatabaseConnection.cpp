@@ -1,10 +1,13 @@
 #include "platform/database/DatabaseConnection.h"
 
+#include "platform/Paths.h"
 #include "platform/RunTimeError.h"
 #include "platform/SettingsStore.h"
 #include "platform/database/ConnectionString.h"
 #include "platform/database/EmbeddedConnection.h"
 #include "platform/database/OdbcConnection.h"
+
+#include <QFileInfo>
 
 #include <utility>
 
@@ -25,6 +28,13 @@ void DatabaseConnection::open(const QString& connectionString)
     engine_ = Engine::None;
 
     const ConnectionString parsed = ConnectionString::parse(connectionString);
+    // Whatever engine would serve it, an Access database whose file is not
+    // there cannot be opened; say so as a missing file, as the Access driver
+    // does, rather than with whatever the driver manager makes of it.
+    if (parsed.form() == ConnectionString::Form::Access && !parsed.databaseFile().isEmpty()
+        && !QFileInfo::exists(paths::normalized(parsed.databaseFile())))
+        throw RunTimeError(ErrorNumber::FileNotFound,
+                           QStringLiteral("Could not find file '%1'.").arg(parsed.databaseFile()));
     std::unique_ptr<Connection> backend;
     Engine engine = Engine::Odbc;
     if (parsed.form() == ConnectionString::Form::Access && !parsed.databaseFile().isEmpty()

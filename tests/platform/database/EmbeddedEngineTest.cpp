@@ -302,6 +302,22 @@ TEST_F(EmbeddedEngine, AccessStringForANonSqliteFileGoesToOdbcAndHidesThePasswor
     EXPECT_EQ(conn->state(), StateClosed);
 }
 
+TEST_F(EmbeddedEngine, AccessStringForAMissingFileFailsAsAMissingFile)
+{
+    for (const QString& file : {dir.filePath(QStringLiteral("Data.mdb")),
+                                dir.filePath(QStringLiteral("nowhere")) + QStringLiteral("\\Data.mdb")}) {
+        auto conn = factory.createConnection();
+        try {
+            conn->open(QStringLiteral("DBQ=") + file + AccessTail);
+            FAIL() << "opened a database that is not there";
+        } catch (const RunTimeError& e) {
+            EXPECT_EQ(e.number(), ErrorNumber::FileNotFound);
+            EXPECT_TRUE(e.description().contains(file)) << e.description().toStdString();
+        }
+        EXPECT_EQ(conn->state(), StateClosed);
+    }
+}
+
 TEST_F(EmbeddedEngine, ConnectionStateFollowsOpenAndClose)
 {
     const QString file = makeAccessFile();

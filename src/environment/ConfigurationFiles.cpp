@@ -1,0 +1,63 @@
+#include "environment/Globel.h"
+
+#include "environment/ConfigurationText.h"
+#include "environment/InstallationFiles.h"
+#include "platform/Dialogs.h"
+#include "platform/FileSystem.h"
+#include "platform/Program.h"
+#include "platform/RunTimeError.h"
+
+namespace fyear {
+
+namespace {
+const QString NoText = QStringLiteral("NoText");
+}
+
+QString Globel::ReadTextLine(const QString& path, int lineIndex)
+{
+    FileSystem& files = services_.files;
+    if (!files.fileExists(path)) {
+        services_.dialogs.messageBox(QStringLiteral("File not Found. ") + path, MsgStyle::Critical,
+                                     QStringLiteral("Information..."));
+        return {};
+    }
+    const QStringList lines = files.readLines(path);
+    for (int i = 0; i <= lineIndex; ++i) {
+        if (i >= lines.size())
+            return NoText;
+        if (i == lineIndex)
+            return lines[i];
+    }
+    // A negative index asks for no line at all.
+    return {};
+}
+
+bool Globel::LoadDBType()
+{
+    const QString typeFile = programPath(InstallationFiles::TypeFile);
+    if (!services_.files.fileExists(typeFile))
+        return false;
+    state_.DBType = trimSpaces(ReadTextLine(typeFile, 0));
+    return true;
+}
+
+void Globel::WriteTextFile(const QString& path, const QString& value)
+{
+    // Saving the settings set number must never stop the connection that asked
+    // for it, so every failure is shown and the run goes on.
+    QString failure;
+    bool failed = false;
+    Program& program = services_.program;
+    program.setBusy(true);
+    try {
+        services_.files.writeText(path, value + QStringLiteral("\r\n"));
+    } catch (const RunTimeError& e) {
+        failed = true;
+        failure = e.description();
+    }
+    program.setBusy(false);
+    if (failed)
+        services_.dialogs.messageBox(failure, MsgStyle::Exclamation, QString());
+}
+
+} // namespace fyear

@@ -1,0 +1,501 @@
+#include "ConnectionFixture.h"
+
+#include "environment/ConnectionStrings.h"
+
+namespace fyear {
+namespace {
+
+using test::NotFoundAdvice;
+using test::ShownDialog;
+
+const QString SqlString = QStringLiteral("Provider=SQLOLEDB;Server=SRV;Database=DB;User Id='sa';Password='qovnd'");
+
+class ConnectDatabase : public test::ConnectionFixture {
+protected:
+    // A Ka5 installation on SQL Server, settings set 1, built-in login.
+    void sqlInstallation()
+    {
+        state.DBType = QStringLiteral("SQL");
+        settingsNumberFile(QStringLiteral("1\r\n"));
+        serverSettings(1, QStringLiteral("  SRV "), QStringLiteral(" DB  "));
+    }
+    QStringList createdFolders() const { return fakes.files.log.filter(QStringLiteral("createFolder ")); }
+};
+
+// --- Working folders -------------------------------------------------------
+
+TEST_F(ConnectDatabase, CreatesTheMissingWorkingFoldersInOrder)
+{
+    state.DBType = QStringLiteral("ACC");
+    EXPECT_FALSE(connectDatabase());
+    EXPECT_EQ(createdFolders(),
+              (QStringList{QStringLiteral("createFolder C:\\Prog\\temp"), QStringLiteral("createFolder C:\\Prog\\Images"),
+                           QStringLiteral("createFolder C:\\Prog\\temp\\All"),
+                           QStringLiteral("createFolder C:\\Prog\\Layouts")}));
+    EXPECT_TRUE(fakes.files.log.filter(QStringLiteral("setAttributesNormal")).isEmpty());
+    EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
+}
+
+TEST_F(ConnectDatabase, LeavesExistingWorkingFoldersAlone)
+{
+    for (const char* name : {"\\temp", "\\Images", "\\temp\\All", "\\Layouts"})
+        fakes.files.addFolder(at(QString::fromLatin1(name)));
+    state.DBType = QStringLiteral("ACC");
+    connectDatabase();
+    EXPECT_TRUE(createdFolders().isEmpty());
+    EXPECT_TRUE(fakes.files.log.filter(QStringLiteral("setAttributesNormal")).isEmpty());
+}
+
+TEST_F(ConnectDatabase, MakesHiddenTempFoldersVisibleInsteadOfCreatingThem)
+{
+    for (const char* name : {"\\temp", "\\Images", "\\temp\\All", "\\Layouts"})
+        fakes.files.addFolder(at(QString::fromLatin1(name)));
+    fakes.files.setHidden(at(QStringLiteral("\\temp")));
+    fakes.files.setHidden(at(QStringLiteral("\\temp\\All")));
+    fakes.files.setHidden(at(QStringLiteral("\\Images")));
+    state.DBType = QStringLiteral("ACC");
+    connectDatabase();
+
+    EXPECT_TRUE(createdFolders().isEmpty());
+    EXPECT_EQ(fakes.files.log.filter(QStringLiteral("setAttributesNormal")),
+              (QStringList{QStringLiteral("setAttributesNormal C:\\Prog\\temp"),
+                           QStringLiteral("setAttributesNormal C:\\Prog\\temp\\All")}));
+    EXPECT_TRUE(fakes.files.folderListed(at(QStringLiteral("\\temp\\All"))));
+    EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
+    EXPECT_EQ(state.Conn->state(), StateOpen);
+}
+
+TEST_F(ConnectDatabase, AFolderThatCannotBeCreatedStopsTheConnection)
+{
+    state.DBType = QStringLiteral("ACC");
+    fakes.files.failCreateFolder = ErrorNumber::PermissionDenied;
+    EXPECT_FALSE(connectDatabase());
+    const ShownDialog shown = onlyMessage();
+    EXPECT_EQ(shown.text,
+              QStringLiteral("Simulated failure: create folder C:\\Prog\\temp Contact your application vendor"));
+    EXPECT_EQ(shown.style, MsgStyle::OkOnly);
+    EXPECT_EQ(shown.caption, ApplicationTitle);
+    EXPECT_TRUE(calls().isEmpty());
+    EXPECT_EQ(fakes.program.eventsProcessed, 0);
+}
+
+// --- Access ------------------------------------------------------------------
+
+struct AccessCase {
+    const char* name;
+    std::optional<QString> pathFile;
+    QString dataPath;
+    bool fromPathFile;
+};
+
+class ConnectDatabaseAccess : public ConnectDatabase, public ::testing::WithParamInterface<AccessCase> {};
+
+TEST_P(ConnectDatabaseAccess, OpensTheFolderOfTheFirstLineAsItIs)
+{
+    const AccessCase& c = GetParam();
+    if (c.pathFile)
+        pathFile(*c.pathFile);
+    state.DBType = QStringLiteral("ACC");
+    qsizetype callsBeforeEvents = -1;
+    fakes.program.onProcessEvents = [&] { callsBeforeEvents = fakes.database.log.calls.size(); };
+    EXPECT_FALSE(connectDatabase());
+
+    const QString cs = ConnectionStrings::access(c.dataPath, c.fromPathFile);
+    EXPECT_EQ(state.ConnString, cs);
+    EXPECT_EQ(state.ConnString.contains(QStringLiteral("Exclusive=0;")), !c.fromPathFile);
+    EXPECT_EQ(state.DataPath, c.dataPath);
+    EXPECT_EQ(state.DatabaseName, c.dataPath);
+    EXPECT_EQ(state.ServerName, QStringLiteral("ACC"));
+    EXPECT_EQ(calls(), (QStringList{QStringLiteral("create"), QStringLiteral("open ") + cs,
+                                    QStringLiteral("cursorLocation 3")}));
+    EXPECT_EQ(fakes.program.eventsProcessed, 1);
+    EXPECT_EQ(callsBeforeEvents, 0);
+    EXPECT_EQ(state.Conn->state(), StateOpen);
+    EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
+    EXPECT_EQ(prompts(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConnectDatabaseAccess,
+    ::testing::Values(
+        AccessCase{"NoPathFile", std::nullopt, QStringLiteral("C:\\Prog\\Data.mdb"), false},
+        AccessCase{"TwoLinesFirstWins", QStringLiteral("D:\\Old\r\nC:\\Mivra\r\n"), QStringLiteral("D:\\Old\\Data.mdb"), true},
+        AccessCase{"FirstLineTrimmed", QStringLiteral("  C:\\Mivra  \r\n"), QStringLiteral("C:\\Mivra\\Data.mdb"), true},
+        AccessCase{"NoLineGivesNoText", QString(), QStringLiteral("NoText\\Data.mdb"), true},
+        AccessCase{"EmptyFirstLine", QStringLiteral("\r\nC:\\Mivra"), QStringLiteral("C:\\Prog\\Data.mdb"), false},
+        AccessCase{"BlankFirstLine", QStringLiteral("   \r\n"), QStringLiteral("C:\\Prog\\Data.mdb"), false},
+        AccessCase{"RelativeLineUsedAsItIs", QStringLiteral("Data2"), QStringLiteral("Data2\\Data.mdb"), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConnectDatabase, AMissingAccessDatabaseIsNamedWhereItWasLookedFor)
+{
+    pathFile(QStringLiteral("D:\\Old\r\n"));
+    state.DBType = QStringLiteral("ACC");
+    fakes.database.failOpen = QStringLiteral("gone");
+    fakes.database.failOpenNumber = ErrorNumber::FileNotFound;
+    EXPECT_FALSE(connectDatabase());
+    EXPECT_EQ(onlyMessage().text, QStringLiteral("D:\\Old\\Data.mdb") + NotFoundAdvice);
+    EXPECT_EQ(onlyMessage().style, MsgStyle::OkOnly);
+    EXPECT_EQ(onlyMessage().caption, ApplicationTitle);
+}
+
+TEST_F(ConnectDatabase, AnErrorBeforeANewConnectionKeepsTheEarlierOne)
+{
+    state.DBType = QStringLiteral("ACC");
+    connectDatabase();
+    const Connection* earlier = state.Conn.get();
+    pathFile(QStringLiteral("C:\\Mivra"));
+    fakes.files.failRead = ErrorNumber::PermissionDenied;
+    connectDatabase();
+    EXPECT_EQ(onlyMessage().text,
+              QStringLiteral("Simulated failure: read C:\\Prog\\Layouts\\MivraPath.txt Contact your application vendor"));
+    EXPECT_EQ(state.Conn.get(), earlier);
+    EXPECT_EQ(state.Conn->state(), StateOpen);
+}
+
+// --- Unknown kinds -------------------------------------------------------------
+
+class ConnectDatabaseUnknownType : public ConnectDatabase, public ::testing::WithParamInterface<QString> {};
+
+TEST_P(ConnectDatabaseUnknownType, EndsTheProgram)
+{
+    state.DBType = GetParam();
+    EXPECT_EQ(connectDatabase(), ExitStatus::FatalStop);
+    const ShownDialog shown = onlyMessage();
+    EXPECT_EQ(shown.text, QStringLiteral("Connection Type not Found."));
+    EXPECT_EQ(shown.style, MsgStyle::Critical);
+    EXPECT_EQ(shown.caption, ApplicationTitle);
+    EXPECT_TRUE(calls().isEmpty());
+    EXPECT_EQ(fakes.program.eventsProcessed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConnectDatabaseUnknownType,
+                         ::testing::Values(QStringLiteral("sql"), QStringLiteral("NoText"), QString(),
+                                           QStringLiteral("Acc"), QStringLiteral("SQL ")));
+
+// --- SQL Server ------------------------------------------------------------------
+
+TEST_F(ConnectDatabase, SqlServerOpensTwiceAndKeepsTheSecond)
+{
+    sqlInstallation();
+    qsizetype callsBeforeEvents = -1;
+    fakes.program.onProcessEvents = [&] { callsBeforeEvents = fakes.database.log.calls.size(); };
+    EXPECT_FALSE(connectDatabase());
+
+    EXPECT_EQ(state.DBTypeNo, 1);
+    EXPECT_EQ(state.ServerName, QStringLiteral("SRV"));
+    EXPECT_EQ(state.DatabaseName, QStringLiteral("DB"));
+    EXPECT_EQ(state.UserId, QStringLiteral("sa"));
+    EXPECT_EQ(state.Password, QStringLiteral("qovnd"));
+    EXPECT_EQ(state.DataPath, QStringLiteral("C:\\Prog"));
+    EXPECT_EQ(state.ConnString, SqlString);
+    EXPECT_EQ(calls(), (QStringList{QStringLiteral("create"), QStringLiteral("connectionTimeout 0"),
+                                    QStringLiteral("open ") + SqlString, QStringLiteral("cursorLocation 3"),
+                                    QStringLiteral("create"), QStringLiteral("open ") + SqlString,
+                                    QStringLiteral("cursorLocation 3")}));
+    EXPECT_EQ(fakes.program.eventsProcessed, 1);
+    EXPECT_EQ(callsBeforeEvents, 4);
+    EXPECT_EQ(fakes.database.connectionsAlive, 1);
+    EXPECT_EQ(state.Conn->state(), StateOpen);
+    EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
+    EXPECT_FALSE(fakes.program.busy);
+}
+
+struct NumberCase {
+    const char* name;
+    QString content;
+    int number;
+};
+
+class ConnectDatabaseSettingsNumber : public ConnectDatabase, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(ConnectDatabaseSettingsNumber, SelectsTheSettingsSet)
+{
+    const NumberCase& c = GetParam();
+    state.DBType = QStringLiteral("SQL");
+    settingsNumberFile(c.content);
+    serverSettings(c.number, QStringLiteral("SRV%1").arg(c.number), QStringLiteral("DB%1").arg(c.number));
+    EXPECT_FALSE(connectDatabase());
+    EXPECT_EQ(state.DBTypeNo, c.number);
+    EXPECT_EQ(state.ServerName, QStringLiteral("SRV%1").arg(c.number));
+    EXPECT_EQ(state.DatabaseName, QStringLiteral("DB%1").arg(c.number));
+    EXPECT_EQ(prompts(), 0);
+    EXPECT_EQ(settingsNumberFileContent(), c.content); // read, never rewritten
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConnectDatabaseSettingsNumber,
+                         ::testing::Values(NumberCase{"Two", QStringLiteral("2\r\n"), 2},
+                                           NumberCase{"LeadingBlanks", QStringLiteral("  1"), 1},
+                                           NumberCase{"HalfToEvenDown", QStringLiteral("2.5"), 2},
+                                           NumberCase{"HalfToEvenUp", QStringLiteral("3.5"), 4},
+                                           NumberCase{"NoUpperBound", QStringLiteral("12\r\n"), 12},
+                                           NumberCase{"TextAfterTheNumber", QStringLiteral("2 sets"), 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct PromptCase {
+    const char* name;
+    QStringList answers;
+    int saved; // 0: every answer refused
+};
+
+class ConnectDatabasePrompt : public ConnectDatabase, public ::testing::WithParamInterface<PromptCase> {};
+
+TEST_P(ConnectDatabasePrompt, AsksAtMostThreeTimesAndSavesTheNumber)
+{
+    const PromptCase& c = GetParam();
+    state.DBType = QStringLiteral("SQL");
+    serverSettings(c.saved, QStringLiteral("SRV"), QStringLiteral("DB"));
+    for (const QString& answer : c.answers)
+        fakes.dialogs.inputs.enqueue(answer);
+
+    EXPECT_EQ(connectDatabase(), ExitStatus::FatalStop);
+
+    for (const ShownDialog& d : fakes.dialogs.shown)
+        if (d.kind == ShownDialog::Input) {
+            EXPECT_EQ(d.text, QStringLiteral("Enter Database Type 1 or 2"));
+            EXPECT_EQ(d.caption, ApplicationTitle);
+        }
+    const ShownDialog last = fakes.dialogs.shown.last();
+    EXPECT_EQ(last.kind, ShownDialog::Message);
+    EXPECT_EQ(last.style, MsgStyle::Critical);
+    if (c.saved == 0) {
+        EXPECT_EQ(prompts(), 3);
+        EXPECT_EQ(last.text, QStringLiteral("Please Try Again, Maximum Limit Exceeded."));
+        EXPECT_EQ(last.caption, QStringLiteral("System Shutdown"));
+        EXPECT_FALSE(hasSettingsNumberFile());
+    } else {
+        EXPECT_EQ(prompts(), c.answers.size());
+        EXPECT_EQ(state.DBTypeNo, c.saved);
+        EXPECT_EQ(settingsNumberFileContent(), QStringLiteral("%1\r\n").arg(c.saved));
+        // A number just entered does not read its settings in this run.
+        EXPECT_EQ(last.text, QStringLiteral("Check database or Server name "));
+        EXPECT_EQ(last.caption, ApplicationTitle);
+        EXPECT_EQ(messages().size(), 1);
+    }
+    EXPECT_TRUE(calls().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConnectDatabasePrompt,
+    ::testing::Values(
+        PromptCase{"FirstAnswer", {QStringLiteral("1")}, 1},
+        PromptCase{"SevenAccepted", {QStringLiteral("7")}, 7},
+        PromptCase{"ThirdAnswer", {QString(), QStringLiteral("abc"), QStringLiteral("2")}, 2},
+        PromptCase{"RoundedUp", {QStringLiteral("0.6")}, 1},
+        PromptCase{"ZeroNegativeLetters", {QStringLiteral("0"), QStringLiteral("-1"), QStringLiteral("letters")}, 0},
+        PromptCase{"HalfRoundsToZero", {QStringLiteral("0.5"), QStringLiteral("-3"), QStringLiteral("0")}, 0},
+        PromptCase{"AllCancelled", {}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConnectDatabase, ANumberFileWithoutANumberAsksAgain)
+{
+    state.DBType = QStringLiteral("SQL");
+    settingsNumberFile(QStringLiteral("letters\r\n"));
+    fakes.dialogs.inputs.enqueue(QStringLiteral("2"));
+    EXPECT_EQ(connectDatabase(), ExitStatus::FatalStop);
+    EXPECT_EQ(prompts(), 1);
+    EXPECT_EQ(settingsNumberFileContent(), QStringLiteral("2\r\n"));
+}
+
+TEST_F(ConnectDatabase, AHiddenNumberFileIsNotListed)
+{
+    sqlInstallation();
+    fakes.files.setHidden(at(QStringLiteral("\\Report\\DatabaseType.dll")));
+    fakes.dialogs.inputs.enqueue(QStringLiteral("1"));
+    EXPECT_EQ(connectDatabase(), ExitStatus::FatalStop);
+    EXPECT_EQ(prompts(), 1);
+}
+
+TEST_F(ConnectDatabase, AnEnteredNumberKeepsTheNamesAnEarlierCallFound)
+{
+    state.DBType = QStringLiteral("SQL");
+    state.ServerName = QStringLiteral("S0");
+    state.DatabaseName = QStringLiteral("D0");
+    serverSettings(1, QStringLiteral("SRV"), QStringLiteral("DB"));
+    fakes.dialogs.inputs.enqueue(QStringLiteral("1"));
+    EXPECT_FALSE(connectDatabase());
+    EXPECT_EQ(state.ConnString,
+              QStringLiteral("Provider=SQLOLEDB;Server=S0;Database=D0;User Id='sa';Password='qovnd'"));
+    EXPECT_EQ(settingsNumberFileContent(), QStringLiteral("1\r\n"));
+}
+
+TEST_F(ConnectDatabase, ANumberThatCannotBeSavedIsShownAndTheCallGoesOn)
+{
+    // An installation without a Report folder: the number file cannot be written.
+    fakes.program.setProgramFolder(QStringLiteral("D:\\NoReport"));
+    fakes.files.addFolder(QStringLiteral("D:\\NoReport"));
+    state.DBType = QStringLiteral("SQL");
+    fakes.dialogs.inputs.enqueue(QStringLiteral("2"));
+    EXPECT_EQ(connectDatabase(), ExitStatus::FatalStop);
+
+    const QList<ShownDialog> shown = messages();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].style, MsgStyle::Exclamation);
+    EXPECT_EQ(shown[0].caption, ApplicationTitle);
+    EXPECT_EQ(shown[1].text, QStringLiteral("Check database or Server name "));
+    EXPECT_EQ(state.DBTypeNo, 2);
+}
+
+TEST_F(ConnectDatabase, TheNumberLastsForTheRun)
+{
+    state.DBType = QStringLiteral("SQL");
+    state.DBTypeNo = 2;
+    serverSettings(2, QStringLiteral("SRV"), QStringLiteral("DB"));
+    EXPECT_FALSE(connectDatabase());
+    EXPECT_EQ(prompts(), 0);
+    EXPECT_EQ(state.ConnString, SqlString);
+}
+
+struct NamesCase {
+    const char* name;
+    QString server;
+    QString database;
+};
+
+class ConnectDatabaseNamesCheck : public ConnectDatabase, public ::testing::WithParamInterface<NamesCase> {};
+
+TEST_P(ConnectDatabaseNamesCheck, ComesBeforeTheLoginFile)
+{
+    state.DBType = QStringLiteral("SQL");
+    settingsNumberFile(QStringLiteral("1"));
+    serverSettings(1, GetParam().server, GetParam().database);
+    loginFile(QStringLiteral("mivra:secret:SRV2:DB2"));
+    EXPECT_EQ(connectDatabase(), ExitStatus::FatalStop);
+    const ShownDialog shown = onlyMessage();
+    EXPECT_EQ(shown.text, QStringLiteral("Check database or Server name "));
+    EXPECT_EQ(shown.style, MsgStyle::Critical);
+    EXPECT_EQ(shown.caption, ApplicationTitle);
+    EXPECT_TRUE(state.UserId.isEmpty());
+    EXPECT_EQ(state.DataPath, QStringLiteral("C:\\Prog"));
+    EXPECT_TRUE(calls().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConnectDatabaseNamesCheck,
+                         ::testing::Values(NamesCase{"NoServer", QString(), QStringLiteral("DB")},
+                                           NamesCase{"BlankServer", QStringLiteral("   "), QStringLiteral("DB")},
+                                           NamesCase{"NoDatabase", QStringLiteral("SRV"), QString()},
+                                           NamesCase{"Neither", QString(), QString()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct LoginCase {
+    const char* name;
+    std::optional<QString> loginFile;
+    QString userId;
+    QString password;
+    QString connString;
+};
+
+class ConnectDatabaseLogin : public ConnectDatabase, public ::testing::WithParamInterface<LoginCase> {};
+
+TEST_P(ConnectDatabaseLogin, TakesTheLoginFileOrTheBuiltInLogin)
+{
+    const LoginCase& c = GetParam();
+    sqlInstallation();
+    if (c.loginFile)
+        loginFile(*c.loginFile);
+    EXPECT_FALSE(connectDatabase());
+    EXPECT_EQ(state.UserId, c.userId);
+    EXPECT_EQ(state.Password, c.password);
+    EXPECT_EQ(state.ConnString, c.connString);
+    EXPECT_EQ(calls().value(2), QStringLiteral("open ") + c.connString);
+    EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConnectDatabaseLogin,
+    ::testing::Values(
+        LoginCase{"BuiltIn", std::nullopt, QStringLiteral("sa"), QStringLiteral("qovnd"), SqlString},
+        LoginCase{"LoginAndPassword", QStringLiteral("mivra:secret"), QStringLiteral("mivra"), QStringLiteral("secret"),
+                  QStringLiteral("Provider=SQLOLEDB;Server=SRV;Database=DB;User Id='mivra';Password='secret'")},
+        LoginCase{"ServerAndDatabase", QStringLiteral("mivra:secret:SRV2:DB2"), QStringLiteral("mivra"),
+                  QStringLiteral("secret"),
+                  QStringLiteral("Provider=SQLOLEDB;Server=SRV2;Database=DB2;User Id='mivra';Password='secret'")},
+        LoginCase{"ServerWithEmptyDatabase", QStringLiteral("mivra:secret:SRV3:"), QStringLiteral("mivra"),
+                  QStringLiteral("secret"),
+                  QStringLiteral("Provider=SQLOLEDB;Server=SRV3;Database=DB;User Id='mivra';Password='secret'")},
+        LoginCase{"EmptyServerWithDatabase", QStringLiteral("mivra:secret::Db"), QStringLiteral("mivra"),
+                  QStringLiteral("secret"),
+                  QStringLiteral("Provider=SQLOLEDB;Server=;Database=Db;User Id='mivra';Password='secret'")},
+        LoginCase{"Apostrophes", QStringLiteral("o'brien:it's"), QStringLiteral("o'brien"), QStringLiteral("it's"),
+                  QStringLiteral("Provider=SQLOLEDB;Server=SRV;Database=DB;User Id='o''brien';Password='it''s'")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConnectDatabase, AHiddenLoginFileIsNotListed)
+{
+    sqlInstallation();
+    loginFile(QStringLiteral("mivra:secret"));
+    fakes.files.setHidden(at(QStringLiteral("/Layouts/DBID.dll")));
+    connectDatabase();
+    EXPECT_EQ(state.ConnString, SqlString);
+}
+
+TEST_F(ConnectDatabase, ALoginFileWithoutAColonIsAFailure)
+{
+    sqlInstallation();
+    loginFile(QStringLiteral("mivra"));
+    EXPECT_FALSE(connectDatabase());
+    EXPECT_EQ(onlyMessage().text, QStringLiteral("Subscript out of range Contact your application vendor"));
+    EXPECT_EQ(onlyMessage().style, MsgStyle::OkOnly);
+    EXPECT_TRUE(calls().isEmpty());
+}
+
+TEST_F(ConnectDatabase, ASettingsStoreThatCannotBeReadIsAFailure)
+{
+    sqlInstallation();
+    fakes.settings.failReads = true;
+    EXPECT_FALSE(connectDatabase());
+    EXPECT_EQ(onlyMessage().text, QStringLiteral("Simulated settings failure Contact your application vendor"));
+    EXPECT_TRUE(calls().isEmpty());
+}
+
+TEST_F(ConnectDatabase, AFailedFirstOpenSkipsTheFinalOpen)
+{
+    sqlInstallation();
+    fakes.database.failOpen = QStringLiteral("Login failed for user 'sa'.");
+    EXPECT_FALSE(connectDatabase());
+    const ShownDialog shown = onlyMessage();
+    EXPECT_EQ(shown.text, QStringLiteral("Login failed for user 'sa'. Contact your application vendor"));
+    EXPECT_EQ(shown.style, MsgStyle::OkOnly);
+    EXPECT_EQ(shown.caption, ApplicationTitle);
+    EXPECT_EQ(calls(), (QStringList{QStringLiteral("create"), QStringLiteral("connectionTimeout 0"),
+                                    QStringLiteral("open ") + SqlString}));
+    EXPECT_EQ(fakes.program.eventsProcessed, 0);
+    EXPECT_EQ(state.Conn->state(), StateClosed);
+}
+
+TEST_F(ConnectDatabase, AFailedFinalOpenLeavesTheNewClosedConnection)
+{
+    sqlInstallation();
+    fakes.database.failOpen = QStringLiteral("Server gone.");
+    fakes.database.failOpenAfter = 1;
+    EXPECT_FALSE(connectDatabase());
+    EXPECT_EQ(onlyMessage().text, QStringLiteral("Server gone. Contact your application vendor"));
+    EXPECT_EQ(fakes.program.eventsProcessed, 1);
+    EXPECT_EQ(fakes.database.connectionsCreated, 2);
+    EXPECT_EQ(fakes.database.connectionsAlive, 1);
+    EXPECT_EQ(state.Conn->state(), StateClosed);
+}
+
+TEST_F(ConnectDatabase, AFailureNeverShowsThePassword)
+{
+    sqlInstallation();
+    loginFile(QStringLiteral("mivra:Secr3t!"));
+    fakes.database.failOpen = QStringLiteral("Cannot open Provider=SQLOLEDB;Server=SRV;Database=DB;User Id='mivra';"
+                                             "Password='Secr3t!' (login Secr3t! refused)");
+    connectDatabase();
+    const QString text = onlyMessage().text;
+    EXPECT_FALSE(text.contains(QStringLiteral("Secr3t!"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" Contact your application vendor")));
+}
+
+TEST_F(ConnectDatabase, AMissingFileOnSqlServerNamesTheProgramFoldersDatabase)
+{
+    sqlInstallation();
+    loginFile(QStringLiteral("mivra:secret"));
+    fakes.files.failRead = ErrorNumber::FileNotFound;
+    connectDatabase();
+    EXPECT_EQ(onlyMessage().text, QStringLiteral("C:\\Prog\\data.mdb") + NotFoundAdvice);
+}
+
+} // namespace
+} // namespace fyear

@@ -1,0 +1,158 @@
+#include "ConnectionFixture.h"
+
+#include "environment/ConnectionStrings.h"
+
+namespace fyear {
+namespace {
+
+using test::NotFoundAdvice;
+
+class OpenAccessDatabase : public test::ConnectionFixture {};
+
+TEST_F(OpenAccessDatabase, WithoutAPathFileOpensTheProgramFoldersDatabase)
+{
+    state.DBType = QStringLiteral("whatever the caller set");
+    globel.OpenAccessDatabase();
+
+    const QString expected = QStringLiteral(
+        "DBQ=C:\\Prog\\Data.mdb;Driver={Microsoft Access Driver (*.mdb)};DriverId=25;Exclusive=0;FIL=MS Access;"
+        "MaxBufferSize=2048;MaxScanRows=8;PageTimeout=5;PWD=tvkqmzrwd;ReadOnly=0;SafeTransactions=0;Threads=3;"
+        "UID=admin;UserCommitSync=Yes;");
+    EXPECT_EQ(state.ConnString, expected);
+    EXPECT_EQ(state.DataPath, QStringLiteral("C:\\Prog\\Data.mdb"));
+    EXPECT_EQ(calls(), (QStringList{QStringLiteral("create"), QStringLiteral("open ") + expected,
+                                    QStringLiteral("cursorLocation 3")}));
+    ASSERT_TRUE(state.Conn);
+    EXPECT_EQ(state.Conn->state(), StateOpen);
+    EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
+    EXPECT_EQ(fakes.program.eventsProcessed, 0);
+    EXPECT_EQ(state.DBType, QStringLiteral("whatever the caller set"));
+}
+
+struct PathCase {
+    const char* name;
+    QString programFolder;
+    QString pathFile;
+    QString dataPath;
+    bool fromPathFile;
+};
+
+class OpenAccessDatabasePathFile : public test::ConnectionFixture,
+                                   public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(OpenAccessDatabasePathFile, TakesTheFolderFromTheLastLine)
+{
+    const PathCase& c = GetParam();
+    useProgramFolder(c.programFolder);
+    pathFile(c.pathFile);
+    globel.OpenAccessDatabase();
+
+    EXPECT_EQ(state.DataPath, c.dataPath);
+    EXPECT_EQ(state.ConnString, ConnectionStrings::access(c.dataPath, c.fromPathFile));
+    EXPECT_EQ(state.ConnString.contains(QStringLiteral("Exclusive=0;")), !c.fromPathFile);
+    EXPECT_EQ(calls().value(1), QStringLiteral("open ") + state.ConnString);
+    EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, OpenAccessDatabasePathFile,
+    ::testing::Values(
+        PathCase{"TwoLinesLastWins", QStringLiteral("C:\\Prog"), QStringLiteral("D:\\Old\r\nC:\\Mivra\r\n"),
+                 QStringLiteral("C:\\Mivra\\Data.mdb"), true},
+        PathCase{"Relative", QStringLiteral("C:\\Prog"), QStringLiteral("Data2"),
+                 QStringLiteral("C:\\Prog\\Data2\\Data.mdb"), true},
+        PathCase{"OtherDriveTakenAsRelative", QStringLiteral("C:\\Prog"), QStringLiteral("D:\\Mivra\r\n"),
+                 QStringLiteral("C:\\Prog\\D:\\Mivra\\Data.mdb"), true},
+        PathCase{"DriveTestIgnoresCase", QStringLiteral("C:\\Prog"), QStringLiteral("c:\\mivra\r\n"),
+                 QStringLiteral("c:\\mivra\\Data.mdb"), true},
+        PathCase{"EmptyFile", QStringLiteral("C:\\Prog"), QString(), QStringLiteral("C:\\Prog\\Data.mdb"), false},
+        PathCase{"EmptyLastLine", QStringLiteral("C:\\Prog"), QStringLiteral("C:\\Mivra\r\n\r\n"),
+                 QStringLiteral("C:\\Prog\\Data.mdb"), false},
+        PathCase{"SpacesKept", QStringLiteral("C:\\Prog"), QStringLiteral("  C:\\Mivra  "),
+                 QStringLiteral("  C:\\Mivra  \\Data.mdb"), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Posix, OpenAccessDatabasePathFile,
+    ::testing::Values(
+        PathCase{"NoLine", QStringLiteral("/opt/mivra"), QString(), QStringLiteral("/opt/mivra\\Data.mdb"), false},
+        PathCase{"Absolute", QStringLiteral("/opt/mivra"), QStringLiteral("/old\n/srv/mivra\n"),
+                 QStringLiteral("/srv/mivra\\Data.mdb"), true},
+        PathCase{"Relative", QStringLiteral("/opt/mivra"), QStringLiteral("Data2\r\n"),
+                 QStringLiteral("/opt/mivra\\Data2\\Data.mdb"), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OpenAccessDatabase, EveryCallReplacesTheConnection)
+{
+    globel.OpenAccessDatabase();
+    const Connection* first = state.Conn.get();
+    globel.OpenAccessDatabase();
+    EXPECT_NE(state.Conn.get(), first);
+    EXPECT_EQ(fakes.database.connectionsCreated, 2);
+    EXPECT_EQ(fakes.database.connectionsAlive, 1);
+    EXPECT_EQ(state.Conn->state(), StateOpen);
+}
+
+TEST_F(OpenAccessDatabase, AFailedOpenIsShownWithTheVendorAdviceJoined)
+{
+    fakes.database.failOpen = QStringLiteral("Could not use the file; it is already in use.");
+    EXPECT_NO_THROW(globel.OpenAccessDatabase());
+
+    const test::ShownDialog shown = onlyMessage();
+    EXPECT_EQ(shown.text, QStringLiteral("Could not use the file; it is already in use.Contact your application vendor"));
+    EXPECT_EQ(shown.style, MsgStyle::OkOnly);
+    EXPECT_EQ(shown.caption, ApplicationTitle);
+    // What was set before the failure stays; Conn is the new, closed object.
+    EXPECT_EQ(state.DataPath, QStringLiteral("C:\\Prog\\Data.mdb"));
+    EXPECT_TRUE(state.ConnString.startsWith(QStringLiteral("DBQ=C:\\Prog\\Data.mdb;")));
+    ASSERT_TRUE(state.Conn);
+    EXPECT_EQ(state.Conn->state(), StateClosed);
+    EXPECT_FALSE(calls().contains(QStringLiteral("cursorLocation 3")));
+}
+
+TEST_F(OpenAccessDatabase, AMissingDatabaseIsNamedWhereItWasLookedFor)
+{
+    pathFile(QStringLiteral("C:\\Mivra\r\n"));
+    fakes.database.failOpen = QStringLiteral("file gone");
+    fakes.database.failOpenNumber = ErrorNumber::FileNotFound;
+    globel.OpenAccessDatabase();
+    EXPECT_EQ(onlyMessage().text, QStringLiteral("C:\\Mivra\\Data.mdb") + NotFoundAdvice);
+    EXPECT_EQ(onlyMessage().style, MsgStyle::OkOnly);
+    EXPECT_EQ(onlyMessage().caption, ApplicationTitle);
+}
+
+TEST_F(OpenAccessDatabase, AMissingFileBeforeTheDatabaseIsChosenNamesTheProgramFolders)
+{
+    pathFile(QStringLiteral("C:\\Mivra\r\n"));
+    fakes.files.failRead = ErrorNumber::FileNotFound;
+    globel.OpenAccessDatabase();
+    EXPECT_EQ(onlyMessage().text, QStringLiteral("C:\\Prog\\data.mdb") + NotFoundAdvice);
+}
+
+TEST_F(OpenAccessDatabase, AnUnreadablePathFileKeepsTheEarlierConnection)
+{
+    globel.OpenAccessDatabase();
+    const Connection* earlier = state.Conn.get();
+    pathFile(QStringLiteral("C:\\Mivra"));
+    fakes.files.failRead = ErrorNumber::PermissionDenied;
+    globel.OpenAccessDatabase();
+
+    EXPECT_EQ(onlyMessage().text,
+              QStringLiteral("Simulated failure: read C:\\Prog\\Layouts\\MivraPath.txtContact your application vendor"));
+    EXPECT_EQ(state.Conn.get(), earlier);
+    EXPECT_EQ(state.Conn->state(), StateOpen);
+    EXPECT_EQ(fakes.database.connectionsCreated, 1);
+}
+
+TEST_F(OpenAccessDatabase, ADriverThatEchoesTheConnectionStringDoesNotShowThePassword)
+{
+    fakes.database.failOpen = QStringLiteral(
+        "Invalid connection string attribute: DBQ=C:\\Prog\\Data.mdb;PWD=tvkqmzrwd; (not a valid password: tvkqmzrwd)");
+    globel.OpenAccessDatabase();
+    const QString text = onlyMessage().text;
+    EXPECT_FALSE(text.contains(QStringLiteral("tvkqmzrwd"))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Invalid connection string attribute: DBQ=C:\\Prog\\Data.mdb;PWD=")));
+}
+
+} // namespace
+} // namespace fyear
