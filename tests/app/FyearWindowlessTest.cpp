@@ -209,8 +209,13 @@ TEST_F(FyearWindowless, AMissingDatabaseIsReportedThenEndsTheRun)
     const RunResult r = run({});
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.out.isEmpty()) << r.out.join(u'\n').toStdString();
-    // The connection's own message comes first, then the listing's failure.
-    EXPECT_TRUE(r.err.contains(QStringLiteral("Contact your application vendor"))) << r.err.toStdString();
+    // The connection's own message comes first, then the listing's failure on
+    // the connection that never opened.
+    const QStringList messages = r.err.split(QStringLiteral("Financial Year: "), Qt::SkipEmptyParts);
+    ASSERT_EQ(messages.size(), 2) << r.err.toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Not Found software requires this file to run properly")))
+        << r.err.toStdString();
+    EXPECT_EQ(messages[1], QStringLiteral("Operation is not allowed when the object is closed.\n"));
 }
 
 TEST_F(FyearWindowless, Ka5WithoutTypeFileIsASilentFatalStop)
