@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-scripts/setup.sh
+scripts/setup.sh >&2
 build=${FYEAR_BUILD_DIR:-build}
 
 # A fresh installation each time, so that its next year starts today.
