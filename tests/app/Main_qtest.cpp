@@ -1,0 +1,90 @@
+#include "app/Main.h"
+
+#include "financial_year/FinancialYearTable.h"
+#include "support/Fakes.h"
+
+#include <QApplication>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace fyear {
+
+class MainTest : public QObject {
+    Q_OBJECT
+
+private:
+    static QList<QWidget*> visibleWindows()
+    {
+        QList<QWidget*> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                windows << w;
+        return windows;
+    }
+
+private slots:
+    void showsTheLoadedMainWindowOnceAndEndsWhenItCloses()
+    {
+        test::FakeServices fakes;
+        const QList<QStringList> rows = {
+            {"1", "01/04/2024", "31/03/2025", "01/04/2024", "/24-25", "True", "MV", "False", "False"}};
+        fakes.database.results[FinancialYearTable::ListQuery] = RecordSet(FinancialYearTable::Columns, rows);
+        fakes.database.results[FinancialYearTable::activeYearQuery(QStringLiteral("ACC"))] =
+            RecordSet(FinancialYearTable::Columns, rows);
+
+        QStringList shown;
+        int gridRows = -1;
+        QTimer::singleShot(0, [&] {
+            const QList<QWidget*> windows = visibleWindows();
+            for (QWidget* w : windows)
+                shown << w->objectName();
+            if (!windows.isEmpty())
+                if (auto* grid = windows.first()->findChild<QTableWidget*>(QStringLiteral("Grd")))
+                    gridRows = grid->rowCount();
+            for (QWidget* w : windows)
+                w->close();
+        });
+        QCOMPARE(Main(fakes.services()).run(), 0);
+        QCOMPARE(shown, QStringList{QStringLiteral("FinancialYear")});
+        QCOMPARE(gridRows, 3); // loaded before it became visible
+    }
+
+    void aFatalStopWhileLoadingNeverShowsTheWindow()
+    {
+        test::FakeServices fakes;
+        fakes.files.addFile(QStringLiteral("C:\\Prog\\Layouts\\DBType.dll"), QStringLiteral("sql\r\n"));
+        int visibleAtMessage = -1;
+        fakes.dialogs.onShow = [&](const test::ShownDialog&) {
+            visibleAtMessage = static_cast<int>(visibleWindows().size());
+        };
+        try {
+            Main(fakes.services()).run();
+            QFAIL("the program went on");
+        } catch (const test::ProgramEnded& ended) {
+            QCOMPARE(ended.exitStatus, 3);
+        }
+        QCOMPARE(fakes.dialogs.texts(), QStringList{QStringLiteral("Connection Type not Found.")});
+        QCOMPARE(visibleAtMessage, 0);
+        QVERIFY(visibleWindows().isEmpty());
+    }
+
+    void anUntrappedErrorWhileLoadingIsShownAndEndsTheProgram()
+    {
+        test::FakeServices fakes;
+        fakes.database.failStatementContaining = QStringLiteral("Order By");
+        try {
+            Main(fakes.services()).run();
+            QFAIL("the program went on");
+        } catch (const test::ProgramEnded& ended) {
+            QCOMPARE(ended.exitStatus, 2);
+        }
+        QCOMPARE(fakes.dialogs.texts(), QStringList{fakes.database.failDescription});
+        QVERIFY(visibleWindows().isEmpty());
+    }
+};
+
+} // namespace fyear
+
+QTEST_MAIN(fyear::MainTest)
+#include "Main_qtest.moc"
