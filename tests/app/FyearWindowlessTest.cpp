@@ -245,6 +245,30 @@ TEST_F(FyearWindowless, UpdateIsNotAvailableYet)
     EXPECT_TRUE(r.err.contains(QStringLiteral("not available in this build")));
 }
 
+TEST_F(FyearWindowless, TheBackupRunsWithoutAWindowIntoTheFolderReadFromInput)
+{
+    const QString server = temp.filePath(QStringLiteral("server"));
+    const QString destination = temp.filePath(QStringLiteral("dest"));
+    ASSERT_TRUE(QDir().mkpath(destination));
+    FinancialYearDatabase::createServer(server, QStringLiteral("Records"), QStringLiteral("sa"),
+                                        QStringLiteral("qovnd"), threeYears(),
+                                        FinancialYearDatabase::SessionIdKind::Identity, true);
+    IniSettingsStore(config).setValue(QStringLiteral("fyear"), QStringLiteral("EmbeddedServers"),
+                                      QStringLiteral("EMB"), server);
+    writeFile(QStringLiteral("/Layouts/DBBackup.dll"), "sa:qovnd:EMB:Records\r\n");
+
+    const RunResult r = run({QStringLiteral("--backup")}, (destination + QStringLiteral("/weekly.Bak\n")).toUtf8());
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Information...: Backup Saved Successfuly To Disk: ") + destination))
+        << r.err.toStdString();
+    EXPECT_EQ(QDir(destination).entryList(QDir::Files).size(), 1);
+
+    // Without an answer there is no destination.
+    const RunResult refused = run({QStringLiteral("--backup")});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("Please Select a Valid Location."))) << refused.err.toStdString();
+}
+
 TEST_F(FyearWindowless, ABadCommandLineIsRefused)
 {
     const RunResult r = run({QStringLiteral("--vel"), QStringLiteral("--ka5")});
