@@ -4,13 +4,32 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
 namespace fyear {
 namespace {
 
-TEST(Fonts, TahomaIsAvailableWithItsBoldFace)
+// The number of dark pixels of a line of text drawn in font.
+int inkOf(const QFont& font)
+{
+    QImage image(400, 60, QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(10, 40, QStringLiteral("Financial Year 2026"));
+    painter.end();
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    return dark;
+}
+
+TEST(Fonts, TahomaIsAvailableAndDrawsBold)
 {
     for (const QString& file : wineTahomaFiles())
         if (!QFile::exists(file))
@@ -24,7 +43,10 @@ TEST(Fonts, TahomaIsAvailableWithItsBoldFace)
     const QFontInfo info(font);
     EXPECT_EQ(info.family(), QStringLiteral("Tahoma"));
     EXPECT_TRUE(info.bold());
-    EXPECT_TRUE(QFontDatabase::styles(QStringLiteral("Tahoma")).contains(QStringLiteral("Bold")));
+    // Bold text puts clearly more ink on the page than regular text.
+    QFont regular = font;
+    regular.setBold(false);
+    EXPECT_GT(inkOf(font), inkOf(regular) * 6 / 5);
 }
 
 } // namespace
