@@ -3,6 +3,7 @@
 #include "platform/RunTimeError.h"
 #include "platform/database/ConnectionString.h"
 #include "platform/database/OdbcConnectionString.h"
+#include "platform/database/ResultDrain.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -31,6 +32,32 @@ int nextConnectionNumber()
 }
 
 const QString NotAllowedWhenClosed = QStringLiteral("Operation is not allowed when the object is closed.");
+
+SQLHANDLE statementHandle(const QSqlQuery& query)
+{
+    const QVariant handle = query.result()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "SQLHANDLE") == 0)
+        return *static_cast<const SQLHANDLE*>(handle.constData());
+    return nullptr;
+}
+
+// The messages the driver left on a statement, as QtSql joins them.
+QString statementMessages(SQLHANDLE statement)
+{
+    QStringList messages;
+    for (SQLSMALLINT record = 1;; ++record) {
+        SQLCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
+        SQLINTEGER nativeError = 0;
+        SQLCHAR text[SQL_MAX_MESSAGE_LENGTH] = {};
+        SQLSMALLINT length = 0;
+        const SQLRETURN r = SQLGetDiagRec(SQL_HANDLE_STMT, statement, record, state, &nativeError, text,
+                                          SQL_MAX_MESSAGE_LENGTH, &length);
+        if (r != SQL_SUCCESS && r != SQL_SUCCESS_WITH_INFO)
+            break;
+        messages.append(QString::fromLocal8Bit(reinterpret_cast<const char*>(text)));
+    }
+    return messages.join(QLatin1Char(' '));
+}
 
 } // namespace
 
@@ -133,22 +160,23 @@ bool OdbcConnection::run(QSqlQuery& query, const QString& sql) const
     // exist before it runs: prepare, set the limit, execute.
     if (!query.prepare(sql))
         return false;
-    QVariant handle = query.result()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "SQLHANDLE") == 0) {
-        SQLHANDLE statement = *static_cast<SQLHANDLE*>(handle.data());
-        if (statement)
-            SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT,
-                           reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(commandTimeout_)), SQL_IS_UINTEGER);
-    }
+    if (SQLHANDLE statement = statementHandle(query))
+        SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT,
+                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(commandTimeout_)), SQL_IS_UINTEGER);
     return query.exec();
 }
 
 void OdbcConnection::fail(const QString& driverText, const QString& databaseText) const
 {
+    throw failure(driverText, databaseText);
+}
+
+RunTimeError OdbcConnection::failure(const QString& driverText, const QString& databaseText) const
+{
     QString description = databaseText.trimmed().isEmpty() ? driverText.trimmed() : databaseText.trimmed();
     if (description.isEmpty())
         description = QStringLiteral("The ODBC driver reported a failure without a description.");
-    throw RunTimeError(ErrorNumber::DatabaseError, ConnectionString::masked(description, secrets_));
+    return RunTimeError(ErrorNumber::DatabaseError, ConnectionString::masked(description, secrets_));
 }
 
 void OdbcConnection::execute(const QString& sql)
@@ -156,15 +184,38 @@ void OdbcConnection::execute(const QString& sql)
     requireOpen();
     QSqlQuery query(db());
     query.setForwardOnly(true);
-    if (!run(query, sql))
-        fail(query.lastError().driverText(), query.lastError().databaseText());
     // A statement such as a SQL Server backup sends a result for each of its
     // messages; it is aborted if the statement is closed before the last one
-    // has been consumed, and a late result may carry its failure.
-    while (query.nextResult()) {
-    }
-    if (query.lastError().isValid())
-        fail(query.lastError().driverText(), query.lastError().databaseText());
+    // has been consumed, and a late result may carry its failure. QtSql stops
+    // at the first failing result, so the later ones are asked for directly.
+    bool ran = false;
+    QString messages;
+    const auto next = [&]() {
+        if (!ran) {
+            ran = true;
+            return run(query, sql) ? ResultStep::Result : ResultStep::Failure;
+        }
+        messages.clear();
+        SQLHANDLE statement = statementHandle(query);
+        if (!statement)
+            return query.nextResult() ? ResultStep::Result
+                   : query.lastError().isValid() ? ResultStep::Failure
+                                                 : ResultStep::NoData;
+        const SQLRETURN r = SQLMoreResults(statement);
+        if (r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO)
+            return ResultStep::Result;
+        if (r == SQL_ERROR) {
+            messages = statementMessages(statement);
+            return ResultStep::Failure;
+        }
+        return ResultStep::NoData;
+    };
+    const auto lastError = [&]() {
+        if (!messages.isEmpty())
+            return failure(QString(), messages);
+        return failure(query.lastError().driverText(), query.lastError().databaseText());
+    };
+    drainResults(next, lastError);
     query.finish();
 }
 

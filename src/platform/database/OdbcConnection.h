@@ -2,6 +2,7 @@
 
 #include "platform/Connection.h"
 #include "platform/RegionalSettings.h"
+#include "platform/RunTimeError.h"
 
 #include <QStringList>
 
@@ -46,6 +47,7 @@ private:
     void requireOpen() const;
     bool run(QSqlQuery& query, const QString& sql) const;
     [[noreturn]] void fail(const QString& driverText, const QString& databaseText) const;
+    RunTimeError failure(const QString& driverText, const QString& databaseText) const;
     QString textOf(const QVariant& value, int sqlType) const;
     // The QtSql connection of this object (invalid when there is none).
     QSqlDatabase db() const;
