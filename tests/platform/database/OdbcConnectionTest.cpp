@@ -31,7 +31,10 @@ TEST(OdbcConnection, UnreachableSqlServerFailsWithTheDriversDescriptionAndNoPass
         FAIL() << "nothing listens on port 1";
     } catch (const RunTimeError& e) {
         EXPECT_EQ(e.number(), ErrorNumber::DatabaseError);
-        EXPECT_TRUE(e.description().contains(QStringLiteral("FreeTDS"))) << e.description().toStdString();
+        // The driver itself must have answered: a missing driver also names
+        // FreeTDS, but in a message of the driver manager.
+        EXPECT_TRUE(e.description().contains(QStringLiteral("[FreeTDS][SQL Server]"))) << e.description().toStdString();
+        EXPECT_FALSE(e.description().contains(QStringLiteral("[Driver Manager]"))) << e.description().toStdString();
         EXPECT_FALSE(e.description().contains(QStringLiteral("Secr"))) << e.description().toStdString();
     }
     EXPECT_LT(clock.elapsed(), 30000);
