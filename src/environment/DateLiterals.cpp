@@ -2,6 +2,8 @@
 
 #include "environment/Globel.h"
 
+#include "platform/RunTimeError.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -87,10 +89,8 @@ std::int32_t leadingWholeNumber(const QString& text)
         whole += 1.0;
     constexpr double lowest = std::numeric_limits<std::int32_t>::min();
     constexpr double highest = std::numeric_limits<std::int32_t>::max();
-    if (whole <= lowest)
-        return std::numeric_limits<std::int32_t>::min();
-    if (whole >= highest)
-        return std::numeric_limits<std::int32_t>::max();
+    if (whole < lowest || whole > highest)
+        throw RunTimeError(ErrorNumber::Overflow, QStringLiteral("Overflow"));
     return static_cast<std::int32_t>(whole);
 }
 

@@ -12,6 +12,7 @@ namespace fyear {
 // handler) and to keep the numbers an operator may already know.
 namespace ErrorNumber {
 inline constexpr int InvalidProcedureCall = 5;
+inline constexpr int Overflow = 6;
 inline constexpr int SubscriptOutOfRange = 9;
 inline constexpr int TypeMismatch = 13;
 inline constexpr int FileNotFound = 53;

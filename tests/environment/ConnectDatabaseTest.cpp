@@ -287,6 +287,32 @@ INSTANTIATE_TEST_SUITE_P(
         PromptCase{"AllCancelled", {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A number too large for the settings set is the platform's overflow error,
+// shown by the failure handler; nothing is connected, asked or saved.
+TEST_F(ConnectDatabase, AHugeNumberInTheNumberFileIsAnOverflow)
+{
+    state.DBType = QStringLiteral("SQL");
+    settingsNumberFile(QStringLiteral("99999999999\r\n"));
+    EXPECT_FALSE(connectDatabase());
+    EXPECT_EQ(onlyMessage().text, QStringLiteral("Overflow Contact your application vendor"));
+    EXPECT_EQ(prompts(), 0);
+    EXPECT_EQ(state.DBTypeNo, 0);
+    EXPECT_EQ(settingsNumberFileContent(), QStringLiteral("99999999999\r\n"));
+    EXPECT_TRUE(calls().isEmpty());
+}
+
+TEST_F(ConnectDatabase, AHugeAnswerIsAnOverflowAndNothingIsSaved)
+{
+    state.DBType = QStringLiteral("SQL");
+    fakes.dialogs.inputs.enqueue(QStringLiteral("99999999999"));
+    fakes.dialogs.inputs.enqueue(QStringLiteral("2"));
+    EXPECT_FALSE(connectDatabase());
+    EXPECT_EQ(prompts(), 1);
+    EXPECT_EQ(onlyMessage().text, QStringLiteral("Overflow Contact your application vendor"));
+    EXPECT_FALSE(hasSettingsNumberFile());
+    EXPECT_TRUE(calls().isEmpty());
+}
+
 TEST_F(ConnectDatabase, ANumberFileWithoutANumberAsksAgain)
 {
     state.DBType = QStringLiteral("SQL");

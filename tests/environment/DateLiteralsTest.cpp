@@ -1,4 +1,5 @@
 #include "environment/Globel.h"
+#include "platform/RunTimeError.h"
 
 #include "support/QStringPrinter.h"
 
@@ -176,15 +177,23 @@ INSTANTIATE_TEST_SUITE_P(DateLiterals, LeadingNumber,
                                            NumberCase{"2e+", 2, 2},
                                            NumberCase{"0x1A", 0, 0},
                                            NumberCase{"2147483647.4", 2147483647.4, intMax},
-                                           NumberCase{"99999999999", 99999999999.0, intMax},
-                                           NumberCase{"-99999999999", -99999999999.0, intMin},
                                            NumberCase{"-2147483648", -2147483648.0, intMin},
+                                           NumberCase{"-2147483648.5", -2147483648.5, intMin},
                                            NumberCase{"1e-999", 0, 0}));
 
-TEST(DateLiterals, HugeNumbersClampToTheIntegerRange)
+TEST(DateLiterals, WholeNumbersOutsideTheIntegerRangeRaiseOverflow)
 {
-    EXPECT_EQ(leadingWholeNumber(QStringLiteral("1e999")), intMax);
-    EXPECT_EQ(leadingWholeNumber(QStringLiteral("-1e999")), intMin);
+    for (const char* text : {"99999999999", "-99999999999", "2147483647.5", "2147483648", "-2147483649",
+                             "1e999", "-1e999"}) {
+        try {
+            leadingWholeNumber(QString::fromLatin1(text));
+            ADD_FAILURE() << text << " gave no error";
+        } catch (const RunTimeError& error) {
+            EXPECT_EQ(error.number(), ErrorNumber::Overflow) << text;
+            EXPECT_EQ(error.description(), QStringLiteral("Overflow")) << text;
+        }
+    }
+    EXPECT_DOUBLE_EQ(leadingNumber(QStringLiteral("99999999999")), 99999999999.0);
     EXPECT_GT(leadingNumber(QStringLiteral("1e999")), 1e308);
 }
 
