@@ -55,13 +55,24 @@ QString quoted(const QString& value)
 
 QString withoutCredentials(const QString& description, const QStringList& secrets)
 {
+    // ODBC strings put a value holding ";" in braces, doubling any "}" in it.
     static const QRegularExpression item(
-        QStringLiteral(R"(\b(PWD|Password)(\s*=\s*)('(?:[^']|'')*'?|"(?:[^"]|"")*"?|[^;]*))"),
+        QStringLiteral(R"(\b(PWD|Password)(\s*=\s*)('(?:[^']|'')*'?|"(?:[^"]|"")*"?|\{(?:[^}]|\}\})*\}?|[^;]*))"),
         QRegularExpression::CaseInsensitiveOption);
+    // The secrets go first: the pattern would cut a value it misreads at the
+    // first ";" and leave the rest of the secret standing.
     QString out = description;
+    for (const QString& secret : secrets) {
+        QString braced = secret;
+        braced.replace(u'}', QStringLiteral("}}"));
+        // The longer written forms first, so that no tail of one is left.
+        if (braced != secret)
+            out = withoutSecret(out, braced);
+        if (quoted(secret) != secret)
+            out = withoutSecret(out, quoted(secret));
+        out = withoutSecret(out, secret);
+    }
     out.replace(item, QStringLiteral("\\1\\2") + Mask);
-    for (const QString& secret : secrets)
-        out = withoutSecret(withoutSecret(out, quoted(secret)), secret);
     return out;
 }
 

@@ -80,7 +80,17 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"ShortSecretMaskedAlone", QStringLiteral("password 'ab' refused"), {QStringLiteral("ab")},
                  QStringLiteral("password '****' refused")},
         MaskCase{"QuotedFormToo", QStringLiteral("near 'it''s': syntax"), {QStringLiteral("it's")},
-                 QStringLiteral("near '****': syntax")}),
+                 QStringLiteral("near '****': syntax")},
+        MaskCase{"BracedOdbcValue", QStringLiteral("Bad DRIVER={FreeTDS};PWD={ab;cd};UID=sa"), {},
+                 QStringLiteral("Bad DRIVER={FreeTDS};PWD=****;UID=sa")},
+        MaskCase{"BracedValueWithDoubledBrace", QStringLiteral("Bad PWD={a}}b;c};UID=sa"), {},
+                 QStringLiteral("Bad PWD=****;UID=sa")},
+        MaskCase{"BracedSecretGiven", QStringLiteral("Bad PWD={ab;c}}d};UID=sa and again ab;c}}d"),
+                 {QStringLiteral("ab;c}d")}, QStringLiteral("Bad PWD=****;UID=sa and again ****")},
+        MaskCase{"SecretBeforeThePattern", QStringLiteral("Bad PWD=ab;cd;UID=sa"), {QStringLiteral("ab;cd")},
+                 QStringLiteral("Bad PWD=****;UID=sa")},
+        MaskCase{"QuotedSecretBeforeThePattern", QStringLiteral("Bad Password='x'';y';UID=sa"),
+                 {QStringLiteral("x';y")}, QStringLiteral("Bad Password=****;UID=sa")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
