@@ -165,9 +165,7 @@ QString ConnectionString::password() const
 QString ConnectionString::masked(QString text, const QStringList& secrets)
 {
     const QString mask = QStringLiteral("****");
-    for (const QString& secret : secrets) {
-        if (secret.isEmpty())
-            continue;
+    const auto maskForm = [&](const QString& secret) {
         // A secret of a few characters is masked only where it stands alone,
         // so that the rest of the description stays readable.
         const bool everywhere = secret.size() >= 4;
@@ -183,6 +181,22 @@ QString ConnectionString::masked(QString text, const QStringList& secrets)
                 from = end;
             }
         }
+    };
+    for (const QString& secret : secrets) {
+        if (secret.isEmpty())
+            continue;
+        // An echoed connection string shows the secret as written there: "}"
+        // doubled inside ODBC braces, "'" doubled inside apostrophes. The
+        // longer forms go first so that no tail of one is left standing.
+        QString braced = secret;
+        braced.replace(u'}', QStringLiteral("}}"));
+        QString quoted = secret;
+        quoted.replace(u'\'', QStringLiteral("''"));
+        if (braced != secret)
+            maskForm(braced);
+        if (quoted != secret)
+            maskForm(quoted);
+        maskForm(secret);
     }
     return text;
 }

@@ -130,6 +130,11 @@ TEST(ConnectionString, MaskingHidesEverySecret)
     EXPECT_EQ(ConnectionString::masked(QStringLiteral("[FreeTDS]Secr;et'9 rejected for aSecr;et'9b"),
                                        {QStringLiteral("Secr;et'9")}),
               QStringLiteral("[FreeTDS]**** rejected for a****b"));
+    // The forms an echoed connection string writes.
+    EXPECT_EQ(ConnectionString::masked(QStringLiteral("bad DRIVER={X};PWD={a;b}}c};UID=sa"), {QStringLiteral("a;b}c")}),
+              QStringLiteral("bad DRIVER={X};PWD={****};UID=sa"));
+    EXPECT_EQ(ConnectionString::masked(QStringLiteral("bad Password='it''s mine'"), {QStringLiteral("it's mine")}),
+              QStringLiteral("bad Password='****'"));
 }
 
 } // namespace
