@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -304,6 +305,11 @@ QString EmbeddedConnection::translate(const QString& sql) const
 
 void EmbeddedConnection::run(const QString& sql, RecordSet* result)
 {
+    // The clock runs only while this statement does, whichever way it ends;
+    // a clock left over would cut short the column lookup of the translation
+    // or whatever runs next.
+    statementClock_.invalidate();
+    const auto stopClock = qScopeGuard([this] { statementClock_.invalidate(); });
     const QByteArray text = translate(sql).toUtf8();
     const char* next = text.constData();
     const char* end = next + text.size();
@@ -355,7 +361,6 @@ void EmbeddedConnection::run(const QString& sql, RecordSet* result)
             captured = true;
         }
     }
-    statementClock_.invalidate();
 }
 
 QString EmbeddedConnection::textOf(sqlite3_stmt* statement, int column) const

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -349,6 +350,35 @@ TEST_F(EmbeddedEngine, CommandTimeoutEndsALongStatement)
     EXPECT_LT(clock.elapsed(), 10000);
     // The connection stays usable.
     EXPECT_EQ(conn->openRecordSet(ListAll, CursorType::Static).recordCount(), 5);
+}
+
+// A failed statement must not leave its clock running: the next statement,
+// including the column lookup its translation makes, gets its own full time.
+TEST_F(EmbeddedEngine, AFailedStatementLeavesNoClockToCutTheNextOneShort)
+{
+    makeServerDatabase(QStringLiteral("Records"), FinancialYearDatabase::SessionIdKind::Plain);
+    auto conn = connect(sqlServerString(QStringLiteral("SRV"), QStringLiteral("Records"), QStringLiteral("sa"), password));
+    // So many columns that looking them up takes well over 1000 steps.
+    QStringList columns;
+    for (int i = 1; i <= 600; ++i)
+        columns << QStringLiteral("C%1 INT").arg(i);
+    columns << QStringLiteral("Flag BIT");
+    conn->execute(QStringLiteral("Create Table Wide (%1)").arg(columns.join(QStringLiteral(", "))));
+    conn->setCommandTimeout(1);
+
+    EXPECT_THROW(conn->execute(QStringLiteral("Select * Frm FinancialYear")), RunTimeError);
+    QThread::msleep(1300);
+
+    conn->execute(QStringLiteral("Insert into Wide (Flag) values ('True')"));
+    EXPECT_EQ(conn->openRecordSet(QStringLiteral("Select typeof(Flag) || ' ' || Flag From Wide"), CursorType::ForwardOnly)
+                  .field(0),
+              QStringLiteral("integer 1"));
+
+    EXPECT_THROW(conn->execute(QStringLiteral("Select * Frm FinancialYear")), RunTimeError);
+    QThread::msleep(1300);
+    const QString thousands = QStringLiteral(
+        "With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < 5000) Select Count(*) From n");
+    EXPECT_EQ(conn->openRecordSet(thousands, CursorType::ForwardOnly).field(0), QStringLiteral("5000"));
 }
 
 TEST_F(EmbeddedEngine, ServerNamesWithAnInstanceAreMappedThroughTheRealSettingsStore)
