@@ -163,6 +163,22 @@ TEST_F(EmbeddedEngine, IdentityColumnIsReportedAndNumbersTheNewRow)
     EXPECT_EQ(property(QStringLiteral("NoSuchTable"), QStringLiteral("SessionID")), QString());
 }
 
+// A rowid alias numbers new rows too, but only AUTOINCREMENT is an identity
+// column; the rollover must then send the number itself.
+TEST_F(EmbeddedEngine, IntegerPrimaryKeyWithoutAutoincrementIsNoIdentity)
+{
+    makeServerDatabase(QStringLiteral("Records"), FinancialYearDatabase::SessionIdKind::Plain);
+    auto conn = connect(sqlServerString(QStringLiteral("SRV"), QStringLiteral("Records"), QStringLiteral("sa"), password));
+    conn->execute(QStringLiteral("Drop Table FinancialYear"));
+    conn->execute(QString(FinancialYearDatabase::createTableStatement(FinancialYearDatabase::SessionIdKind::Plain))
+                      .replace(QStringLiteral("SessionID INTEGER"), QStringLiteral("SessionID INTEGER PRIMARY KEY")));
+    EXPECT_TRUE(conn->openRecordSet(QStringLiteral("Select sql From sqlite_master Where name = 'FinancialYear'"),
+                                    CursorType::ForwardOnly)
+                    .field(0)
+                    .contains(QStringLiteral("SessionID INTEGER PRIMARY KEY,")));
+    EXPECT_EQ(conn->openRecordSet(ColumnPropertyQuery, CursorType::ForwardOnly).field(0), QStringLiteral("0"));
+}
+
 TEST_F(EmbeddedEngine, TextThatLooksLikeADateOrAFlagIsStoredAsTyped)
 {
     const QString file = makeAccessFile();
