@@ -1,5 +1,6 @@
 #include "environment/DataFolder.h"
 
+#include "environment/ConfigurationText.h"
 #include "platform/Paths.h"
 
 namespace fyear {
@@ -13,8 +14,12 @@ bool isPosixFolder(const QString& programFolder)
 
 bool namesOwnFolder(const QString& programFolder, const QString& line)
 {
-    if (isPosixFolder(programFolder))
-        return paths::isAbsolute(line) && !paths::hasDriveLetter(line);
+    if (isPosixFolder(programFolder)) {
+        // Blanks around the folder do not make it relative, as they do not
+        // on Windows either.
+        const QString folder = trimSpaces(line);
+        return paths::isAbsolute(folder) && !paths::hasDriveLetter(folder);
+    }
     // Installations have always written the folder with its drive, so holding
     // the program's drive root anywhere in the line marks it as absolute.
     return line.contains(programFolder.left(3), Qt::CaseInsensitive);

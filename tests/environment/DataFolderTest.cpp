@@ -51,8 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"Relative", QStringLiteral("/opt/mivra"), QStringLiteral("Data2"), QStringLiteral("/opt/mivra\\Data2"), true},
         FolderCase{"DriveFormIsRelative", QStringLiteral("/opt/mivra"), QStringLiteral("D:\\Mivra"),
                    QStringLiteral("/opt/mivra\\D:\\Mivra"), true},
-        FolderCase{"LeadingSpaceIsRelative", QStringLiteral("/opt/mivra"), QStringLiteral(" /srv"),
-                   QStringLiteral("/opt/mivra\\ /srv"), true}),
+        // As on Windows, blanks around an absolute folder do not make it
+        // relative; the line is kept as it stands.
+        FolderCase{"SpacesKept", QStringLiteral("/opt/mivra"), QStringLiteral("  /srv/mivra "),
+                   QStringLiteral("  /srv/mivra "), true},
+        FolderCase{"SpacesAroundARelativeLine", QStringLiteral("/opt/mivra"), QStringLiteral(" Data2"),
+                   QStringLiteral("/opt/mivra\\ Data2"), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
