@@ -7,6 +7,8 @@
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
 
+#include <QScopeGuard>
+
 namespace fyear {
 
 namespace {
@@ -47,15 +49,20 @@ void Globel::WriteTextFile(const QString& path, const QString& value)
     // for it, so every failure is shown and the run goes on.
     QString failure;
     bool failed = false;
-    Program& program = services_.program;
-    program.setBusy(true);
-    try {
-        services_.files.writeText(path, value + QStringLiteral("\r\n"));
-    } catch (const RunTimeError& e) {
-        failed = true;
-        failure = e.description();
+    {
+        // Opening and writing are one call of the file system, so the
+        // hourglass goes up before both; it comes down however the call ends,
+        // and before any message.
+        Program& program = services_.program;
+        program.setBusy(true);
+        const auto pointerBack = qScopeGuard([&program] { program.setBusy(false); });
+        try {
+            services_.files.writeText(path, value + QStringLiteral("\r\n"));
+        } catch (const RunTimeError& e) {
+            failed = true;
+            failure = e.description();
+        }
     }
-    program.setBusy(false);
     if (failed)
         services_.dialogs.messageBox(failure, MsgStyle::Exclamation, QString());
 }

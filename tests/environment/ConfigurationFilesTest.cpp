@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 namespace fyear {
 namespace {
 
@@ -149,6 +151,32 @@ TEST_F(ConfigurationFiles, WriteTextFileShowsTheWriteErrorsOwnText)
     ASSERT_EQ(fakes.dialogs.shown.size(), 1);
     EXPECT_TRUE(fakes.dialogs.shown[0].text.startsWith(QStringLiteral("Simulated failure")));
     EXPECT_EQ(fakes.program.busyChanges, (QList<bool>{true, false}));
+}
+
+// The hourglass is up while the file is written and back before any message.
+TEST_F(ConfigurationFiles, WriteTextFileShowsTheMessageWithTheDefaultPointer)
+{
+    fakes.files.addFolder(QStringLiteral("C:\\Prog\\Report"));
+    fakes.files.failWrite = ErrorNumber::PermissionDenied;
+    QList<bool> busyWhenWriting;
+    QList<bool> busyWhenShown;
+    fakes.files.onWrite = [&](const QString&) { busyWhenWriting << fakes.program.busy; };
+    fakes.dialogs.onShow = [&](const test::ShownDialog&) { busyWhenShown << fakes.program.busy; };
+    globel.WriteTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1"));
+    EXPECT_EQ(busyWhenWriting, QList<bool>{true});
+    EXPECT_EQ(busyWhenShown, QList<bool>{false});
+}
+
+// A failure that is no run-time error is not shown here, but it must not
+// leave the hourglass up either.
+TEST_F(ConfigurationFiles, WriteTextFileRestoresThePointerWhateverTheWriteThrows)
+{
+    fakes.files.addFolder(QStringLiteral("C:\\Prog\\Report"));
+    fakes.files.onWrite = [](const QString&) { throw std::bad_alloc(); };
+    EXPECT_THROW(globel.WriteTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1")),
+                 std::bad_alloc);
+    EXPECT_EQ(fakes.program.busyChanges, (QList<bool>{true, false}));
+    EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
 }
 
 } // namespace

@@ -165,6 +165,8 @@ QStringList MemoryFileSystem::readLines(const QString& path) const
 void MemoryFileSystem::writeText(const QString& path, const QString& text)
 {
     log << QStringLiteral("write ") + path;
+    if (onWrite)
+        onWrite(path);
     if (failWrite)
         fail(failWrite, QStringLiteral("write ") + path);
     const QString parent = paths::parentFolderName(path);

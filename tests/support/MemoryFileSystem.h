@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 namespace fyear::test {
 
 // Files and folders in memory. Paths are compared after turning "\" into "/"
@@ -28,6 +30,8 @@ public:
     int failDelete = 0;
     mutable int failRead = 0;
     int failWrite = 0;
+    // Runs at the start of writeText (to look at the state then, or to throw).
+    std::function<void(const QString& path)> onWrite;
 
     // FileSystem
     bool fileExists(const QString& path) const override;
