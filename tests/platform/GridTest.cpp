@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -274,6 +275,78 @@ TEST(QtGrid, OperatorDragsAColumnBorderInTheFixedRowOnlyWhenAllowed)
     sendMouse(viewport, QEvent::MouseMove, QPoint(widened - 30, fixedRowY), Qt::LeftButton);
     sendMouse(viewport, QEvent::MouseButtonRelease, QPoint(widened - 30, fixedRowY), Qt::NoButton);
     EXPECT_EQ(table->columnWidth(1), 120);
+}
+
+// What the operator sees at a point of the table's viewport.
+QColor shownAt(QTableWidget* table, int x, int y)
+{
+    const QPoint origin = table->viewport()->geometry().topLeft();
+    return table->grab().toImage().pixelColor(origin + QPoint(x, y));
+}
+
+bool hasTextIn(QTableWidget* table, const QRect& viewportRect, const QColor& background)
+{
+    const QImage image = table->grab().toImage();
+    const QRect inImage = viewportRect.translated(table->viewport()->geometry().topLeft()).adjusted(2, 2, -2, -2);
+    for (int y = inImage.top(); y <= inImage.bottom(); ++y)
+        for (int x = inImage.left(); x <= inImage.right(); ++x)
+            if (image.pixelColor(x, y) != background && image.pixelColor(x, y) != GridHeadingDelegate::fixedGridLineColour())
+                return true;
+    return false;
+}
+
+TEST(QtGrid, FixedRowAndColumnStayInViewWhileTheRestScrolls)
+{
+    const QColor yellow(255, 255, 0);
+    QtGrid grid;
+    QTableWidget* table = grid.table();
+    grid.setRows(30);
+    grid.setCols(6);
+    for (int c = 0; c < 6; ++c) {
+        grid.setColWidth(c, 1500);
+        grid.setTextMatrix(0, c, QStringLiteral("H%1").arg(c));
+    }
+    for (int r = 1; r < 30; ++r)
+        grid.setTextMatrix(r, 0, QString::number(r));
+    grid.setRow(29);
+    grid.setCol(0);
+    grid.setCellBackColor(yellow);
+    grid.setRow(2);
+    grid.setCellBackColor(yellow);
+    table->resize(330, 200);
+    table->show();
+    QApplication::processEvents();
+    const QColor face = table->palette().color(QPalette::Button);
+    const int width = table->columnWidth(1);
+    const int headingY = table->rowHeight(0) / 2;
+
+    table->scrollToBottom();
+    QApplication::processEvents();
+    ASSERT_GT(table->rowViewportPosition(29), table->rowHeight(0)) << "the table must have scrolled";
+    // Right end of the heading above column 1, clear of its text.
+    EXPECT_EQ(shownAt(table, table->columnViewportPosition(1) + width - 5, headingY), face);
+    EXPECT_TRUE(hasTextIn(table, QRect(table->columnViewportPosition(1), 0, width, table->rowHeight(0)), face))
+        << "the heading's text is drawn";
+    EXPECT_EQ(shownAt(table, table->columnWidth(0) - 5, table->rowViewportPosition(29) + table->rowHeight(29) / 2),
+              yellow);
+    // The column borders are still dragged in the fixed row where it is shown.
+    grid.setAllowUserResizing(1);
+    const int border = table->columnViewportPosition(1) + width;
+    sendMouse(table->viewport(), QEvent::MouseButtonPress, QPoint(border, headingY), Qt::LeftButton);
+    sendMouse(table->viewport(), QEvent::MouseMove, QPoint(border + 20, headingY), Qt::LeftButton);
+    sendMouse(table->viewport(), QEvent::MouseButtonRelease, QPoint(border + 20, headingY), Qt::NoButton);
+    EXPECT_EQ(table->columnWidth(1), width + 20);
+
+    table->scrollToTop();
+    table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    ASSERT_LT(table->columnViewportPosition(1), 0) << "the table must have scrolled";
+    const int fixedRight = table->columnWidth(0) - 5;
+    EXPECT_EQ(shownAt(table, fixedRight, table->rowViewportPosition(1) + table->rowHeight(1) / 2), face);
+    EXPECT_EQ(shownAt(table, fixedRight, table->rowViewportPosition(2) + table->rowHeight(2) / 2), yellow);
+    EXPECT_EQ(shownAt(table, fixedRight, headingY), face);
+    EXPECT_TRUE(hasTextIn(table, QRect(0, table->rowViewportPosition(1), table->columnWidth(0), table->rowHeight(1)), face))
+        << "column 0's text is drawn";
 }
 
 TEST(QtGrid, WrapsATableItDoesNotOwn)

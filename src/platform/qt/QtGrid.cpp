@@ -2,6 +2,7 @@
 
 #include "platform/RunTimeError.h"
 #include "platform/qt/GridColumnResizer.h"
+#include "platform/qt/GridFrozenPanes.h"
 #include "platform/qt/GridHeadingDelegate.h"
 
 #include <QBrush>
@@ -64,6 +65,7 @@ void QtGrid::setUp()
         table_->setStyleSheet(table_->styleSheet() + gridLineStyle);
     table_->setItemDelegate(new GridHeadingDelegate(table_));
     resizer_ = new GridColumnResizer(table_);
+    panes_ = new GridFrozenPanes(table_);
     setScrollBars(3);
     clampCurrent();
 }
