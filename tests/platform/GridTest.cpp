@@ -204,6 +204,7 @@ TEST(QtGrid, LooksLikeAFlexGrid)
     EXPECT_TRUE(table->horizontalHeader()->isHidden());
     EXPECT_TRUE(table->verticalHeader()->isHidden());
     EXPECT_EQ(table->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(table->tabKeyNavigation());
     EXPECT_TRUE(table->showGrid());
     EXPECT_TRUE(table->styleSheet().contains(QStringLiteral("gridline-color: rgb(128, 128, 128)")));
     EXPECT_NE(dynamic_cast<GridHeadingDelegate*>(table->itemDelegate()), nullptr);

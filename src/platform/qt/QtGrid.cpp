@@ -59,6 +59,9 @@ void QtGrid::setUp()
     table_->verticalHeader()->setMinimumSectionSize(1);
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the next control, as from any other one; the arrow keys
+    // move within the grid.
+    table_->setTabKeyNavigation(false);
     table_->setShowGrid(true);
     table_->setGridStyle(Qt::SolidLine);
     if (!table_->styleSheet().contains(gridLineStyle))
