@@ -2,6 +2,7 @@
 
 #include "platform/MemoryGrid.h"
 #include "platform/RunTimeError.h"
+#include "platform/qt/GridFrozenPanes.h"
 #include "platform/qt/GridHeadingDelegate.h"
 #include "platform/qt/QtGrid.h"
 #include "support/QStringPrinter.h"
@@ -314,9 +315,15 @@ TEST(QtGrid, FixedRowAndColumnStayInViewWhileTheRestScrolls)
     grid.setCellBackColor(yellow);
     grid.setRow(2);
     grid.setCellBackColor(yellow);
+    QFont bold = table->font();
+    bold.setBold(true);
+    table->setFont(bold); // as a window sets it, after the grid is made
     table->resize(330, 200);
     table->show();
     QApplication::processEvents();
+    for (QTableView* pane : {grid.frozenPanes()->rowPane(), grid.frozenPanes()->columnPane(),
+                             grid.frozenPanes()->cornerPane()})
+        EXPECT_EQ(pane->font(), bold) << "the fixed cells are written like the others";
     const QColor face = table->palette().color(QPalette::Button);
     const int width = table->columnWidth(1);
     const int headingY = table->rowHeight(0) / 2;

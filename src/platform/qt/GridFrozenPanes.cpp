@@ -65,6 +65,8 @@ void GridFrozenPanes::update()
         // Delegate and look may be changed after the panes were made.
         if (pane->itemDelegate() != table_->itemDelegate())
             pane->setItemDelegate(table_->itemDelegate());
+        // The table's style sheet stops its font from reaching the panes.
+        pane->setFont(table_->font());
         pane->setTextElideMode(table_->textElideMode());
         pane->setWordWrap(table_->wordWrap());
         pane->setShowGrid(table_->showGrid());
