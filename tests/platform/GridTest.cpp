@@ -289,11 +289,14 @@ QColor shownAt(QTableWidget* table, int x, int y)
 bool hasTextIn(QTableWidget* table, const QRect& viewportRect, const QColor& background)
 {
     const QImage image = table->grab().toImage();
-    const QRect inImage = viewportRect.translated(table->viewport()->geometry().topLeft()).adjusted(2, 2, -2, -2);
+    const QRect inImage =
+        viewportRect.translated(table->viewport()->geometry().topLeft()).adjusted(2, 2, -2, -2);
     for (int y = inImage.top(); y <= inImage.bottom(); ++y)
-        for (int x = inImage.left(); x <= inImage.right(); ++x)
-            if (image.pixelColor(x, y) != background && image.pixelColor(x, y) != GridHeadingDelegate::fixedGridLineColour())
+        for (int x = inImage.left(); x <= inImage.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel != background && pixel != GridHeadingDelegate::fixedGridLineColour())
                 return true;
+        }
     return false;
 }
 
@@ -337,6 +340,14 @@ TEST(QtGrid, FixedRowAndColumnStayInViewWhileTheRestScrolls)
         << "the heading's text is drawn";
     EXPECT_EQ(shownAt(table, table->columnWidth(0) - 5, table->rowViewportPosition(29) + table->rowHeight(29) / 2),
               yellow);
+    // A cell made current under the fixed row comes out from under it.
+    const int underHeading = table->rowAt(0);
+    ASSERT_GT(underHeading, 0);
+    table->setCurrentCell(underHeading, 1);
+    EXPECT_GE(table->rowViewportPosition(underHeading), table->rowHeight(0));
+    table->scrollToBottom();
+    QApplication::processEvents();
+
     // The column borders are still dragged in the fixed row where it is shown.
     grid.setAllowUserResizing(1);
     const int border = table->columnViewportPosition(1) + width;
@@ -353,8 +364,12 @@ TEST(QtGrid, FixedRowAndColumnStayInViewWhileTheRestScrolls)
     EXPECT_EQ(shownAt(table, fixedRight, table->rowViewportPosition(1) + table->rowHeight(1) / 2), face);
     EXPECT_EQ(shownAt(table, fixedRight, table->rowViewportPosition(2) + table->rowHeight(2) / 2), yellow);
     EXPECT_EQ(shownAt(table, fixedRight, headingY), face);
-    EXPECT_TRUE(hasTextIn(table, QRect(0, table->rowViewportPosition(1), table->columnWidth(0), table->rowHeight(1)), face))
-        << "column 0's text is drawn";
+    const int underFixedColumn = table->columnAt(0);
+    ASSERT_GT(underFixedColumn, 0);
+    table->setCurrentCell(1, underFixedColumn);
+    EXPECT_GE(table->columnViewportPosition(underFixedColumn), table->columnWidth(0));
+    const QRect firstCell(0, table->rowViewportPosition(1), table->columnWidth(0), table->rowHeight(1));
+    EXPECT_TRUE(hasTextIn(table, firstCell, face)) << "column 0's text is drawn";
 }
 
 TEST(QtGrid, WrapsATableItDoesNotOwn)

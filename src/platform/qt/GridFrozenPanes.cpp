@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -28,6 +29,10 @@ GridFrozenPanes::GridFrozenPanes(QTableWidget* table)
     connect(model, &QAbstractItemModel::rowsRemoved, this, later);
     connect(model, &QAbstractItemModel::columnsInserted, this, later);
     connect(model, &QAbstractItemModel::columnsRemoved, this, later);
+    // The table scrolls a new current cell into its viewport, which counts
+    // the strips under the panes as in view; move it out from under them.
+    connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { keepInSight(current); });
     table_->installEventFilter(this);
     table_->viewport()->installEventFilter(this);
     update();
@@ -96,6 +101,22 @@ void GridFrozenPanes::update()
     corner_->verticalScrollBar()->setValue(0);
     row_->horizontalScrollBar()->setValue(table_->horizontalScrollBar()->value());
     column_->verticalScrollBar()->setValue(table_->verticalScrollBar()->value());
+}
+
+void GridFrozenPanes::keepInSight(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    QScrollBar* vertical = table_->verticalScrollBar();
+    if (index.row() > 0)
+        while (table_->rowViewportPosition(index.row()) < table_->rowHeight(0) &&
+               vertical->value() > vertical->minimum())
+            vertical->setValue(vertical->value() - 1);
+    QScrollBar* horizontal = table_->horizontalScrollBar();
+    if (index.column() > 0 && !table_->isColumnHidden(0))
+        while (table_->columnViewportPosition(index.column()) < table_->columnWidth(0) &&
+               horizontal->value() > horizontal->minimum())
+            horizontal->setValue(horizontal->value() - 1);
 }
 
 bool GridFrozenPanes::eventFilter(QObject* watched, QEvent* event)

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QModelIndex;
 class QTableView;
 class QTableWidget;
 
@@ -29,6 +30,8 @@ protected:
 
 private:
     QTableView* makePane();
+    // Scrolls back until a cell other than a fixed one is clear of the panes.
+    void keepInSight(const QModelIndex& index);
 
     QTableWidget* table_;
     QTableView* row_;
