@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds fyear when needed, creates a demo installation under demo/ and opens
-# the main window on it; without a display it runs the same commands
-# windowless and prints the listing. Arguments are passed on to fyear.
+# the main window on it; without a display, or when the display cannot be
+# reached, it runs the same commands windowless and prints the listing.
+# Arguments are passed on to fyear.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -21,7 +22,21 @@ mkdir -p "$XDG_CONFIG_HOME"
 
 fyear="$build/src/app/fyear"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec "$fyear" --program-folder "$program" "$@"
+  # A display that is named but cannot be reached makes Qt abort before the
+  # window opens, saying so on standard error: then run windowless instead.
+  # Standard error still reaches the terminal as it comes.
+  log=$(mktemp)
+  trap 'rm -f "$log"' EXIT
+  set +e
+  { "$fyear" --program-folder "$program" "$@" 2>&1 1>&3 3>&- | tee "$log" >&2; } 3>&1
+  status=${PIPESTATUS[0]}
+  set -e
+  if ! grep -q -e "could not connect to display" -e "no Qt platform plugin could be initialized" "$log"; then
+    exit "$status"
+  fi
+  rm -f "$log"
+  echo "The display cannot be reached: running windowless (fyear --no-window)." >&2
+else
+  echo "No display: running windowless (fyear --no-window)." >&2
 fi
-echo "No display: running windowless (fyear --no-window)." >&2
 exec "$fyear" --no-window --program-folder "$program" "$@"

@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Main.h"
+#include "app/WindowServices.h"
 #include "app/Windowless.h"
 #include "backup/BackupEntry.h"
 #include "platform/RegionalSettings.h"
@@ -12,8 +13,6 @@
 #include "platform/local/LocalFileSystem.h"
 #include "platform/local/SystemClock.h"
 #include "platform/qt/Fonts.h"
-#include "platform/qt/QtDialogs.h"
-#include "platform/qt/QtProgram.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -25,14 +24,6 @@
 namespace fyear {
 
 namespace {
-
-// The folder given on the command line, absolute and without a trailing
-// separator, so that the installation's literals append to it as they would
-// to the program's own folder.
-QString programFolderOption(const QString& folder)
-{
-    return folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absolutePath());
-}
 
 int runWithoutWindow(const CommandLine& line)
 {
@@ -47,7 +38,7 @@ int runWithoutWindow(const CommandLine& line)
     ConsoleDialogs dialogs(in, err, Windowless::outcomes());
     ConsoleProgram program(line.programFolder.isEmpty()
                                ? QDir::toNativeSeparators(QCoreApplication::applicationDirPath())
-                               : programFolderOption(line.programFolder));
+                               : WindowServices::absoluteProgramFolder(line.programFolder));
     DatabaseConnectionFactory connections(settings, regional);
     const Services services{files, settings, clock, regional, dialogs, program, connections};
 
@@ -61,22 +52,18 @@ int runWithoutWindow(const CommandLine& line)
 int runWithWindow(const CommandLine& line)
 {
     ensureTahoma();
-
-    LocalFileSystem files;
-    IniSettingsStore settings;
-    SystemClock clock;
-    const RegionalSettings regional = RegionalSettings::fromStore(settings);
-    QtDialogs dialogs;
-    QtProgram program(programFolderOption(line.programFolder));
-    DatabaseConnectionFactory connections(settings, regional);
-    const Services services{files, settings, clock, regional, dialogs, program, connections};
-
-    if (line.mode == CommandLine::Mode::BackupWindow)
-        return runBackupWindow(services);
-    return Main(services).run();
+    WindowServices real(line.programFolder);
+    return runWindowMode(line.mode, real.services());
 }
 
 } // namespace
+
+int runWindowMode(CommandLine::Mode mode, Services services)
+{
+    if (mode == CommandLine::Mode::BackupWindow)
+        return runBackupWindow(services);
+    return Main(services).run();
+}
 
 int runApplication(int argc, char** argv)
 {

@@ -29,7 +29,9 @@ CommandLine CommandLine::parse(const QStringList& arguments)
         } else if (argument == QStringLiteral("--update")) {
             line.update = true;
         } else if (argument == QStringLiteral("--program-folder")) {
-            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
+            // An option in its place means the folder was left out.
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty() ||
+                arguments[i + 1].startsWith(QStringLiteral("--")))
                 return refuse(QStringLiteral("--program-folder needs a folder."));
             line.programFolder = arguments[++i];
         } else if (argument.startsWith(QStringLiteral("--program-folder="))) {

@@ -22,15 +22,44 @@ ConsoleDialogs::Outcomes Windowless::outcomes()
     return o;
 }
 
+namespace {
+
+QString escaped(const QString& field)
+{
+    QString text;
+    text.reserve(field.size());
+    for (const QChar c : field) {
+        switch (c.unicode()) {
+        case u'\\':
+            text += QStringLiteral("\\\\");
+            break;
+        case u'\t':
+            text += QStringLiteral("\\t");
+            break;
+        case u'\r':
+            text += QStringLiteral("\\r");
+            break;
+        case u'\n':
+            text += QStringLiteral("\\n");
+            break;
+        default:
+            text += c;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
 void Windowless::print(const QString& location, const QString& fileName, const Grid& grid, QTextStream& out)
 {
     const QColor nextYear(255, 255, 0);
-    out << "Location\t" << location << '\n';
-    out << "FileName\t" << fileName << '\n';
+    out << "Location\t" << escaped(location) << '\n';
+    out << "FileName\t" << escaped(fileName) << '\n';
     for (int r = 0; r < grid.rows(); ++r) {
         QStringList cells;
         for (int c = 0; c < grid.cols(); ++c)
-            cells << grid.textMatrix(r, c);
+            cells << escaped(grid.textMatrix(r, c));
         if (grid.cols() > 0 && grid.cellBackColor(r, 0) == nextYear)
             cells << QStringLiteral("next");
         out << cells.join(u'\t') << '\n';

@@ -25,7 +25,9 @@ public:
                    QTextStream& out, QTextStream& err);
 
     // Location, FileName and every grid row, one line each, cells joined by
-    // TAB; the next-year row ends with one more field, "next".
+    // TAB; the next-year row ends with one more field, "next". In each field
+    // a backslash is written \\, a TAB \t, a CR \r and a LF \n, so that a
+    // value can neither shift the fields nor split the line.
     static void print(const QString& location, const QString& fileName, const Grid& grid, QTextStream& out);
 };
 

@@ -56,11 +56,15 @@ TEST(CommandLine, RefusesWhatDoesNotFitTogether)
                       {"--no-window", "--backup", "--update"},
                       {"--program-folder"},
                       {"--program-folder="},
+                      {"--program-folder", "--no-window"},
+                      {"--no-window", "--program-folder", "--vel"},
                       {"--bogus"},
                       {"extra"}}) {
         const CommandLine line = parse(args);
         EXPECT_FALSE(line.error.isEmpty()) << *args.begin();
     }
+    // An option where the folder should be is not taken for one.
+    EXPECT_EQ(parse({"--program-folder", "--no-window"}).error, QStringLiteral("--program-folder needs a folder."));
 }
 
 } // namespace

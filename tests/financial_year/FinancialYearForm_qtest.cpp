@@ -95,14 +95,17 @@ private slots:
     void tabbingFollowsTheTabIndexes()
     {
         FinancialYearForm form;
-        const QStringList order = {"FileName", "cmdFYearUpdate", "CmdExit", "Location",
-                                   "cmd_initial", "optVel", "optKa", "Grd"};
-        QWidget* w = form.findChild<QWidget*>(order.first());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // The whole cycle, by pressing Tab where the focus is: the grid must
+        // let it go on to the first control again. The two version buttons
+        // form one group, which Tab enters once.
+        const QStringList order = {"FileName", "cmdFYearUpdate", "CmdExit", "Location", "cmd_initial",
+                                   "optVel", "Grd", "FileName"};
+        QCOMPARE(form.focusWidget()->objectName(), order.first());
         for (qsizetype i = 1; i < order.size(); ++i) {
-            do
-                w = w->nextInFocusChain();
-            while (!(w->focusPolicy() & Qt::TabFocus));
-            QCOMPARE(w->objectName(), order[i]);
+            QTest::keyClick(form.focusWidget(), Qt::Key_Tab);
+            QCOMPARE(form.focusWidget()->objectName(), order[i]);
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "platform/MemoryGrid.h"
 #include "platform/RunTimeError.h"
+#include "platform/qt/GridFrozenPanes.h"
 #include "platform/qt/GridHeadingDelegate.h"
 #include "platform/qt/QtGrid.h"
 #include "support/QStringPrinter.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -203,6 +205,7 @@ TEST(QtGrid, LooksLikeAFlexGrid)
     EXPECT_TRUE(table->horizontalHeader()->isHidden());
     EXPECT_TRUE(table->verticalHeader()->isHidden());
     EXPECT_EQ(table->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(table->tabKeyNavigation());
     EXPECT_TRUE(table->showGrid());
     EXPECT_TRUE(table->styleSheet().contains(QStringLiteral("gridline-color: rgb(128, 128, 128)")));
     EXPECT_NE(dynamic_cast<GridHeadingDelegate*>(table->itemDelegate()), nullptr);
@@ -274,6 +277,99 @@ TEST(QtGrid, OperatorDragsAColumnBorderInTheFixedRowOnlyWhenAllowed)
     sendMouse(viewport, QEvent::MouseMove, QPoint(widened - 30, fixedRowY), Qt::LeftButton);
     sendMouse(viewport, QEvent::MouseButtonRelease, QPoint(widened - 30, fixedRowY), Qt::NoButton);
     EXPECT_EQ(table->columnWidth(1), 120);
+}
+
+// What the operator sees at a point of the table's viewport.
+QColor shownAt(QTableWidget* table, int x, int y)
+{
+    const QPoint origin = table->viewport()->geometry().topLeft();
+    return table->grab().toImage().pixelColor(origin + QPoint(x, y));
+}
+
+bool hasTextIn(QTableWidget* table, const QRect& viewportRect, const QColor& background)
+{
+    const QImage image = table->grab().toImage();
+    const QRect inImage =
+        viewportRect.translated(table->viewport()->geometry().topLeft()).adjusted(2, 2, -2, -2);
+    for (int y = inImage.top(); y <= inImage.bottom(); ++y)
+        for (int x = inImage.left(); x <= inImage.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel != background && pixel != GridHeadingDelegate::fixedGridLineColour())
+                return true;
+        }
+    return false;
+}
+
+TEST(QtGrid, FixedRowAndColumnStayInViewWhileTheRestScrolls)
+{
+    const QColor yellow(255, 255, 0);
+    QtGrid grid;
+    QTableWidget* table = grid.table();
+    grid.setRows(30);
+    grid.setCols(6);
+    for (int c = 0; c < 6; ++c) {
+        grid.setColWidth(c, 1500);
+        grid.setTextMatrix(0, c, QStringLiteral("H%1").arg(c));
+    }
+    for (int r = 1; r < 30; ++r)
+        grid.setTextMatrix(r, 0, QString::number(r));
+    grid.setRow(29);
+    grid.setCol(0);
+    grid.setCellBackColor(yellow);
+    grid.setRow(2);
+    grid.setCellBackColor(yellow);
+    QFont bold = table->font();
+    bold.setBold(true);
+    table->setFont(bold); // as a window sets it, after the grid is made
+    table->resize(330, 200);
+    table->show();
+    QApplication::processEvents();
+    for (QTableView* pane : {grid.frozenPanes()->rowPane(), grid.frozenPanes()->columnPane(),
+                             grid.frozenPanes()->cornerPane()})
+        EXPECT_EQ(pane->font(), bold) << "the fixed cells are written like the others";
+    const QColor face = table->palette().color(QPalette::Button);
+    const int width = table->columnWidth(1);
+    const int headingY = table->rowHeight(0) / 2;
+
+    table->scrollToBottom();
+    QApplication::processEvents();
+    ASSERT_GT(table->rowViewportPosition(29), table->rowHeight(0)) << "the table must have scrolled";
+    // Right end of the heading above column 1, clear of its text.
+    EXPECT_EQ(shownAt(table, table->columnViewportPosition(1) + width - 5, headingY), face);
+    EXPECT_TRUE(hasTextIn(table, QRect(table->columnViewportPosition(1), 0, width, table->rowHeight(0)), face))
+        << "the heading's text is drawn";
+    EXPECT_EQ(shownAt(table, table->columnWidth(0) - 5, table->rowViewportPosition(29) + table->rowHeight(29) / 2),
+              yellow);
+    // A cell made current under the fixed row comes out from under it.
+    const int underHeading = table->rowAt(0);
+    ASSERT_GT(underHeading, 0);
+    table->setCurrentCell(underHeading, 1);
+    EXPECT_GE(table->rowViewportPosition(underHeading), table->rowHeight(0));
+    table->scrollToBottom();
+    QApplication::processEvents();
+
+    // The column borders are still dragged in the fixed row where it is shown.
+    grid.setAllowUserResizing(1);
+    const int border = table->columnViewportPosition(1) + width;
+    sendMouse(table->viewport(), QEvent::MouseButtonPress, QPoint(border, headingY), Qt::LeftButton);
+    sendMouse(table->viewport(), QEvent::MouseMove, QPoint(border + 20, headingY), Qt::LeftButton);
+    sendMouse(table->viewport(), QEvent::MouseButtonRelease, QPoint(border + 20, headingY), Qt::NoButton);
+    EXPECT_EQ(table->columnWidth(1), width + 20);
+
+    table->scrollToTop();
+    table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    ASSERT_LT(table->columnViewportPosition(1), 0) << "the table must have scrolled";
+    const int fixedRight = table->columnWidth(0) - 5;
+    EXPECT_EQ(shownAt(table, fixedRight, table->rowViewportPosition(1) + table->rowHeight(1) / 2), face);
+    EXPECT_EQ(shownAt(table, fixedRight, table->rowViewportPosition(2) + table->rowHeight(2) / 2), yellow);
+    EXPECT_EQ(shownAt(table, fixedRight, headingY), face);
+    const int underFixedColumn = table->columnAt(0);
+    ASSERT_GT(underFixedColumn, 0);
+    table->setCurrentCell(1, underFixedColumn);
+    EXPECT_GE(table->columnViewportPosition(underFixedColumn), table->columnWidth(0));
+    const QRect firstCell(0, table->rowViewportPosition(1), table->columnWidth(0), table->rowHeight(1));
+    EXPECT_TRUE(hasTextIn(table, firstCell, face)) << "column 0's text is drawn";
 }
 
 TEST(QtGrid, WrapsATableItDoesNotOwn)

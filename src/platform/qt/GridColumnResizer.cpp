@@ -29,16 +29,20 @@ int GridColumnResizer::borderAt(const QPoint& position) const
 {
     if (table_->rowCount() == 0)
         return -1;
-    const int top = table_->rowViewportPosition(0);
-    if (position.y() < top || position.y() >= top + table_->rowHeight(0))
+    // The fixed row and column stay at the top and left of the viewport
+    // however far the table is scrolled (GridFrozenPanes).
+    if (position.y() < 0 || position.y() >= table_->rowHeight(0))
         return -1;
+    const int fixedRight = table_->isColumnHidden(0) ? 0 : table_->columnWidth(0);
     // The last column whose border is close wins, so that a column narrowed to
     // nothing can still be widened again from its right border.
     int found = -1;
     for (int c = 0; c < table_->columnCount(); ++c) {
         if (table_->isColumnHidden(c))
             continue;
-        const int right = table_->columnViewportPosition(c) + table_->columnWidth(c);
+        const int right = c == 0 ? fixedRight : table_->columnViewportPosition(c) + table_->columnWidth(c);
+        if (c > 0 && right < fixedRight)
+            continue; // scrolled under the fixed column
         if (qAbs(position.x() - right) <= grabDistance)
             found = c;
     }

@@ -18,7 +18,7 @@ public:
     bool isEnabled() const { return enabled_; }
 
     // The column whose right border lies under a viewport position inside
-    // the fixed row, or -1.
+    // the fixed row (at the top of the viewport), or -1.
     int borderAt(const QPoint& position) const;
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "platform/RunTimeError.h"
 #include "platform/qt/GridColumnResizer.h"
+#include "platform/qt/GridFrozenPanes.h"
 #include "platform/qt/GridHeadingDelegate.h"
 
 #include <QBrush>
@@ -58,12 +59,16 @@ void QtGrid::setUp()
     table_->verticalHeader()->setMinimumSectionSize(1);
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the next control, as from any other one; the arrow keys
+    // move within the grid.
+    table_->setTabKeyNavigation(false);
     table_->setShowGrid(true);
     table_->setGridStyle(Qt::SolidLine);
     if (!table_->styleSheet().contains(gridLineStyle))
         table_->setStyleSheet(table_->styleSheet() + gridLineStyle);
     table_->setItemDelegate(new GridHeadingDelegate(table_));
     resizer_ = new GridColumnResizer(table_);
+    panes_ = new GridFrozenPanes(table_);
     setScrollBars(3);
     clampCurrent();
 }

@@ -11,12 +11,14 @@ class QWidget;
 namespace fyear {
 
 class GridColumnResizer;
+class GridFrozenPanes;
 
 // The grid on a QTableWidget. Row 0 and column 0 are the fixed row and column:
-// ordinary cells of the table (its own headers are hidden) drawn like headings,
-// with the button face and a light grey (192) frame; the other grid lines are
-// grey (128). The fixed row scrolls with the rest, which a table of a few
-// financial years never needs.
+// cells of the table like any other (its own headers are hidden) drawn like
+// headings, with the button face and a light grey (192) frame; the other grid
+// lines are grey (128). Panes over the table (GridFrozenPanes) keep them in
+// view while the rest scrolls, so that a long table's last rows and wide
+// columns are still read against their headings.
 //
 // Column widths are given in twips and shown at 15 twips a pixel at 96 dpi,
 // scaled by the table's logical dpi. Column resizing by the operator drags
@@ -56,6 +58,7 @@ public:
     int currentRow() const { return row_; }
     int currentCol() const { return col_; }
     int colWidthPixels(int col) const;
+    GridFrozenPanes* frozenPanes() const { return panes_; }
     static int twipsToPixels(int twips, int dpi);
 
 private:
@@ -68,6 +71,7 @@ private:
     QPointer<QTableWidget> table_;
     bool owned_ = false;
     GridColumnResizer* resizer_ = nullptr; // child of the table
+    GridFrozenPanes* panes_ = nullptr;     // child of the table
     int row_ = 1;
     int col_ = 1;
 };

@@ -1,0 +1,131 @@
+#include "platform/qt/GridFrozenPanes.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace fyear {
+
+GridFrozenPanes::GridFrozenPanes(QTableWidget* table)
+    : QObject(table), table_(table), row_(makePane()), column_(makePane()), corner_(makePane())
+{
+    connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, row_->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, column_->verticalScrollBar(),
+            &QScrollBar::setValue);
+    // A pane's own range follows its layout, which may come after the table's.
+    connect(row_->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this] { row_->horizontalScrollBar()->setValue(table_->horizontalScrollBar()->value()); });
+    connect(column_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this] { column_->verticalScrollBar()->setValue(table_->verticalScrollBar()->value()); });
+    const auto later = [this] { QTimer::singleShot(0, this, [this] { update(); }); };
+    connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { update(); });
+    connect(table_->verticalHeader(), &QHeaderView::sectionResized, this, [this] { update(); });
+    QAbstractItemModel* model = table_->model();
+    connect(model, &QAbstractItemModel::rowsInserted, this, later);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, later);
+    connect(model, &QAbstractItemModel::columnsInserted, this, later);
+    connect(model, &QAbstractItemModel::columnsRemoved, this, later);
+    // The table scrolls a new current cell into its viewport, which counts
+    // the strips under the panes as in view; move it out from under them.
+    connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { keepInSight(current); });
+    table_->installEventFilter(this);
+    table_->viewport()->installEventFilter(this);
+    update();
+}
+
+QTableView* GridFrozenPanes::makePane()
+{
+    auto* pane = new QTableView(table_);
+    pane->setModel(table_->model());
+    pane->setItemDelegate(table_->itemDelegate());
+    pane->horizontalHeader()->hide();
+    pane->verticalHeader()->hide();
+    pane->horizontalHeader()->setMinimumSectionSize(0);
+    pane->verticalHeader()->setMinimumSectionSize(0);
+    pane->setFrameShape(QFrame::NoFrame);
+    pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pane->setFocusPolicy(Qt::NoFocus);
+    pane->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    pane->setSelectionMode(QAbstractItemView::NoSelection);
+    pane->setAttribute(Qt::WA_TransparentForMouseEvents);
+    pane->show();
+    return pane;
+}
+
+void GridFrozenPanes::update()
+{
+    const int rows = table_->rowCount();
+    const int cols = table_->columnCount();
+    const QRect viewport = table_->viewport()->geometry();
+    const int fixedHeight = rows > 0 ? table_->rowHeight(0) : 0;
+    const int fixedWidth = cols > 0 && !table_->isColumnHidden(0) ? table_->columnWidth(0) : 0;
+
+    for (QTableView* pane : {row_, column_, corner_}) {
+        // Delegate and look may be changed after the panes were made.
+        if (pane->itemDelegate() != table_->itemDelegate())
+            pane->setItemDelegate(table_->itemDelegate());
+        // The table's style sheet stops its font from reaching the panes.
+        pane->setFont(table_->font());
+        pane->setTextElideMode(table_->textElideMode());
+        pane->setWordWrap(table_->wordWrap());
+        pane->setShowGrid(table_->showGrid());
+        pane->setGridStyle(table_->gridStyle());
+        pane->setHorizontalScrollMode(table_->horizontalScrollMode());
+        pane->setVerticalScrollMode(table_->verticalScrollMode());
+        for (int c = 0; c < cols; ++c)
+            pane->setColumnWidth(c, table_->columnWidth(c));
+        for (int r = 0; r < rows; ++r)
+            pane->setRowHeight(r, table_->rowHeight(r));
+    }
+
+    row_->setGeometry(viewport.x(), viewport.y(), viewport.width(), qMin(fixedHeight, viewport.height()));
+    column_->setGeometry(viewport.x(), viewport.y(), qMin(fixedWidth, viewport.width()), viewport.height());
+    corner_->setGeometry(viewport.x(), viewport.y(), qMin(fixedWidth, viewport.width()),
+                         qMin(fixedHeight, viewport.height()));
+    row_->setVisible(fixedHeight > 0);
+    column_->setVisible(fixedWidth > 0);
+    corner_->setVisible(fixedHeight > 0 && fixedWidth > 0);
+    column_->raise();
+    row_->raise();
+    corner_->raise();
+
+    row_->verticalScrollBar()->setValue(0);
+    column_->horizontalScrollBar()->setValue(0);
+    corner_->horizontalScrollBar()->setValue(0);
+    corner_->verticalScrollBar()->setValue(0);
+    row_->horizontalScrollBar()->setValue(table_->horizontalScrollBar()->value());
+    column_->verticalScrollBar()->setValue(table_->verticalScrollBar()->value());
+}
+
+void GridFrozenPanes::keepInSight(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    QScrollBar* vertical = table_->verticalScrollBar();
+    if (index.row() > 0)
+        while (table_->rowViewportPosition(index.row()) < table_->rowHeight(0) &&
+               vertical->value() > vertical->minimum())
+            vertical->setValue(vertical->value() - 1);
+    QScrollBar* horizontal = table_->horizontalScrollBar();
+    if (index.column() > 0 && !table_->isColumnHidden(0))
+        while (table_->columnViewportPosition(index.column()) < table_->columnWidth(0) &&
+               horizontal->value() > horizontal->minimum())
+            horizontal->setValue(horizontal->value() - 1);
+}
+
+bool GridFrozenPanes::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == table_ || watched == table_->viewport()) &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+         event->type() == QEvent::FontChange))
+        update();
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace fyear
