@@ -30,9 +30,6 @@ QString escaped(const QString& field)
     text.reserve(field.size());
     for (const QChar c : field) {
         switch (c.unicode()) {
-        case u'\\':
-            text += QStringLiteral("\\\\");
-            break;
         case u'\t':
             text += QStringLiteral("\\t");
             break;

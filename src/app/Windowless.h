@@ -26,8 +26,9 @@ public:
 
     // Location, FileName and every grid row, one line each, cells joined by
     // TAB; the next-year row ends with one more field, "next". In each field
-    // a backslash is written \\, a TAB \t, a CR \r and a LF \n, so that a
-    // value can neither shift the fields nor split the line.
+    // a TAB is written \t, a CR \r and a LF \n, so that a value can neither
+    // shift the fields nor split the line. Backslashes stay as they are: the
+    // values are mostly Windows paths, which scripts compare as they stand.
     static void print(const QString& location, const QString& fileName, const Grid& grid, QTextStream& out);
 };
 

@@ -47,9 +47,9 @@ TEST(WindowlessPrint, EscapesWhatWouldSplitAFieldOrARow)
     QTextStream out(&text, QIODevice::WriteOnly);
     Windowless::print(QStringLiteral("ACC\n"), QStringLiteral("C:\\Data\\new\tData.mdb\r\n"), grid, out);
     EXPECT_EQ(text, QStringLiteral("Location\tACC\\n\n"
-                                   "FileName\tC:\\\\Data\\\\new\\tData.mdb\\r\\n\n"
+                                   "FileName\tC:\\Data\\new\\tData.mdb\\r\\n\n"
                                    "Tag\tCode\n"
-                                   "/22\\t23\tMV\\r\\n01\\\\x\n"));
+                                   "/22\\t23\tMV\\r\\n01\\x\n"));
 }
 
 class WindowlessRun : public testing::Test {
@@ -84,7 +84,7 @@ TEST_F(WindowlessRun, StartsUpLikeTheWindowAndPrintsTheListing)
     const QStringList lines = outText.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 6);
     EXPECT_EQ(lines[0], QStringLiteral("Location\tACC"));
-    EXPECT_EQ(lines[1], QStringLiteral("FileName\tC:\\\\Prog\\\\Data.mdb")); // backslashes written twice
+    EXPECT_EQ(lines[1], QStringLiteral("FileName\tC:\\Prog\\Data.mdb"));
     EXPECT_EQ(lines[2], FinancialYearTable::Columns.join(u'\t'));
     EXPECT_EQ(lines[5], QStringLiteral("3\t01/04/2024\t31/03/2025\t01/04/2024\t/24-25\tTrue\tMV\tFalse\tFalse\tnext"));
     EXPECT_EQ(errText, QString());
