@@ -1,5 +1,7 @@
 #include "backup/Frm_BackUp.h"
 
+#include "platform/qt/FormLayout.h"
+
 #include <QCloseEvent>
 #include <QFont>
 #include <QGuiApplication>
@@ -11,19 +13,9 @@
 #include <QScreen>
 #include <QStyle>
 
-#include <cmath>
-
 namespace fyear {
 
 namespace {
-
-QFont tahoma(qreal points, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(points);
-    font.setWeight(bold ? QFont::Bold : QFont::Normal);
-    return font;
-}
 
 // The character a key press types, as the window's key-press handlers see it;
 // 0 for keys that type nothing (arrows, modifiers) and for Tab, which moves
@@ -70,38 +62,21 @@ Frm_BackUp::Frm_BackUp(Services services, QWidget* parent)
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const qreal dpi = screen ? screen->logicalDotsPerInch() : 96.0;
-    const auto px = [dpi](int twips) { return twipsToPixels(twips, dpi); };
-
-    struct Place {
-        QWidget* widget;
-        const char* name;
-        int left, top, width, height;
-        QFont font;
+    using form::tahoma;
+    const form::ControlPlace places[] = {
+        {Chk_Tessel, "Chk_Tessel", 360, 200, 1575, 240, 9, tahoma(9.75)},
+        {Chk_Hospital, "Chk_Hospital", 2400, 200, 1575, 240, 0, tahoma(9.75)},
+        {chk_Path, "chk_Path", 4605, 200, 1335, 240, 1, tahoma(9.75)},
+        {Label3, "Label3", 360, 600, 1065, 270, 6, tahoma(11.25)},
+        {Location, "Location", 1560, 600, 4155, 315, 2, tahoma(9, true)},
+        {Label1, "Label1", 360, 1080, 960, 270, 8, tahoma(11.25)},
+        {FileName, "FileName", 1560, 1080, 4155, 315, 7, tahoma(9, true)},
+        {Command1, "Command1", 1560, 1440, 1455, 400, 5, tahoma(11.25)},
+        {cmd_DataBackUp, "cmd_DataBackUp", 3060, 1440, 1575, 400, 4, tahoma(11.25)},
+        {CmdExit, "CmdExit", 4680, 1440, 975, 400, 3, tahoma(11.25)},
     };
-    const Place places[] = {
-        {Chk_Tessel, "Chk_Tessel", 360, 200, 1575, 240, tahoma(9.75)},
-        {Chk_Hospital, "Chk_Hospital", 2400, 200, 1575, 240, tahoma(9.75)},
-        {chk_Path, "chk_Path", 4605, 200, 1335, 240, tahoma(9.75)},
-        {Label3, "Label3", 360, 600, 1065, 270, tahoma(11.25)},
-        {Location, "Location", 1560, 600, 4155, 315, tahoma(9, true)},
-        {Label1, "Label1", 360, 1080, 960, 270, tahoma(11.25)},
-        {FileName, "FileName", 1560, 1080, 4155, 315, tahoma(9, true)},
-        {Command1, "Command1", 1560, 1440, 1455, 400, tahoma(11.25)},
-        {cmd_DataBackUp, "cmd_DataBackUp", 3060, 1440, 1575, 400, tahoma(11.25)},
-        {CmdExit, "CmdExit", 4680, 1440, 975, 400, tahoma(11.25)},
-    };
-    for (const Place& p : places) {
-        p.widget->setObjectName(QString::fromLatin1(p.name));
-        p.widget->setGeometry(px(p.left), px(p.top), px(p.width), px(p.height));
-        p.widget->setFont(p.font);
-    }
-    setFixedSize(px(6090), px(2085));
-
-    // The order of the design's tab indexes; the labels take no focus.
-    QWidget* const tabOrder[] = {Chk_Hospital, chk_Path, Location, CmdExit, cmd_DataBackUp, Command1, FileName,
-                                 Chk_Tessel};
-    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    form::placeControls(*this, places, dpi);
+    setFixedSize(form::twipsToPixels(6090, dpi), form::twipsToPixels(2085, dpi));
 
     // The boxes are filled only by File Location: typing is refused by the
     // key-press handlers, and read-only also keeps out pasting, dropping and
@@ -123,11 +98,6 @@ Frm_BackUp::Frm_BackUp(Services services, QWidget* parent)
 }
 
 Frm_BackUp::~Frm_BackUp() = default;
-
-int Frm_BackUp::twipsToPixels(int twips, qreal logicalDpi)
-{
-    return static_cast<int>(std::lround(twips * logicalDpi / 1440.0));
-}
 
 bool Frm_BackUp::eventFilter(QObject* watched, QEvent* event)
 {

@@ -24,9 +24,6 @@ public:
 
     BackUpWindow& handlers() { return handlers_; }
 
-    // Twips (1/1440 inch) as pixels at the given logical resolution.
-    static int twipsToPixels(int twips, qreal logicalDpi);
-
     // BackUpView
     QString locationText() const override;
     void setLocationText(const QString& text) override;

@@ -2,6 +2,7 @@
 
 #include "financial_year/FinancialYear.h"
 #include "platform/RunTimeError.h"
+#include "platform/qt/FormLayout.h"
 #include "platform/qt/QtGrid.h"
 
 #include <QApplication>
@@ -16,22 +17,11 @@
 #include <QStyle>
 #include <QTableWidget>
 
-#include <algorithm>
-#include <cmath>
 #include <utility>
-#include <vector>
 
 namespace fyear {
 
 namespace {
-
-QFont tahoma(qreal points, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(points);
-    font.setWeight(bold ? QFont::Bold : QFont::Normal);
-    return font;
-}
 
 // The design gave the command buttons the system's menu colour instead of
 // the button face. Qt has no palette role for it; the palette the platform
@@ -63,17 +53,11 @@ FinancialYearForm::FinancialYearForm(QWidget* parent)
     setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
 
     const qreal dpi = logicalDpiX();
-    const auto px = [dpi](int twips) { return twipsToPixels(twips, dpi); };
+    const auto px = [dpi](int twips) { return form::twipsToPixels(twips, dpi); };
 
+    using form::tahoma;
     QWidget* grid = Grd->table();
-    struct Place {
-        QWidget* widget;
-        const char* name;
-        int left, top, width, height;
-        int tabIndex;
-        QFont font;
-    };
-    const Place places[] = {
+    const form::ControlPlace places[] = {
         {optVel, "optVel", 2640, 240, 975, 240, 8, tahoma(9.75, true)},
         {optKa, "optKa", 4920, 240, 975, 240, 9, tahoma(9.75, true)},
         {Label3, "Label3", 240, 645, 1065, 270, 5, tahoma(11.25)},
@@ -86,22 +70,9 @@ FinancialYearForm::FinancialYearForm(QWidget* parent)
         {lblmsg, "lblmsg", 240, 2040, 8925, 555, 6, tahoma(8.25, true)},
         {grid, "Grd", 120, 2640, 9375, 3255, 10, tahoma(8.25, true)},
     };
-    std::vector<std::pair<int, QWidget*>> focusOrder;
-    for (const Place& p : places) {
-        p.widget->setObjectName(QString::fromLatin1(p.name));
-        p.widget->setGeometry(px(p.left), px(p.top), px(p.width), px(p.height));
-        p.widget->setFont(p.font);
-        p.widget->setProperty("TabIndex", p.tabIndex);
-        if (p.widget->focusPolicy() & Qt::TabFocus)
-            focusOrder.emplace_back(p.tabIndex, p.widget);
-    }
+    form::placeControls(*this, places, dpi);
     // The grid reaches past the right edge of the client area, as designed.
     resize(px(9180), px(6090));
-
-    std::sort(focusOrder.begin(), focusOrder.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 1; i < focusOrder.size(); ++i)
-        setTabOrder(focusOrder[i - 1].second, focusOrder[i].second);
 
     // One group: choosing a version clears the other; at first neither is chosen.
     auto* versions = new QButtonGroup(this);
@@ -140,11 +111,6 @@ FinancialYearForm::FinancialYearForm(QWidget* parent)
 }
 
 FinancialYearForm::~FinancialYearForm() = default;
-
-int FinancialYearForm::twipsToPixels(int twips, qreal logicalDpi)
-{
-    return static_cast<int>(std::lround(twips * logicalDpi / 1440.0));
-}
 
 void FinancialYearForm::connectHandlers(FinancialYear& handlers, UntrappedError untrapped)
 {

@@ -34,9 +34,6 @@ public:
     // the rollover is not part of this program yet.
     void connectHandlers(FinancialYear& handlers, UntrappedError untrapped);
 
-    // Design units (twips, 1440 an inch) in pixels on a screen of logicalDpi.
-    static int twipsToPixels(int twips, qreal logicalDpi);
-
     // FinancialYearView
     bool optVelSelected() const override;
     bool optKaSelected() const override;

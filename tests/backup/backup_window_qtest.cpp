@@ -3,6 +3,7 @@
 
 #include "backup/BackupEntry.h"
 #include "backup/Frm_BackUp.h"
+#include "platform/qt/FormLayout.h"
 #include "platform/Dialogs.h"
 #include "support/Fakes.h"
 
@@ -49,7 +50,7 @@ private:
     }
     int px(int twips) const
     {
-        return Frm_BackUp::twipsToPixels(twips, QGuiApplication::primaryScreen()->logicalDotsPerInch());
+        return form::twipsToPixels(twips, QGuiApplication::primaryScreen()->logicalDotsPerInch());
     }
 
     std::unique_ptr<test::FakeServices> fake;

@@ -1,4 +1,5 @@
 #include "financial_year/FinancialYearForm.h"
+#include "platform/qt/FormLayout.h"
 
 #include "environment/Globel.h"
 #include "financial_year/FinancialYear.h"
@@ -66,8 +67,8 @@ private slots:
         const qreal dpi = form.logicalDpiX();
         QCOMPARE(form.windowTitle(), QStringLiteral("Financial Year"));
         QCOMPARE(form.objectName(), QStringLiteral("FinancialYear"));
-        QCOMPARE(form.size(), QSize(FinancialYearForm::twipsToPixels(9180, dpi),
-                                    FinancialYearForm::twipsToPixels(6090, dpi)));
+        QCOMPARE(form.size(), QSize(form::twipsToPixels(9180, dpi),
+                                    form::twipsToPixels(6090, dpi)));
         if (qFuzzyCompare(dpi, 96.0))
             QCOMPARE(form.size(), QSize(612, 406));
     }
@@ -76,7 +77,7 @@ private slots:
     {
         FinancialYearForm form;
         const qreal dpi = form.logicalDpiX();
-        const auto px = [dpi](int twips) { return FinancialYearForm::twipsToPixels(twips, dpi); };
+        const auto px = [dpi](int twips) { return form::twipsToPixels(twips, dpi); };
         for (const Layout& c : design()) {
             auto* w = form.findChild<QWidget*>(QString::fromLatin1(c.name));
             QVERIFY2(w, c.name);
@@ -176,7 +177,7 @@ private slots:
         QCOMPARE(table->item(3, 0)->background().color(), yellow);
         QCOMPARE(table->item(0, 1)->text(), QStringLiteral("SDOFY"));
         auto& grid = static_cast<QtGrid&>(form.grid());
-        QCOMPARE(grid.colWidthPixels(1), QtGrid::twipsToPixels(1300, form.logicalDpiX()));
+        QCOMPARE(grid.colWidthPixels(1), form::twipsToPixels(1300, form.logicalDpiX()));
         QCOMPARE(table->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     }
 

@@ -4,6 +4,7 @@
 #include "platform/RunTimeError.h"
 #include "platform/qt/GridFrozenPanes.h"
 #include "platform/qt/GridHeadingDelegate.h"
+#include "platform/qt/FormLayout.h"
 #include "platform/qt/QtGrid.h"
 #include "support/QStringPrinter.h"
 
@@ -193,9 +194,9 @@ TEST(QtGrid, ColumnWidthsAreTwipsAtTheTablesDpi)
     grid.setColWidth(2, 0);
     EXPECT_EQ(grid.colWidthPixels(1), qRound(1500.0 * dpi / 1440.0));
     EXPECT_EQ(grid.colWidthPixels(2), 0);
-    EXPECT_EQ(QtGrid::twipsToPixels(1500, 96), 100);
-    EXPECT_EQ(QtGrid::twipsToPixels(1500, 144), 150);
-    EXPECT_EQ(QtGrid::twipsToPixels(1440, 120), 120);
+    EXPECT_EQ(form::twipsToPixels(1500, 96), 100);
+    EXPECT_EQ(form::twipsToPixels(1500, 144), 150);
+    EXPECT_EQ(form::twipsToPixels(1440, 120), 120);
 }
 
 TEST(QtGrid, LooksLikeAFlexGrid)

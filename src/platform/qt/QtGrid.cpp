@@ -1,6 +1,7 @@
 #include "platform/qt/QtGrid.h"
 
 #include "platform/RunTimeError.h"
+#include "platform/qt/FormLayout.h"
 #include "platform/qt/GridColumnResizer.h"
 #include "platform/qt/GridFrozenPanes.h"
 #include "platform/qt/GridHeadingDelegate.h"
@@ -143,17 +144,12 @@ void QtGrid::setTextMatrix(int row, int col, const QString& text)
     itemFor(row, col)->setText(text);
 }
 
-int QtGrid::twipsToPixels(int twips, int dpi)
-{
-    return qRound(static_cast<double>(twips) * dpi / 1440.0);
-}
-
 void QtGrid::setColWidth(int col, int twips)
 {
     checkCol(col);
     // A negative width asks for the default one, as on the FlexGrid.
     const int pixels = twips < 0 ? table_->horizontalHeader()->defaultSectionSize()
-                                 : twipsToPixels(twips, table_->logicalDpiX());
+                                 : form::twipsToPixels(twips, table_->logicalDpiX());
     table_->setColumnWidth(col, pixels);
 }
 

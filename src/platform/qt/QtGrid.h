@@ -59,7 +59,6 @@ public:
     int currentCol() const { return col_; }
     int colWidthPixels(int col) const;
     GridFrozenPanes* frozenPanes() const { return panes_; }
-    static int twipsToPixels(int twips, int dpi);
 
 private:
     void setUp();

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include <span>
+
+class QWidget;
+
+namespace fyear::form {
+
+// Design units (twips, 1440 an inch) as pixels on a screen of logicalDpi:
+// 15 twips a pixel at 96 dpi.
+int twipsToPixels(int twips, qreal logicalDpi);
+
+// Tahoma at a size in points, bold (weight 700) or normal (400).
+QFont tahoma(qreal points, bool bold = false);
+
+// One control of a designed window: its name, place and size in twips, its
+// tab index and its font.
+struct ControlPlace {
+    QWidget* widget;
+    const char* name;
+    int left, top, width, height;
+    int tabIndex;
+    QFont font;
+};
+
+// Names, places and sizes every control at the form's resolution, gives it its
+// font, and chains the focus through the controls that take it in the order of
+// their tab indexes. Each control keeps its index in the property "TabIndex".
+void placeControls(QWidget& form, std::span<const ControlPlace> places, qreal logicalDpi);
+
+} // namespace fyear::form
