@@ -1,5 +1,7 @@
 #include "environment/ConnectionStrings.h"
 
+#include "platform/Secrets.h"
+
 #include <QRegularExpression>
 
 namespace fyear::ConnectionStrings {
@@ -7,28 +9,6 @@ namespace fyear::ConnectionStrings {
 namespace {
 
 const QString Mask = QStringLiteral("****");
-// Secrets shorter than this are masked only where they stand alone, so that
-// they do not eat into the ordinary words of the description.
-constexpr qsizetype ShortSecret = 4;
-
-QString withoutSecret(QString text, const QString& secret)
-{
-    if (secret.isEmpty())
-        return text;
-    qsizetype from = 0;
-    while ((from = text.indexOf(secret, from)) >= 0) {
-        const qsizetype end = from + secret.size();
-        const bool alone = (from == 0 || !text[from - 1].isLetterOrNumber())
-                           && (end >= text.size() || !text[end].isLetterOrNumber());
-        if (secret.size() >= ShortSecret || alone) {
-            text.replace(from, secret.size(), Mask);
-            from += Mask.size();
-        } else {
-            from = end;
-        }
-    }
-    return text;
-}
 
 } // namespace
 
@@ -61,17 +41,7 @@ QString withoutCredentials(const QString& description, const QStringList& secret
         QRegularExpression::CaseInsensitiveOption);
     // The secrets go first: the pattern would cut a value it misreads at the
     // first ";" and leave the rest of the secret standing.
-    QString out = description;
-    for (const QString& secret : secrets) {
-        QString braced = secret;
-        braced.replace(u'}', QStringLiteral("}}"));
-        // The longer written forms first, so that no tail of one is left.
-        if (braced != secret)
-            out = withoutSecret(out, braced);
-        if (quoted(secret) != secret)
-            out = withoutSecret(out, quoted(secret));
-        out = withoutSecret(out, secret);
-    }
+    QString out = maskSecrets(description, secrets);
     out.replace(item, QStringLiteral("\\1\\2") + Mask);
     return out;
 }

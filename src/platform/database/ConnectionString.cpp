@@ -162,43 +162,4 @@ QString ConnectionString::password() const
     return valueOf(PasswordKeys);
 }
 
-QString ConnectionString::masked(QString text, const QStringList& secrets)
-{
-    const QString mask = QStringLiteral("****");
-    const auto maskForm = [&](const QString& secret) {
-        // A secret of a few characters is masked only where it stands alone,
-        // so that the rest of the description stays readable.
-        const bool everywhere = secret.size() >= 4;
-        qsizetype from = 0;
-        while ((from = text.indexOf(secret, from)) >= 0) {
-            const qsizetype end = from + secret.size();
-            const bool alone = (from == 0 || !text[from - 1].isLetterOrNumber())
-                               && (end >= text.size() || !text[end].isLetterOrNumber());
-            if (everywhere || alone) {
-                text.replace(from, secret.size(), mask);
-                from += mask.size();
-            } else {
-                from = end;
-            }
-        }
-    };
-    for (const QString& secret : secrets) {
-        if (secret.isEmpty())
-            continue;
-        // An echoed connection string shows the secret as written there: "}"
-        // doubled inside ODBC braces, "'" doubled inside apostrophes. The
-        // longer forms go first so that no tail of one is left standing.
-        QString braced = secret;
-        braced.replace(u'}', QStringLiteral("}}"));
-        QString quoted = secret;
-        quoted.replace(u'\'', QStringLiteral("''"));
-        if (braced != secret)
-            maskForm(braced);
-        if (quoted != secret)
-            maskForm(quoted);
-        maskForm(secret);
-    }
-    return text;
-}
-
 } // namespace fyear

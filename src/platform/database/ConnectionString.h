@@ -36,10 +36,6 @@ public:
     QString userId() const;        // User Id / UID
     QString password() const;      // Password / PWD
 
-    // The text with the secrets replaced by "****", so that error descriptions
-    // never show credentials (a secret shorter than four characters only where
-    // it stands alone, not inside longer words).
-    static QString masked(QString text, const QStringList& secrets);
 
 private:
     QString text_;

@@ -1,6 +1,7 @@
 #include "platform/database/OdbcConnection.h"
 
 #include "platform/RunTimeError.h"
+#include "platform/Secrets.h"
 #include "platform/database/ConnectionString.h"
 #include "platform/database/OdbcConnectionString.h"
 #include "platform/database/ResultDrain.h"
@@ -176,7 +177,7 @@ RunTimeError OdbcConnection::failure(const QString& driverText, const QString& d
     QString description = databaseText.trimmed().isEmpty() ? driverText.trimmed() : databaseText.trimmed();
     if (description.isEmpty())
         description = QStringLiteral("The ODBC driver reported a failure without a description.");
-    return RunTimeError(ErrorNumber::DatabaseError, ConnectionString::masked(description, secrets_));
+    return RunTimeError(ErrorNumber::DatabaseError, maskSecrets(description, secrets_));
 }
 
 void OdbcConnection::execute(const QString& sql)

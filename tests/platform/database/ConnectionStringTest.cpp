@@ -1,6 +1,7 @@
 #include "platform/database/ConnectionString.h"
 
 #include "platform/RunTimeError.h"
+#include "platform/Secrets.h"
 #include "platform/database/OdbcConnectionString.h"
 
 #include "support/QStringPrinter.h"
@@ -123,17 +124,17 @@ TEST(ConnectionString, MalformedStringsFailWithoutShowingTheirText)
 
 TEST(ConnectionString, MaskingHidesEverySecret)
 {
-    EXPECT_EQ(ConnectionString::masked(QStringLiteral("login x failed for pw x1"), {QStringLiteral("x1"), QString()}),
+    EXPECT_EQ(maskSecrets(QStringLiteral("login x failed for pw x1"), {QStringLiteral("x1"), QString()}),
               QStringLiteral("login x failed for pw ****"));
-    EXPECT_EQ(ConnectionString::masked(QStringLiteral("server does not exist; pw=x (x)"), {QStringLiteral("x")}),
+    EXPECT_EQ(maskSecrets(QStringLiteral("server does not exist; pw=x (x)"), {QStringLiteral("x")}),
               QStringLiteral("server does not exist; pw=**** (****)"));
-    EXPECT_EQ(ConnectionString::masked(QStringLiteral("[FreeTDS]Secr;et'9 rejected for aSecr;et'9b"),
+    EXPECT_EQ(maskSecrets(QStringLiteral("[FreeTDS]Secr;et'9 rejected for aSecr;et'9b"),
                                        {QStringLiteral("Secr;et'9")}),
               QStringLiteral("[FreeTDS]**** rejected for a****b"));
     // The forms an echoed connection string writes.
-    EXPECT_EQ(ConnectionString::masked(QStringLiteral("bad DRIVER={X};PWD={a;b}}c};UID=sa"), {QStringLiteral("a;b}c")}),
+    EXPECT_EQ(maskSecrets(QStringLiteral("bad DRIVER={X};PWD={a;b}}c};UID=sa"), {QStringLiteral("a;b}c")}),
               QStringLiteral("bad DRIVER={X};PWD={****};UID=sa"));
-    EXPECT_EQ(ConnectionString::masked(QStringLiteral("bad Password='it''s mine'"), {QStringLiteral("it's mine")}),
+    EXPECT_EQ(maskSecrets(QStringLiteral("bad Password='it''s mine'"), {QStringLiteral("it's mine")}),
               QStringLiteral("bad Password='****'"));
 }
 
