@@ -35,7 +35,9 @@ int runWithoutWindow(const CommandLine& line)
     IniSettingsStore settings;
     SystemClock clock;
     const RegionalSettings regional = RegionalSettings::fromStore(settings);
-    ConsoleDialogs dialogs(in, err, Windowless::outcomes());
+    ConsoleDialogs::Outcomes backupOutcomes;
+    backupOutcomes.successPrefixes << QStringLiteral("Backup Saved Successfuly To Disk: ");
+    ConsoleDialogs dialogs(in, err, backupOutcomes);
     ConsoleProgram program(line.programFolder.isEmpty()
                                ? QDir::toNativeSeparators(QCoreApplication::applicationDirPath())
                                : WindowServices::absoluteProgramFolder(line.programFolder));
@@ -46,7 +48,7 @@ int runWithoutWindow(const CommandLine& line)
         runBackupWindowless(services);
         return dialogs.exitStatus();
     }
-    return Windowless::run(services, dialogs, line.version, line.update, out, err);
+    return Windowless::run(services, line.version, line.update, out);
 }
 
 int runWithWindow(const CommandLine& line)

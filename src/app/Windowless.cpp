@@ -8,19 +8,9 @@
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
 
-#include <QColor>
 #include <QTextStream>
 
 namespace fyear {
-
-ConsoleDialogs::Outcomes Windowless::outcomes()
-{
-    ConsoleDialogs::Outcomes o;
-    o.successTexts << QStringLiteral("Financial Year Updated Successfully!!!");
-    o.successPrefixes << QStringLiteral("Backup Saved Successfuly To Disk: ");
-    o.refusedTexts << QStringLiteral("You Can not Update Financial Year\r\nCheck Your System Date.");
-    return o;
-}
 
 namespace {
 
@@ -48,42 +38,57 @@ QString escaped(const QString& field)
 
 } // namespace
 
-void Windowless::print(const QString& location, const QString& fileName, const Grid& grid, QTextStream& out)
+void Windowless::print(const QString& location, const QString& fileName, const Grid& grid, int nextYearRow,
+                       QTextStream& out)
 {
-    const QColor nextYear(255, 255, 0);
     out << "Location\t" << escaped(location) << '\n';
     out << "FileName\t" << escaped(fileName) << '\n';
     for (int r = 0; r < grid.rows(); ++r) {
         QStringList cells;
         for (int c = 0; c < grid.cols(); ++c)
             cells << escaped(grid.textMatrix(r, c));
-        if (grid.cols() > 0 && grid.cellBackColor(r, 0) == nextYear)
+        if (r == nextYearRow)
             cells << QStringLiteral("next");
         out << cells.join(u'\t') << '\n';
     }
     out.flush();
 }
 
-int Windowless::run(Services services, const ConsoleDialogs& dialogs, CommandLine::Version version, bool update,
-                    QTextStream& out, QTextStream& err)
+int Windowless::exitStatusOf(CommandOutcome outcome)
+{
+    switch (outcome) {
+    case CommandOutcome::Listed:
+    case CommandOutcome::Nothing:
+        return ExitStatus::Ok;
+    case CommandOutcome::Refused:
+        return ExitStatus::Refused;
+    case CommandOutcome::NoNextYear:
+    case CommandOutcome::Failed:
+        break;
+    }
+    return ExitStatus::Failed;
+}
+
+int Windowless::run(Services services, CommandLine::Version version, bool update, QTextStream& out)
 {
     RunState state;
     Globel globel(services, state);
     MemoryFinancialYearView view;
     FinancialYear window(globel, view);
 
+    CommandOutcome loaded = CommandOutcome::Nothing;
     try {
         switch (version) {
         case CommandLine::Version::Automatic:
-            window.Form_Load();
+            loaded = window.Form_Load();
             break;
         case CommandLine::Version::Vel:
             view.selectOptVel();
-            window.cmd_initial_Click();
+            loaded = window.cmd_initial_Click();
             break;
         case CommandLine::Version::Ka5:
             view.selectOptKa();
-            window.cmd_initial_Click();
+            loaded = window.cmd_initial_Click();
             break;
         }
     } catch (const RunTimeError& error) {
@@ -91,14 +96,13 @@ int Windowless::run(Services services, const ConsoleDialogs& dialogs, CommandLin
         services.dialogs.messageBox(error.description(), MsgStyle::Critical, QString());
         services.program.end(ExitStatus::Failed);
     }
-    print(view.locationText(), view.fileNameText(), view.grid(), out);
+    print(view.locationText(), view.fileNameText(), view.grid(), window.nextYearRow(), out);
 
-    if (update) {
-        err << "Update Financial Year: the rollover is not available in this build; nothing was changed.\n";
-        err.flush();
-        return ExitStatus::Failed;
-    }
-    return dialogs.exitStatus();
+    if (!update)
+        return exitStatusOf(loaded);
+    // A completed rollover ends the program with status 0 and does not come
+    // back here.
+    return exitStatusOf(window.cmdFYearUpdate_Click());
 }
 
 } // namespace fyear

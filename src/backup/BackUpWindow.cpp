@@ -1,7 +1,7 @@
 #include "backup/BackUpWindow.h"
 
 #include "backup/BackupNames.h"
-#include "backup/BackupText.h"
+#include "environment/BackupText.h"
 #include "environment/ConfigurationText.h"
 #include "environment/ConnectionStrings.h"
 #include "platform/Clock.h"

@@ -19,8 +19,7 @@ QString Globel::ReadTextLine(const QString& path, int lineIndex)
 {
     FileSystem& files = services_.files;
     if (!files.fileExists(path)) {
-        services_.dialogs.messageBox(QStringLiteral("File not Found. ") + path, MsgStyle::Critical,
-                                     QStringLiteral("Information..."));
+        showFailure(QStringLiteral("File not Found. ") + path, MsgStyle::Critical, QStringLiteral("Information..."));
         return {};
     }
     const QStringList lines = files.readLines(path);
@@ -32,6 +31,12 @@ QString Globel::ReadTextLine(const QString& path, int lineIndex)
     }
     // A negative index asks for no line at all.
     return {};
+}
+
+void Globel::showFailure(const QString& text, int style, const QString& caption)
+{
+    ++failuresShown_;
+    services_.dialogs.messageBox(text, style, caption);
 }
 
 bool Globel::LoadDBType()
@@ -64,7 +69,7 @@ void Globel::WriteTextFile(const QString& path, const QString& value)
         }
     }
     if (failed)
-        services_.dialogs.messageBox(failure, MsgStyle::Exclamation, QString());
+        showFailure(failure, MsgStyle::Exclamation, QString());
 }
 
 } // namespace fyear

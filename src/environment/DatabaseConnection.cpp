@@ -31,12 +31,12 @@ void openSharedConnection(Services& services, RunState& state)
     state.Conn->setCursorLocation(CursorLocationClient);
 }
 
-// Shows why a connection could not be made. A missing file is named: the
+// Why a connection could not be made. A missing file is named: the
 // database file this call was opening or, before one was chosen, the program
 // folder's. Any other failure is shown with its own description, cleared of
 // credentials in case the driver echoed the connection string.
-void showConnectionFailure(Services& services, const RunState& state, const RunTimeError& error,
-                           const QString& databaseFile, const QString& vendorAdvice)
+QString connectionFailureText(Services& services, const RunState& state, const RunTimeError& error,
+                              const QString& databaseFile, const QString& vendorAdvice)
 {
     QString text;
     if (error.number() == ErrorNumber::FileNotFound) {
@@ -49,7 +49,7 @@ void showConnectionFailure(Services& services, const RunState& state, const RunT
                    error.description(), {state.Password, ConnectionStrings::AccessDatabasePassword})
                + vendorAdvice;
     }
-    services.dialogs.messageBox(text, MsgStyle::OkOnly, QString());
+    return text;
 }
 
 // Program::end never returns; callers still return after this for clarity.
@@ -161,8 +161,9 @@ void Globel::OpenAccessDatabase()
         state_.DataPath = databaseFile;
         openSharedConnection(services_, state_);
     } catch (const RunTimeError& e) {
-        showConnectionFailure(services_, state_, e, databaseFile,
-                              QStringLiteral("Contact your application vendor"));
+        showFailure(connectionFailureText(services_, state_, e, databaseFile,
+                                          QStringLiteral("Contact your application vendor")),
+                    MsgStyle::OkOnly, QString());
     }
 }
 
@@ -204,8 +205,9 @@ void Globel::ConnectDatabase()
         services_.program.processEvents();
         openSharedConnection(services_, state_);
     } catch (const RunTimeError& e) {
-        showConnectionFailure(services_, state_, e, databaseFile,
-                              QStringLiteral(" Contact your application vendor"));
+        showFailure(connectionFailureText(services_, state_, e, databaseFile,
+                                          QStringLiteral(" Contact your application vendor")),
+                    MsgStyle::OkOnly, QString());
     }
 }
 

@@ -49,9 +49,18 @@ public:
     // Shows failures; never throws.
     void ConnectDatabase();
 
+    // How many failure messages the routines above have shown in this run. A
+    // handler compares it before and after a call to learn whether the call
+    // went wrong, without reading what the messages said.
+    int failuresShown() const { return failuresShown_; }
+
 private:
+    // Shows a failure message and counts it.
+    void showFailure(const QString& text, int style, const QString& caption);
+
     Services services_;
     RunState& state_;
+    int failuresShown_ = 0;
 };
 
 // --- Configuration file formats (pure; shared with the backup window) --------

@@ -8,6 +8,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/Program.h"
+#include "platform/Clock.h"
+#include "platform/RegionalSettings.h"
 #include "platform/RunTimeError.h"
 
 #include <QColor>
@@ -31,25 +33,40 @@ Connection& openConnection(RunState& state)
 
 } // namespace
 
-FinancialYear::FinancialYear(Globel& globel, FinancialYearView& view) : globel_(globel), view_(view) {}
-
-void FinancialYear::Form_Load()
+FinancialYear::FinancialYear(Globel& globel, FinancialYearView& view)
+    : globel_(globel), view_(view), rollover_(globel, view)
 {
+}
+
+CommandOutcome FinancialYear::Form_Load()
+{
+    if (guard_.running())
+        return CommandOutcome::Nothing;
+    CommandGuard::Scope running(guard_);
     if (globel_.LoadDBType())
         view_.selectOptKa();
     else
         view_.selectOptVel();
-    cmd_initial_Click();
+    return loadData();
 }
 
-void FinancialYear::cmd_initial_Click()
+CommandOutcome FinancialYear::cmd_initial_Click()
+{
+    if (guard_.running())
+        return CommandOutcome::Nothing;
+    CommandGuard::Scope running(guard_);
+    return loadData();
+}
+
+CommandOutcome FinancialYear::loadData()
 {
     RunState& state = globel_.state();
     if (!view_.optVelSelected() && !view_.optKaSelected()) {
         globel_.services().dialogs.messageBox(QStringLiteral("Please Select Software Version."),
                                               MsgStyle::OkOnly, QString());
-        return;
+        return CommandOutcome::Nothing;
     }
+    const int failuresBefore = globel_.failuresShown();
     if (view_.optVelSelected()) {
         state.DBType = QStringLiteral("ACC");
         globel_.OpenAccessDatabase();
@@ -63,15 +80,67 @@ void FinancialYear::cmd_initial_Click()
         view_.setLocationText(state.ServerName);
         view_.setFileNameText(state.DatabaseName);
     }
-    LoadFYearGrid();
+    const CommandOutcome listed = LoadFYearGrid();
+    return globel_.failuresShown() != failuresBefore ? CommandOutcome::Failed : listed;
 }
 
-void FinancialYear::CmdExit_Click()
+CommandOutcome FinancialYear::CmdExit_Click()
 {
+    if (guard_.running())
+        return CommandOutcome::Nothing;
+    CommandGuard::Scope running(guard_);
     const int answer = globel_.services().dialogs.messageBox(
         QStringLiteral("Do You Want to Exit!!!"), MsgStyle::Critical + MsgStyle::YesNo, QString());
     if (answer == MsgAnswer::Yes)
         globel_.services().program.end(ExitStatus::Ok);
+    return CommandOutcome::Nothing;
+}
+
+CommandOutcome FinancialYear::cmdFYearUpdate_Click()
+{
+    if (guard_.running())
+        return CommandOutcome::Nothing;
+    CommandGuard::Scope running(guard_);
+    Services& services = globel_.services();
+    try {
+        Grid& grid = view_.grid();
+        const int r = grid.rows() - 1;
+        // Without a next-year row the last row is a year that exists already:
+        // there is nothing to add, and copying that row would list it twice.
+        if (nextYearRow_ < 0 || nextYearRow_ != r) {
+            services.dialogs.messageBox(QStringLiteral("Next Financial Year not Found.\r\nFinancial Year not Updated."),
+                                        MsgStyle::Critical, QString());
+            return CommandOutcome::Failed;
+        }
+        const QString start = grid.textMatrix(r, 1);
+        const QString today = services.regional.formatDate(services.clock.now().date());
+        const qint64 days =
+            RegionalSettings::daysBetween(services.regional.toDate(start), services.regional.toDate(today));
+        if (days != 0) {
+            services.dialogs.messageBox(
+                QStringLiteral("You Can not Update Financial Year\r\nCheck Your System Date."), MsgStyle::Critical,
+                QString());
+            return CommandOutcome::Refused;
+        }
+        if (view_.optVelSelected())
+            UpdateFYearAccess();
+        else if (view_.optKaSelected())
+            UpdateFYearByDBType();
+        return CommandOutcome::Nothing;
+    } catch (const RunTimeError& error) {
+        services.dialogs.messageBox(error.description(), MsgStyle::OkOnly, QString());
+        return CommandOutcome::Failed;
+    }
+}
+
+void FinancialYear::UpdateFYearAccess()
+{
+    rollover_.run(false, loadedActive_, tag_);
+}
+
+void FinancialYear::UpdateFYearByDBType()
+{
+    rollover_.run(true, loadedActive_, tag_);
 }
 
 QString FinancialYear::SQLResult(const QString& Sql)
@@ -86,8 +155,10 @@ QString FinancialYear::SQLResult(const QString& Sql)
     return result;
 }
 
-void FinancialYear::LoadFYearGrid()
+CommandOutcome FinancialYear::LoadFYearGrid()
 {
+    nextYearRow_ = -1;
+    loadedActive_.clear();
     Grid& grid = view_.grid();
     const QStringList& columns = FinancialYearTable::Columns;
     grid.setCols(static_cast<int>(columns.size()));
@@ -110,10 +181,10 @@ void FinancialYear::LoadFYearGrid()
     grid.setScrollBars(3);
     grid.setAllowUserResizing(1);
 
-    appendNextYear(n);
+    return appendNextYear(n);
 }
 
-void FinancialYear::appendNextYear(int listedRows)
+CommandOutcome FinancialYear::appendNextYear(int listedRows)
 {
     RunState& state = globel_.state();
     Services& services = globel_.services();
@@ -121,7 +192,7 @@ void FinancialYear::appendNextYear(int listedRows)
                                                        CursorType::ForwardOnly);
     if (rs.recordCount() < 1) {
         services.dialogs.messageBox(QStringLiteral("Please Contact Your Vendor!!!"), MsgStyle::Critical, QString());
-        return;
+        return CommandOutcome::NoNextYear;
     }
 
     QStringList active;
@@ -136,9 +207,10 @@ void FinancialYear::appendNextYear(int listedRows)
         next = NextFinancialYear::compute(active, state.DBType, services.regional);
     } catch (const RunTimeError& error) {
         services.dialogs.messageBox(error.description(), MsgStyle::Critical, QString());
-        return;
+        return CommandOutcome::NoNextYear;
     }
     tag_ = next[4];
+    loadedActive_ = active;
 
     Grid& grid = view_.grid();
     const int row = listedRows + 1;
@@ -151,6 +223,8 @@ void FinancialYear::appendNextYear(int listedRows)
         grid.setCol(c);
         grid.setCellBackColor(NextYearColour);
     }
+    nextYearRow_ = row;
+    return CommandOutcome::Listed;
 }
 
 } // namespace fyear

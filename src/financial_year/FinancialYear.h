@@ -1,6 +1,11 @@
 #pragma once
 
+#include "environment/CommandGuard.h"
+#include "financial_year/CommandOutcome.h"
+#include "financial_year/Rollover.h"
+
 #include <QString>
+#include <QStringList>
 
 namespace fyear {
 
@@ -15,17 +20,34 @@ class Globel;
 // Errors that these handlers do not trap are thrown as RunTimeError; whoever
 // delivers the event passes them to the entry point, which shows them and
 // ends the program.
+//
+// Each command reports what it did. While one command runs (it may yield to
+// the event loop), any other command is turned away and reports Nothing.
 class FinancialYear {
 public:
     FinancialYear(Globel& globel, FinancialYearView& view);
 
     // Runs before the window is first shown: picks "Ka5" when the installation
     // has a type file, "Vel" otherwise, then loads.
-    void Form_Load();
+    CommandOutcome Form_Load();
     // "Load Data".
-    void cmd_initial_Click();
+    CommandOutcome cmd_initial_Click();
     // "E&xit": asks, and on Yes ends the program.
-    void CmdExit_Click();
+    CommandOutcome CmdExit_Click();
+    // "Update Financial Year": on the new year's first day only, the rollover
+    // of the chosen version; it ends the program when it completes. Traps
+    // every error and shows its description (Failed).
+    CommandOutcome cmdFYearUpdate_Click();
+
+    // The rollovers; errors go to the caller. Neither returns on success.
+    void UpdateFYearAccess();
+    void UpdateFYearByDBType();
+
+    // The grid row of the next year that the last load appended; -1 when it
+    // appended none.
+    int nextYearRow() const { return nextYearRow_; }
+    // True while a command runs; the window is not closed meanwhile.
+    bool commandRunning() const { return guard_.running(); }
 
     // The first column of the first row of Sql, as text; "" for an empty Sql
     // (nothing is sent) or a query without rows. Errors go to the caller.
@@ -36,12 +58,17 @@ public:
     void setTag(const QString& tag) { tag_ = tag; }
 
 private:
-    void LoadFYearGrid();
-    void appendNextYear(int listedRows);
+    CommandOutcome loadData();
+    CommandOutcome LoadFYearGrid();
+    CommandOutcome appendNextYear(int listedRows);
 
     Globel& globel_;
     FinancialYearView& view_;
     QString tag_;
+    CommandGuard guard_;
+    int nextYearRow_ = -1;
+    QStringList loadedActive_; // the active row the next year was worked out from
+    Rollover rollover_;
 };
 
 } // namespace fyear

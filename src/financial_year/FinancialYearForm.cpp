@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QFont>
 #include <QHeaderView>
 #include <QLabel>
@@ -118,9 +119,21 @@ void FinancialYearForm::connectHandlers(FinancialYear& handlers, UntrappedError 
     untrapped_ = std::move(untrapped);
     connect(cmd_initial, &QPushButton::clicked, this, [this] { run(&FinancialYear::cmd_initial_Click); });
     connect(CmdExit, &QPushButton::clicked, this, [this] { run(&FinancialYear::CmdExit_Click); });
+    connect(cmdFYearUpdate, &QPushButton::clicked, this, [this] { run(&FinancialYear::cmdFYearUpdate_Click); });
 }
 
-void FinancialYearForm::run(void (FinancialYear::*handler)())
+void FinancialYearForm::closeEvent(QCloseEvent* event)
+{
+    // A rollover yields to repaint; closing the window then would end the
+    // program between its steps.
+    if (handlers_ && handlers_->commandRunning()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void FinancialYearForm::run(CommandOutcome (FinancialYear::*handler)())
 {
     // An exception must not unwind through Qt's event delivery.
     try {

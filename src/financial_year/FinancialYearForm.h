@@ -1,5 +1,6 @@
 #pragma once
 
+#include "financial_year/CommandOutcome.h"
 #include "financial_year/FinancialYearView.h"
 
 #include <QWidget>
@@ -30,8 +31,7 @@ public:
     explicit FinancialYearForm(QWidget* parent = nullptr);
     ~FinancialYearForm() override;
 
-    // Wires the buttons to the handlers. "Update Financial Year" is not wired:
-    // the rollover is not part of this program yet.
+    // Wires the buttons to the handlers.
     void connectHandlers(FinancialYear& handlers, UntrappedError untrapped);
 
     // FinancialYearView
@@ -47,8 +47,11 @@ public:
     QString lblmsgCaption() const override;
     Grid& grid() override;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
-    void run(void (FinancialYear::*handler)());
+    void run(CommandOutcome (FinancialYear::*handler)());
 
     QRadioButton* optVel;
     QRadioButton* optKa;

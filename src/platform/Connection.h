@@ -42,6 +42,10 @@ public:
     // Runs a query and fetches all its rows (see RecordSet).
     virtual RecordSet openRecordSet(const QString& sql, CursorType cursor) = 0;
 
+    // One transaction at a time. The embedded engine takes its write lock at
+    // the start (waiting for another writer within the busy time-out), so
+    // that what is read inside it cannot change before the commit; SQL
+    // Server locks what the statements' hints ask for.
     virtual void beginTransaction() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;

@@ -236,15 +236,6 @@ TEST_F(FyearWindowless, AnUnknownConnectionTypeIsAFatalStop)
     EXPECT_EQ(r.err, QStringLiteral("Financial Year: Connection Type not Found.\n"));
 }
 
-TEST_F(FyearWindowless, UpdateIsNotAvailableYet)
-{
-    createAccess(FinancialYearDatabase::generate(2, QDate::currentDate(), QStringLiteral("MV01")));
-    const RunResult r = run({QStringLiteral("--update")});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_TRUE(r.out.last().endsWith(QStringLiteral("\tnext")));
-    EXPECT_TRUE(r.err.contains(QStringLiteral("not available in this build")));
-}
-
 TEST_F(FyearWindowless, TheBackupRunsWithoutAWindowIntoTheFolderReadFromInput)
 {
     const QString server = temp.filePath(QStringLiteral("server"));

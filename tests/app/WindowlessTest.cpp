@@ -3,6 +3,7 @@
 #include "financial_year/FinancialYearTable.h"
 #include "platform/MemoryGrid.h"
 #include "platform/Program.h"
+#include "platform/console/ConsoleDialogs.h"
 #include "support/Fakes.h"
 
 #include <QIODevice>
@@ -30,7 +31,7 @@ TEST(WindowlessPrint, ListsWhereTheDataIsThenEveryRowAndMarksTheNextYear)
     }
     QString text;
     QTextStream out(&text, QIODevice::WriteOnly);
-    Windowless::print(QStringLiteral("ACC"), QStringLiteral("/srv/Data.mdb"), grid, out);
+    Windowless::print(QStringLiteral("ACC"), QStringLiteral("/srv/Data.mdb"), grid, 2, out);
     EXPECT_EQ(text, QStringLiteral("Location\tACC\nFileName\t/srv/Data.mdb\nA\tB\t\n1\t\t\n2\t\tx\tnext\n"));
 }
 
@@ -45,7 +46,7 @@ TEST(WindowlessPrint, EscapesWhatWouldSplitAFieldOrARow)
     grid.setTextMatrix(1, 1, QStringLiteral("MV\r\n01\\x"));
     QString text;
     QTextStream out(&text, QIODevice::WriteOnly);
-    Windowless::print(QStringLiteral("ACC\n"), QStringLiteral("C:\\Data\\new\tData.mdb\r\n"), grid, out);
+    Windowless::print(QStringLiteral("ACC\n"), QStringLiteral("C:\\Data\\new\tData.mdb\r\n"), grid, -1, out);
     EXPECT_EQ(text, QStringLiteral("Location\tACC\\n\n"
                                    "FileName\tC:\\Data\\new\\tData.mdb\\r\\n\n"
                                    "Tag\tCode\n"
@@ -74,12 +75,12 @@ protected:
     QTextStream in{&inputText, QIODevice::ReadOnly};
     QTextStream out{&outText, QIODevice::WriteOnly};
     QTextStream err{&errText, QIODevice::WriteOnly};
-    ConsoleDialogs dialogs{in, err, Windowless::outcomes()};
+    ConsoleDialogs dialogs{in, err, {}};
 };
 
 TEST_F(WindowlessRun, StartsUpLikeTheWindowAndPrintsTheListing)
 {
-    EXPECT_EQ(Windowless::run(services(), dialogs, CommandLine::Version::Automatic, false, out, err),
+    EXPECT_EQ(Windowless::run(services(), CommandLine::Version::Automatic, false, out),
               ExitStatus::Ok);
     const QStringList lines = outText.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 6);
@@ -94,24 +95,37 @@ TEST_F(WindowlessRun, AVendorMessageIsAFailure)
 {
     fakes.database.results[FinancialYearTable::activeYearQuery(QStringLiteral("ACC"))] =
         RecordSet(FinancialYearTable::Columns, {});
-    EXPECT_EQ(Windowless::run(services(), dialogs, CommandLine::Version::Vel, false, out, err),
+    EXPECT_EQ(Windowless::run(services(), CommandLine::Version::Vel, false, out),
               ExitStatus::Failed);
     EXPECT_EQ(errText, ApplicationTitle + QStringLiteral(": Please Contact Your Vendor!!!\n"));
     EXPECT_FALSE(outText.contains(QStringLiteral("next")));
 }
 
-TEST_F(WindowlessRun, UpdateIsRefusedAsUnavailableAfterTheListing)
+TEST_F(WindowlessRun, UpdateOnAnotherDayIsRefusedByTheDateGuardAfterTheListing)
 {
-    EXPECT_EQ(Windowless::run(services(), dialogs, CommandLine::Version::Vel, true, out, err), ExitStatus::Failed);
+    EXPECT_EQ(Windowless::run(services(), CommandLine::Version::Vel, true, out), ExitStatus::Refused);
     EXPECT_TRUE(outText.contains(QStringLiteral("\tnext\n")));
-    EXPECT_TRUE(errText.contains(QStringLiteral("not available in this build")));
+    EXPECT_EQ(errText, ApplicationTitle + QStringLiteral(": You Can not Update Financial Year\nCheck Your System Date.\n"));
+    EXPECT_TRUE(fakes.database.executed().isEmpty());
+}
+
+TEST_F(WindowlessRun, TheExitStatusFollowsWhatTheCommandReported)
+{
+    const struct {
+        CommandOutcome outcome;
+        int status;
+    } cases[] = {{CommandOutcome::Listed, ExitStatus::Ok},         {CommandOutcome::Nothing, ExitStatus::Ok},
+                 {CommandOutcome::Refused, ExitStatus::Refused},   {CommandOutcome::NoNextYear, ExitStatus::Failed},
+                 {CommandOutcome::Failed, ExitStatus::Failed}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Windowless::exitStatusOf(c.outcome), c.status) << static_cast<int>(c.outcome);
 }
 
 TEST_F(WindowlessRun, AnUntrappedErrorIsShownAndEndsTheProgram)
 {
     fakes.database.failStatementContaining = QStringLiteral("Order By");
     try {
-        Windowless::run(services(), dialogs, CommandLine::Version::Vel, false, out, err);
+        Windowless::run(services(), CommandLine::Version::Vel, false, out);
         FAIL() << "the program went on";
     } catch (const test::ProgramEnded& ended) {
         EXPECT_EQ(ended.exitStatus, ExitStatus::Failed);
@@ -123,7 +137,7 @@ TEST_F(WindowlessRun, AnUntrappedErrorIsShownAndEndsTheProgram)
 TEST_F(WindowlessRun, Ka5WithoutTypeFileIsAFatalStop)
 {
     try {
-        Windowless::run(services(), dialogs, CommandLine::Version::Ka5, false, out, err);
+        Windowless::run(services(), CommandLine::Version::Ka5, false, out);
         FAIL() << "the program went on";
     } catch (const test::ProgramEnded& ended) {
         EXPECT_EQ(ended.exitStatus, ExitStatus::FatalStop);

@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(table->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     }
 
-    void loadDataAndExitReachTheHandlersButUpdateDoesNothing()
+    void theButtonsReachTheirHandlers()
     {
         test::FakeServices fakes;
         RunState state;
@@ -195,8 +195,10 @@ private slots:
         QCOMPARE(fakes.dialogs.texts(), QStringList{QStringLiteral("Please Select Software Version.")});
         QTest::mouseClick(form.findChild<QPushButton*>("CmdExit"), Qt::LeftButton);
         QCOMPARE(fakes.dialogs.texts().last(), QStringLiteral("Do You Want to Exit!!!"));
+        // Nothing was loaded, so there is no next year to add.
         QTest::mouseClick(form.findChild<QPushButton*>("cmdFYearUpdate"), Qt::LeftButton);
-        QCOMPARE(fakes.dialogs.shown.size(), 2);
+        QCOMPARE(fakes.dialogs.texts().last(), QStringLiteral("Next Financial Year not Found.\r\nFinancial Year not Updated."));
+        QVERIFY(fakes.database.executed().isEmpty());
     }
 
     void anUntrappedErrorGoesToTheEntryPoint()

@@ -501,7 +501,7 @@ RecordSet EmbeddedConnection::openRecordSet(const QString& sql, CursorType)
 void EmbeddedConnection::beginTransaction()
 {
     requireOpen();
-    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         fail();
 }
 

@@ -55,6 +55,39 @@ bool isKeyword(const SqlToken& token)
     return false;
 }
 
+// What SQL Server says that the embedded engine has no words for. A table
+// hint ("From T With (UpdLock, HoldLock)") asks for locks that the engine's
+// write transaction already holds on the whole database, so it goes; and
+// @@IDENTITY, the number the last insert of this connection gave its row,
+// is the engine's last_insert_rowid().
+void dropServerOnlyWords(QList<SqlToken>& tokens)
+{
+    const QList<qsizetype> sig = significant(tokens);
+    for (qsizetype p = 0; p < sig.size(); ++p) {
+        SqlToken& t = tokens[sig[p]];
+        if (t.isWord("@@IDENTITY")) {
+            t = {SqlToken::Word, QStringLiteral("last_insert_rowid()")};
+            continue;
+        }
+        if (!t.isWord("WITH") || p == 0 || !tokens[sig[p - 1]].isName() || p + 1 >= sig.size()
+            || !tokens[sig[p + 1]].isSymbol("("))
+            continue;
+        int depth = 0;
+        qsizetype q = p + 1;
+        for (; q < sig.size(); ++q) {
+            if (tokens[sig[q]].isSymbol("("))
+                ++depth;
+            else if (tokens[sig[q]].isSymbol(")") && --depth == 0)
+                break;
+        }
+        if (q >= sig.size())
+            return; // unbalanced: leave it for the engine to refuse
+        for (qsizetype i = sig[p]; i <= sig[q]; ++i)
+            tokens[i] = {SqlToken::Blank, QStringLiteral(" ")};
+        p = q;
+    }
+}
+
 } // namespace
 
 SqlDialectTranslator::SqlDialectTranslator(Dialect dialect, ColumnLookup columns)
@@ -121,6 +154,8 @@ QString SqlDialectTranslator::translate(const QString& sql) const
         for (qsizetype i = tokens.size() - 2; i >= 0; --i)
             if (tokens[i].isWord("N") && tokens[i + 1].kind == SqlToken::String)
                 tokens.removeAt(i);
+    if (!access)
+        dropServerOnlyWords(tokens);
     const QList<qsizetype> sig = significant(tokens);
 
     // Columns of every table the statement names, for the kind of a column.

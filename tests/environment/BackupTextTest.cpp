@@ -1,4 +1,4 @@
-#include "backup/BackupText.h"
+#include "environment/BackupText.h"
 
 #include "support/QStringPrinter.h"
 

@@ -1,4 +1,4 @@
-#include "backup/BackupText.h"
+#include "environment/BackupText.h"
 
 #include "environment/ConnectionStrings.h"
 

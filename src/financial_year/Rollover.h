@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace fyear {
+
+class Connection;
+class FinancialYearView;
+class Globel;
+
+// The rollover of the main window: backs the database up, then adds the new
+// year from the grid's last row and leaves it the only active one, and ends
+// the program. The insert and the update are one transaction on Conn, and
+// before either, with the table locked, the rollover makes sure that the year
+// it is about to write is still the next one: a second workstation, a second
+// instance or a window left open since "Load Data" cannot roll the same year
+// over twice. Errors are thrown to the caller's trap; whatever was written in
+// the transaction is rolled back first, the backup stays.
+class Rollover {
+public:
+    // What a refusal to write raises: the table changed since it was listed.
+    static constexpr int ChangedSinceLoaded = 3197;
+
+    Rollover(Globel& globel, FinancialYearView& view);
+    ~Rollover();
+    Rollover(const Rollover&) = delete;
+    Rollover& operator=(const Rollover&) = delete;
+
+    // serverAware: the routine of the second version, which follows DBType
+    // (a backup by the server and the SQL Server statements unless DBType is
+    // exactly "ACC"); otherwise the Access routine. loadedActive: the nine
+    // texts of the active row that the next year was worked out from. tag:
+    // the window's Tag text, set to the new row's tag. Does not return when
+    // the rollover completes: the program ends.
+    void run(bool serverAware, const QStringList& loadedActive, QString& tag);
+
+private:
+    void backUp(bool access, const QString& stamp);
+    void yield();
+    // Throws when the table is no longer the one the next year came from.
+    void checkStillNext(Connection& conn, const QString& dialect, const QStringList& loadedActive,
+                        const QStringList& cells);
+    QString firstField(Connection& conn, const QString& sql);
+
+    Globel& globel_;
+    FinancialYearView& view_;
+    // The server backup's own connection; it stays open until the program ends.
+    std::unique_ptr<Connection> backupConnection_;
+};
+
+} // namespace fyear

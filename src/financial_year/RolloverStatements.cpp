@@ -1,0 +1,126 @@
+#include "financial_year/RolloverStatements.h"
+
+#include "environment/Globel.h"
+#include "financial_year/FinancialYearTable.h"
+#include "platform/Paths.h"
+#include "platform/RegionalSettings.h"
+#include "platform/RunTimeError.h"
+
+#include <QLocale>
+
+namespace fyear::RolloverStatements {
+
+namespace {
+
+const QString AllColumns = QStringLiteral(
+    "Insert into FinancialYear (SessionID,SDOFY,EDOFY,ODOFY,Tag,IsActive,CompanyCode,IsFreshCounterStart,"
+    "IsDatabaseBreak) ");
+const QString ColumnsWithoutSessionId = QStringLiteral(
+    "Insert into FinancialYear (SDOFY,EDOFY,ODOFY,Tag,IsActive,CompanyCode,IsFreshCounterStart,IsDatabaseBreak) ");
+
+bool isWholeNumber(const QString& text)
+{
+    qsizetype i = (text.startsWith(u'-') || text.startsWith(u'+')) ? 1 : 0;
+    if (i >= text.size())
+        return false;
+    for (; i < text.size(); ++i)
+        if (text[i] < u'0' || text[i] > u'9')
+            return false;
+    return true;
+}
+
+bool isFlagWord(const QString& text)
+{
+    static const QStringList words = {QStringLiteral("True"), QStringLiteral("False"), QStringLiteral("Yes"),
+                                      QStringLiteral("No")};
+    for (const QString& w : words)
+        if (text.compare(w, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// A value that goes into the statement as it stands. An empty cell stays
+// empty, so that the database rejects the statement as it would any other
+// missing value.
+QString bare(const QString& value)
+{
+    if (value.isEmpty() || isWholeNumber(value) || isFlagWord(value))
+        return value;
+    throw RunTimeError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
+}
+
+QString number(const QString& value)
+{
+    if (isWholeNumber(value))
+        return value;
+    throw RunTimeError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
+}
+
+// The inside of a literal between apostrophes.
+QString quoted(const QString& value)
+{
+    QString text = value;
+    text.replace(u'\'', QStringLiteral("''"));
+    return text;
+}
+
+} // namespace
+
+QString backupStamp(const QDateTime& now)
+{
+    return QLocale::c().toString(now, QStringLiteral("ddMMyyyyHHmmss")) + u'_';
+}
+
+QString accessBackupPath(const QString& dataPath, const QString& stamp)
+{
+    return paths::parentFolderName(dataPath) + u'\\' + stamp + paths::fileNameOf(dataPath);
+}
+
+QString serverBackupFileName(const QString& stamp, const QString& database)
+{
+    return stamp + database + QStringLiteral(".bak");
+}
+
+QString insertStatement(InsertForm form, const QStringList& cells, const QString& tag, const QString& dbType,
+                        const RegionalSettings& regional)
+{
+    const QString dates = SQLDate(cells.value(1), dbType, regional) + QStringLiteral(", ")
+                          + SQLDate(cells.value(2), dbType, regional) + QStringLiteral(", ")
+                          + SQLDate(cells.value(3), dbType, regional);
+    if (form == InsertForm::Access)
+        return AllColumns + QStringLiteral(" values (") + bare(cells.value(0)) + QStringLiteral(", ") + dates
+               + QStringLiteral(", '") + quoted(tag) + QStringLiteral("',") + bare(cells.value(5))
+               + QStringLiteral(",'") + quoted(cells.value(6)) + QStringLiteral("',") + bare(cells.value(7))
+               + QStringLiteral(",") + bare(cells.value(8)) + QStringLiteral(")");
+
+    const QString fromDates = dates + QStringLiteral(", '") + quoted(tag) + QStringLiteral("','")
+                              + quoted(cells.value(5)) + QStringLiteral("','") + quoted(cells.value(6))
+                              + QStringLiteral("','") + quoted(cells.value(7)) + QStringLiteral("','")
+                              + quoted(cells.value(8)) + QStringLiteral("')");
+    if (form == InsertForm::ServerIdentity)
+        return ColumnsWithoutSessionId + QStringLiteral(" values (") + fromDates;
+    return AllColumns + QStringLiteral(" values (") + bare(cells.value(0)) + QStringLiteral(", ") + fromDates;
+}
+
+QString deactivateStatement(const QString& dbType, const QString& keepSessionId)
+{
+    const QString head = dbType == QStringLiteral("ACC")
+                             ? QStringLiteral("Update FinancialYear  Set IsActive=False Where SessionID <>")
+                             : QStringLiteral("Update FinancialYear  Set IsActive='False' Where SessionID <>");
+    return head + number(keepSessionId);
+}
+
+QString lockedActiveYearQuery(const QString& dbType)
+{
+    QString query = FinancialYearTable::activeYearQuery(dbType);
+    if (dbType != QStringLiteral("ACC"))
+        query.replace(QStringLiteral("From FinancialYear "), QStringLiteral("From FinancialYear With (UpdLock, HoldLock) "));
+    return query;
+}
+
+QString sessionCountQuery(const QString& sessionId)
+{
+    return QStringLiteral("Select Count(*) From FinancialYear Where SessionID=") + number(sessionId);
+}
+
+} // namespace fyear::RolloverStatements
