@@ -1,22 +1,17 @@
 #include "app/Application.h"
 
+#include "app/BackUpMain.h"
 #include "app/CommandLine.h"
 #include "app/Main.h"
-#include "app/WindowServices.h"
+#include "app/RealServices.h"
 #include "app/Windowless.h"
 #include "backup/BackupEntry.h"
-#include "platform/RegionalSettings.h"
-#include "platform/console/ConsoleDialogs.h"
-#include "platform/console/ConsoleProgram.h"
-#include "platform/database/DatabaseConnectionFactory.h"
-#include "platform/local/IniSettingsStore.h"
-#include "platform/local/LocalFileSystem.h"
-#include "platform/local/SystemClock.h"
+#include "platform/Program.h"
+#include "platform/RunTimeError.h"
 #include "platform/qt/Fonts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
 #include <QTextStream>
 
 #include <cstdio>
@@ -27,34 +22,24 @@ namespace {
 
 int runWithoutWindow(const CommandLine& line)
 {
-    QTextStream in(stdin);
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-
-    LocalFileSystem files;
-    IniSettingsStore settings;
-    SystemClock clock;
-    const RegionalSettings regional = RegionalSettings::fromStore(settings);
-    ConsoleDialogs::Outcomes backupOutcomes;
-    backupOutcomes.successPrefixes << QStringLiteral("Backup Saved Successfuly To Disk: ");
-    ConsoleDialogs dialogs(in, err, backupOutcomes);
-    ConsoleProgram program(line.programFolder.isEmpty()
-                               ? QDir::toNativeSeparators(QCoreApplication::applicationDirPath())
-                               : WindowServices::absoluteProgramFolder(line.programFolder));
-    DatabaseConnectionFactory connections(settings, regional);
-    const Services services{files, settings, clock, regional, dialogs, program, connections};
-
+    RealServices real(line);
+    const Services services = real.services();
     if (line.mode == CommandLine::Mode::BackupWindowless) {
-        runBackupWindowless(services);
-        return dialogs.exitStatus();
+        try {
+            return runBackupWindowless(services);
+        } catch (const RunTimeError& error) {
+            endOnUntrappedError(services, error);
+            return ExitStatus::Failed;
+        }
     }
+    QTextStream out(stdout);
     return Windowless::run(services, line.version, line.update, out);
 }
 
 int runWithWindow(const CommandLine& line)
 {
     ensureTahoma();
-    WindowServices real(line.programFolder);
+    RealServices real(line);
     return runWindowMode(line.mode, real.services());
 }
 
@@ -63,7 +48,7 @@ int runWithWindow(const CommandLine& line)
 int runWindowMode(CommandLine::Mode mode, Services services)
 {
     if (mode == CommandLine::Mode::BackupWindow)
-        return runBackupWindow(services);
+        return BackUpMain(services).run();
     return Main(services).run();
 }
 
@@ -83,7 +68,7 @@ int runApplication(int argc, char** argv)
     }
 
     QCoreApplication::setApplicationName(QStringLiteral("fyear"));
-    if (line.mode == CommandLine::Mode::Windowless || line.mode == CommandLine::Mode::BackupWindowless) {
+    if (!line.hasWindow()) {
         QCoreApplication app(argc, argv);
         return runWithoutWindow(line);
     }

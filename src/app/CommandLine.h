@@ -23,6 +23,9 @@ struct CommandLine {
     // Why the arguments were refused; "" when they were taken.
     QString error;
 
+    // True for the two modes that open a window.
+    bool hasWindow() const { return mode == Mode::Window || mode == Mode::BackupWindow; }
+
     // arguments: as the program received them, the program's name first.
     static CommandLine parse(const QStringList& arguments);
     static QString usage();

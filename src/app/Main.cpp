@@ -13,10 +13,15 @@ namespace fyear {
 
 Main::Main(Services services) : services_(services) {}
 
+void endOnUntrappedError(Services services, const RunTimeError& error)
+{
+    services.dialogs.messageBox(error.description(), MsgStyle::Critical, QString());
+    services.program.end(ExitStatus::Failed);
+}
+
 void Main::untrappedError(const RunTimeError& error)
 {
-    services_.dialogs.messageBox(error.description(), MsgStyle::Critical, QString());
-    services_.program.end(ExitStatus::Failed);
+    endOnUntrappedError(services_, error);
 }
 
 int Main::run()

@@ -6,6 +6,11 @@ namespace fyear {
 
 class RunTimeError;
 
+// What becomes of an error that no handler traps, in either window and mode:
+// its description is shown and the program ends with the failed status (it
+// does not return).
+void endOnUntrappedError(Services services, const RunTimeError& error);
+
 // The program's entry with a window: creates the single main window, lets it
 // load (version, connection, listing) before it becomes visible, shows it and
 // runs until the window is closed or the program ends.
@@ -17,8 +22,7 @@ public:
     // Program ends the program instead and never returns here.
     int run();
 
-    // An error that the window does not trap: its description is shown and the
-    // program ends (it does not return).
+    // An error that the window does not trap: endOnUntrappedError.
     void untrappedError(const RunTimeError& error);
 
 private:

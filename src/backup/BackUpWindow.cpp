@@ -35,25 +35,26 @@ void BackUpWindow::Command1_Click()
     // Nothing here may end the program: an unreadable default destination file
     // or a chosen path without a folder is told and the window stays usable.
     try {
-        fileLocation();
+        outcome_ = fileLocation();
     } catch (const RunTimeError& e) {
         services_.dialogs.messageBox(e.description(), MsgStyle::OkOnly, QString());
+        outcome_ = BackUpOutcome::Failed;
     }
 }
 
-void BackUpWindow::fileLocation()
+BackUpOutcome BackUpWindow::fileLocation()
 {
     const QString defaultDestination = programPath(DefaultDestinationFile);
     if (services_.files.fileListed(defaultDestination)) {
         const QString folder = withoutTrailingLineEnds(services_.files.readAll(defaultDestination));
         view_.setLocationText(folder);
         view_.setFileNameText(generatedBackupFileName(services_.clock.now()));
-        return;
+        return BackUpOutcome::Done;
     }
 
     const FileChoice choice = services_.dialogs.chooseFile(QStringLiteral(".Bak"));
     if (choice.path.isEmpty())
-        return;
+        return BackUpOutcome::None;
     // The native dialog answers with "/" on Linux, an installation's files with "\".
     const qsizetype separator = std::max(choice.path.lastIndexOf(u'\\'), choice.path.lastIndexOf(u'/'));
     if (separator < 0)
@@ -61,6 +62,7 @@ void BackUpWindow::fileLocation()
                            QStringLiteral("The chosen file has no folder: ") + choice.path);
     view_.setLocationText(choice.path.left(separator));
     view_.setFileNameText(choice.title + QStringLiteral(".Bak"));
+    return BackUpOutcome::Done;
 }
 
 bool BackUpWindow::PrepareBackUp()
@@ -105,9 +107,14 @@ void BackUpWindow::EnableButtons(bool enabled)
 
 void BackUpWindow::cmd_DataBackUp_Click()
 {
+    outcome_ = startBackup();
+}
+
+BackUpOutcome BackUpWindow::startBackup()
+{
     try {
         if (!PrepareBackUp())
-            return;
+            return BackUpOutcome::Refused;
         db = services_.connections.createConnection();
         db->setCursorLocation(CursorLocationClient);
         db->open(backUpConnectionString(BackUpServer, BackUpDatabase, BackUpUserId, BackUpPassword));
@@ -117,10 +124,12 @@ void BackUpWindow::cmd_DataBackUp_Click()
         services_.dialogs.messageBox(QStringLiteral("Backup Saved Successfuly To Disk: ") + view_.locationText(),
                                      MsgStyle::OkOnly | MsgStyle::Information, QStringLiteral("Information..."));
         EnableButtons(true);
+        return BackUpOutcome::Done;
     } catch (const RunTimeError& e) {
         EnableButtons(true);
         services_.dialogs.messageBox(ConnectionStrings::withoutCredentials(e.description(), {BackUpPassword}),
                                      MsgStyle::OkOnly, QString());
+        return BackUpOutcome::Failed;
     }
 }
 

@@ -10,6 +10,23 @@
 
 namespace fyear {
 
+// What a File Location or Start Backup click came to, for a front end that
+// reports it rather than shows it (the windowless mode's exit status). The
+// operator learns the same from the messages; this is the value to decide on.
+enum class BackUpOutcome {
+    // Nothing done and nothing told: no command yet, or the file dialog was
+    // closed without a choice.
+    None,
+    // File Location filled both boxes; Start Backup had the server write the file.
+    Done,
+    // A check before the backup said no: no valid destination folder, or no
+    // server settings file. Nothing was connected.
+    Refused,
+    // An error was told: a file that could not be read or deleted, a chosen
+    // path without a folder, too few settings, the connection or the backup.
+    Failed,
+};
+
 // The handlers and routines of the data backup window `Frm_BackUp`: it names a
 // backup file in a folder of the operator's choice and has the SQL Server named
 // in its own settings file write a backup of a database there. The window is
@@ -38,6 +55,9 @@ public:
     // "E&xit": asks, and a Yes ends the whole program.
     void CmdExit_Click();
 
+    // What the last File Location or Start Backup came to (None before either).
+    BackUpOutcome outcome() const { return outcome_; }
+
     // "SERVER" when the program folder lies on drive C to F, else "CLIENT".
     QString GetSystemType() const;
 
@@ -62,7 +82,10 @@ private:
     bool PrepareBackUp();
     void EnableButtons(bool enabled);
 
-    void fileLocation();
+    // The bodies of File Location and Start Backup: every way out says what
+    // the command came to.
+    BackUpOutcome fileLocation();
+    BackUpOutcome startBackup();
     QString programPath(const QString& literal) const;
 
     Services services_;
@@ -73,6 +96,7 @@ private:
     QString BackUpServer;
     QString BackUpDatabase;
     std::unique_ptr<Connection> db;
+    BackUpOutcome outcome_ = BackUpOutcome::None;
 };
 
 } // namespace fyear

@@ -1,31 +1,41 @@
 #include "backup/BackupEntry.h"
 
 #include "backup/BackUpWindow.h"
-#include "backup/Frm_BackUp.h"
 #include "backup/MemoryBackUpView.h"
 #include "platform/Program.h"
 
-#include <QEventLoop>
+#include <algorithm>
 
 namespace fyear {
 
-int runBackupWindow(Services services)
+namespace {
+
+// The date guard's "refused" status belongs to the financial year update; a
+// backup that was refused has told the operator why, like a failure.
+int exitStatusOf(BackUpOutcome outcome)
 {
-    Frm_BackUp window(services);
-    QEventLoop loop;
-    QObject::connect(&window, &Frm_BackUp::closed, &loop, &QEventLoop::quit);
-    window.show();
-    loop.exec();
-    return ExitStatus::Ok;
+    switch (outcome) {
+    case BackUpOutcome::None:
+    case BackUpOutcome::Done:
+        return ExitStatus::Ok;
+    case BackUpOutcome::Refused:
+    case BackUpOutcome::Failed:
+        break;
+    }
+    return ExitStatus::Failed;
 }
 
-void runBackupWindowless(Services services)
+} // namespace
+
+int runBackupWindowless(Services services)
 {
     MemoryBackUpView view;
     BackUpWindow window(services, view);
     window.Form_Load();
     window.Command1_Click();
+    const int located = exitStatusOf(window.outcome());
     window.cmd_DataBackUp_Click();
+    return std::max(located, exitStatusOf(window.outcome()));
 }
 
 } // namespace fyear

@@ -1,5 +1,7 @@
 #include "backup/Frm_BackUp.h"
 
+#include "backup/BackUpWindow.h"
+#include "platform/RunTimeError.h"
 #include "platform/qt/FormLayout.h"
 
 #include <QCloseEvent>
@@ -12,6 +14,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+
+#include <utility>
 
 namespace fyear {
 
@@ -42,9 +46,8 @@ int typedCharacter(const QKeyEvent& event)
 
 } // namespace
 
-Frm_BackUp::Frm_BackUp(Services services, QWidget* parent)
+Frm_BackUp::Frm_BackUp(QWidget* parent)
     : QWidget(parent),
-      handlers_(services, *this),
       Chk_Tessel(new QRadioButton(QStringLiteral("Mivra Tessel"), this)),
       Chk_Hospital(new QRadioButton(QStringLiteral("Mivra System"), this)),
       chk_Path(new QRadioButton(QStringLiteral("Mivra Path"), this)),
@@ -86,29 +89,45 @@ Frm_BackUp::Frm_BackUp(Services services, QWidget* parent)
         box->installEventFilter(this);
     }
 
-    connect(Command1, &QPushButton::clicked, this, [this] { handlers_.Command1_Click(); });
-    connect(cmd_DataBackUp, &QPushButton::clicked, this, [this] { handlers_.cmd_DataBackUp_Click(); });
-    connect(CmdExit, &QPushButton::clicked, this, [this] { handlers_.CmdExit_Click(); });
-
     if (screen)
         move(screen->availableGeometry().center() - rect().center());
     Chk_Hospital->setFocus();
-
-    handlers_.Form_Load();
 }
 
 Frm_BackUp::~Frm_BackUp() = default;
 
+void Frm_BackUp::connectHandlers(BackUpWindow& handlers, UntrappedError untrapped)
+{
+    handlers_ = &handlers;
+    untrapped_ = std::move(untrapped);
+    connect(Command1, &QPushButton::clicked, this, [this] { run([this] { handlers_->Command1_Click(); }); });
+    connect(cmd_DataBackUp, &QPushButton::clicked, this,
+            [this] { run([this] { handlers_->cmd_DataBackUp_Click(); }); });
+    connect(CmdExit, &QPushButton::clicked, this, [this] { run([this] { handlers_->CmdExit_Click(); }); });
+}
+
+void Frm_BackUp::run(const std::function<void()>& handler)
+{
+    // An exception must not unwind through Qt's event delivery.
+    try {
+        handler();
+    } catch (const RunTimeError& error) {
+        untrapped_(error);
+    }
+}
+
 bool Frm_BackUp::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == Location || watched == FileName)) {
+    if (event->type() == QEvent::KeyPress && handlers_ && (watched == Location || watched == FileName)) {
         int keyAscii = typedCharacter(*static_cast<QKeyEvent*>(event));
         if (keyAscii == 0)
             return false;
-        if (watched == Location)
-            handlers_.Location_KeyPress(keyAscii);
-        else
-            handlers_.FileName_KeyPress(keyAscii);
+        run([&] {
+            if (watched == Location)
+                handlers_->Location_KeyPress(keyAscii);
+            else
+                handlers_->FileName_KeyPress(keyAscii);
+        });
         return keyAscii == 0;
     }
     return QWidget::eventFilter(watched, event);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "backup/BackUpView.h"
-#include "backup/BackUpWindow.h"
-#include "platform/Services.h"
 
 #include <QWidget>
+
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -13,16 +13,26 @@ class QRadioButton;
 
 namespace fyear {
 
-// The data backup window, "Data BackUp": lays out its controls at their places
-// in twips, scaled to the screen, and hands every event to BackUpWindow. The
-// controls carry their design names as object names.
+class BackUpWindow;
+class RunTimeError;
+
+// The data backup window, "Data BackUp", as the operator sees it: lays out its
+// controls at their places in twips, scaled to the screen, and forwards their
+// events to the handlers (BackUpWindow) once they are connected. The controls
+// carry their design names as object names.
 class Frm_BackUp : public QWidget, public BackUpView {
     Q_OBJECT
 public:
-    explicit Frm_BackUp(Services services, QWidget* parent = nullptr);
+    // Receives an error that no handler traps; it does not return.
+    using UntrappedError = std::function<void(const RunTimeError&)>;
+
+    explicit Frm_BackUp(QWidget* parent = nullptr);
     ~Frm_BackUp() override;
 
-    BackUpWindow& handlers() { return handlers_; }
+    // Wires the buttons and the two text boxes' key presses to the handlers.
+    // Until then the buttons do nothing, and the boxes, being read-only, take
+    // no typing anyway.
+    void connectHandlers(BackUpWindow& handlers, UntrappedError untrapped);
 
     // BackUpView
     QString locationText() const override;
@@ -45,8 +55,8 @@ protected:
 private:
     QPushButton* button(BackUpButton which) const;
     QRadioButton* option(BackUpOption which) const;
-
-    BackUpWindow handlers_;
+    // Runs a handler, handing what it does not trap to the untrapped-error path.
+    void run(const std::function<void()>& handler);
 
     QRadioButton* Chk_Tessel;
     QRadioButton* Chk_Hospital;
@@ -58,6 +68,9 @@ private:
     QPushButton* Command1;
     QPushButton* cmd_DataBackUp;
     QPushButton* CmdExit;
+
+    BackUpWindow* handlers_ = nullptr;
+    UntrappedError untrapped_;
 };
 
 } // namespace fyear

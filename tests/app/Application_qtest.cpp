@@ -1,8 +1,12 @@
 #include "app/Application.h"
 
-#include "app/WindowServices.h"
+#include "app/RealServices.h"
 #include "financial_year/FinancialYearTable.h"
 #include "platform/Program.h"
+#include "platform/console/ConsoleDialogs.h"
+#include "platform/console/ConsoleProgram.h"
+#include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtProgram.h"
 #include "support/Fakes.h"
 
 #include <QApplication>
@@ -59,18 +63,49 @@ private slots:
         QCOMPARE(status, ExitStatus::Ok);
     }
 
-    void theProgramFolderOptionReachesTheProgram()
+    // One rule for the program folder in every mode, and the dialogs of the
+    // mode's front end.
+    void theServicesFollowTheModeAndTheProgramFolderOption_data()
     {
-        WindowServices given(QStringLiteral("some/install/"));
-        QCOMPARE(given.services().program.programFolder(),
-                 QDir::cleanPath(QDir::currentPath() + QStringLiteral("/some/install")));
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("console");
 
-        WindowServices absolute(QStringLiteral("/srv//mivra/"));
-        QCOMPARE(absolute.services().program.programFolder(), QStringLiteral("/srv/mivra"));
+        QTest::newRow("window") << QStringList{} << false;
+        QTest::newRow("backup window") << QStringList{QStringLiteral("--backup-window")} << false;
+        QTest::newRow("windowless") << QStringList{QStringLiteral("--no-window")} << true;
+        QTest::newRow("windowless backup") << QStringList{QStringLiteral("--no-window"), QStringLiteral("--backup")}
+                                           << true;
+    }
 
-        WindowServices none{QString()};
-        QCOMPARE(none.services().program.programFolder(),
-                 QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+    void theServicesFollowTheModeAndTheProgramFolderOption()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, console);
+
+        const struct {
+            QString option;
+            QString folder;
+        } cases[] = {
+            {QStringLiteral("some/install/"), QDir::cleanPath(QDir::currentPath() + QStringLiteral("/some/install"))},
+            {QStringLiteral("/srv//mivra/"), QStringLiteral("/srv/mivra")},
+            {QString(), QDir::toNativeSeparators(QCoreApplication::applicationDirPath())},
+        };
+        for (const auto& c : cases) {
+            QStringList line = QStringList{QStringLiteral("fyear")} + arguments;
+            if (!c.option.isEmpty())
+                line << QStringLiteral("--program-folder") << c.option;
+            const CommandLine parsed = CommandLine::parse(line);
+            QVERIFY2(parsed.error.isEmpty(), qPrintable(parsed.error));
+            RealServices real(parsed);
+            QCOMPARE(real.services().program.programFolder(), c.folder);
+            QCOMPARE(RealServices::programFolder(c.option), c.folder);
+            const Services services = real.services();
+            QCOMPARE(real.consoleDialogs() != nullptr, console);
+            QCOMPARE(real.consoleDialogs(), dynamic_cast<const ConsoleDialogs*>(&services.dialogs));
+            QCOMPARE(dynamic_cast<QtDialogs*>(&services.dialogs) != nullptr, !console);
+            QCOMPARE(dynamic_cast<ConsoleProgram*>(&services.program) != nullptr, console);
+            QCOMPARE(dynamic_cast<QtProgram*>(&services.program) != nullptr, !console);
+        }
     }
 };
 

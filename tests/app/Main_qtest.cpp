@@ -1,9 +1,15 @@
 #include "app/Main.h"
 
+#include "app/BackUpMain.h"
 #include "financial_year/FinancialYearTable.h"
+#include "platform/Dialogs.h"
+#include "platform/Program.h"
+#include "platform/RunTimeError.h"
 #include "support/Fakes.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -81,6 +87,46 @@ private slots:
         }
         QCOMPARE(fakes.dialogs.texts(), QStringList{fakes.database.failDescription});
         QVERIFY(visibleWindows().isEmpty());
+    }
+
+    // The backup window's entry builds it as Main builds the main window: the
+    // form shows wired to its handlers, and closing it ends the run.
+    void theBackupEntryShowsTheWiredBackupWindowUntilItCloses()
+    {
+        test::FakeServices fakes;
+        fakes.files.addFile(QStringLiteral("C:\\Prog/Report/BackUpPath.dll"), QStringLiteral("D:\\Backups"));
+        QStringList shown;
+        QString location;
+        QTimer::singleShot(0, [&] {
+            const QList<QWidget*> windows = visibleWindows();
+            for (QWidget* w : windows)
+                shown << w->windowTitle();
+            if (!windows.isEmpty()) {
+                QTest::mouseClick(windows.first()->findChild<QPushButton*>(QStringLiteral("Command1")),
+                                  Qt::LeftButton);
+                location = windows.first()->findChild<QLineEdit*>(QStringLiteral("Location"))->text();
+            }
+            for (QWidget* w : windows)
+                w->close();
+        });
+        QCOMPARE(BackUpMain(fakes.services()).run(), 0);
+        QCOMPARE(shown, QStringList{QStringLiteral("Data BackUp")});
+        QCOMPARE(location, QStringLiteral("D:\\Backups"));
+        QVERIFY(fakes.dialogs.shown.isEmpty());
+        QVERIFY(visibleWindows().isEmpty());
+    }
+
+    void theUntrappedErrorPathShowsTheDescriptionAndEndsAsFailed()
+    {
+        test::FakeServices fakes;
+        try {
+            endOnUntrappedError(fakes.services(), RunTimeError(ErrorNumber::PermissionDenied, QStringLiteral("Denied")));
+            QFAIL("the program went on");
+        } catch (const test::ProgramEnded& ended) {
+            QCOMPARE(ended.exitStatus, ExitStatus::Failed);
+        }
+        QCOMPARE(fakes.dialogs.texts(), QStringList{QStringLiteral("Denied")});
+        QCOMPARE(fakes.dialogs.shown.first().style, MsgStyle::Critical);
     }
 };
 

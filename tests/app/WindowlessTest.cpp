@@ -75,7 +75,7 @@ protected:
     QTextStream in{&inputText, QIODevice::ReadOnly};
     QTextStream out{&outText, QIODevice::WriteOnly};
     QTextStream err{&errText, QIODevice::WriteOnly};
-    ConsoleDialogs dialogs{in, err, {}};
+    ConsoleDialogs dialogs{in, err};
 };
 
 TEST_F(WindowlessRun, StartsUpLikeTheWindowAndPrintsTheListing)

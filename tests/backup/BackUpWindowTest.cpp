@@ -3,11 +3,14 @@
 #include "backup/BackupEntry.h"
 #include "backup/MemoryBackUpView.h"
 #include "platform/Dialogs.h"
+#include "platform/Program.h"
 #include "platform/RunTimeError.h"
 #include "support/Fakes.h"
 #include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace fyear {
 namespace {
@@ -495,7 +498,7 @@ TEST_F(BackUpWindowTest, WindowlessRunsFileLocationThenStartBackup)
     fake.files.addFile(ServerSettings, s("sa:secret:SRV:Records"));
     fake.dialogs.files.enqueue(FileChoice{s("E:\\Data\\weekly"), s("weekly")});
 
-    runBackupWindowless(fake.services());
+    EXPECT_EQ(runBackupWindowless(fake.services()), ExitStatus::Ok);
 
     EXPECT_EQ(fake.database.executed(), QStringList{s("Backup Database [Records] To Disk ='E:\\Data\\weekly.Bak'")});
     EXPECT_EQ(fake.dialogs.texts(),
@@ -505,9 +508,165 @@ TEST_F(BackUpWindowTest, WindowlessRunsFileLocationThenStartBackup)
 TEST_F(BackUpWindowTest, WindowlessWithoutAChoiceAsksForAValidLocation)
 {
     fake.files.addFile(ServerSettings, s("sa:secret:SRV:Records"));
-    runBackupWindowless(fake.services());
+    EXPECT_EQ(runBackupWindowless(fake.services()), ExitStatus::Failed);
     EXPECT_EQ(fake.dialogs.texts(), (QStringList{s(".Bak"), s("Please Select a Valid Location.")}));
     EXPECT_EQ(fake.database.connectionsCreated, 0);
+}
+
+// The exit status follows what the two commands came to, never the texts shown.
+TEST(BackUpWindowless, TheExitStatusIsFailedWhenEitherCommandWasRefusedOrFailed)
+{
+    using Arrange = std::function<void(test::FakeServices&)>;
+    const Arrange settings = [](test::FakeServices& f) {
+        f.files.addFolder(Folder);
+        f.files.addFile(ServerSettings, s("sa:secret:SRV:Records"));
+    };
+    const Arrange defaultDestination = [settings](test::FakeServices& f) {
+        settings(f);
+        f.files.addFile(DefaultDestination, Folder);
+    };
+    struct Case { const char* name; Arrange arrange; int status; int executed; };
+    const Case cases[] = {
+        {"default destination and settings", defaultDestination, ExitStatus::Ok, 1},
+        {"no server settings file",
+         [](test::FakeServices& f) {
+             f.files.addFolder(Folder);
+             f.files.addFile(DefaultDestination, Folder);
+         },
+         ExitStatus::Failed, 0},
+        {"unreadable default destination",
+         [defaultDestination](test::FakeServices& f) {
+             defaultDestination(f);
+             f.files.failRead = ErrorNumber::PermissionDenied;
+         },
+         ExitStatus::Failed, 0},
+        {"chosen path without a folder",
+         [settings](test::FakeServices& f) {
+             settings(f);
+             f.dialogs.files.enqueue(FileChoice{s("weekly"), s("weekly")});
+         },
+         ExitStatus::Failed, 0},
+        {"server refuses the login",
+         [defaultDestination](test::FakeServices& f) {
+             defaultDestination(f);
+             f.database.failOpen = s("Login failed for user 'sa'.");
+         },
+         ExitStatus::Failed, 0},
+        {"backup statement fails",
+         [defaultDestination](test::FakeServices& f) {
+             defaultDestination(f);
+             f.database.failStatementContaining = s("Backup Database");
+         },
+         ExitStatus::Failed, 1},
+    };
+    for (const Case& c : cases) {
+        test::FakeServices f;
+        c.arrange(f);
+        EXPECT_EQ(runBackupWindowless(f.services()), c.status) << c.name;
+        EXPECT_EQ(f.database.executed().size(), c.executed) << c.name;
+    }
+}
+
+// --- What a command came to ----------------------------------------------------
+
+struct CommandCase {
+    const char* name;
+    bool startBackup; // else File Location
+    std::function<void(test::FakeServices&, MemoryBackUpView&)> arrange;
+    BackUpOutcome outcome;
+};
+
+void readyFor(test::FakeServices& f, MemoryBackUpView& v, const QString& settings = s("sa:secret:SRV:Records"))
+{
+    f.files.addFolder(Folder);
+    f.files.addFile(ServerSettings, settings);
+    v.setLocationText(Folder);
+    v.setFileNameText(Name);
+}
+
+const CommandCase commandCases[] = {
+    {"FileLocationFromTheDefaultDestinationFile", false,
+     [](test::FakeServices& f, MemoryBackUpView&) { f.files.addFile(DefaultDestination, Folder); },
+     BackUpOutcome::Done},
+    {"FileLocationChosenInTheDialog", false,
+     [](test::FakeServices& f, MemoryBackUpView&) {
+         f.dialogs.files.enqueue(FileChoice{s("E:\\Data\\weekly"), s("weekly")});
+     },
+     BackUpOutcome::Done},
+    {"FileLocationDialogClosedWithoutAChoice", false, [](test::FakeServices&, MemoryBackUpView&) {},
+     BackUpOutcome::None},
+    {"FileLocationChosenPathWithoutAFolder", false,
+     [](test::FakeServices& f, MemoryBackUpView&) { f.dialogs.files.enqueue(FileChoice{s("weekly"), s("weekly")}); },
+     BackUpOutcome::Failed},
+    {"FileLocationUnreadableDefaultDestination", false,
+     [](test::FakeServices& f, MemoryBackUpView&) {
+         f.files.addFile(DefaultDestination, Folder);
+         f.files.failRead = ErrorNumber::PermissionDenied;
+     },
+     BackUpOutcome::Failed},
+    {"StartBackupWritten", true, [](test::FakeServices& f, MemoryBackUpView& v) { readyFor(f, v); },
+     BackUpOutcome::Done},
+    {"StartBackupWithoutADestinationFolder", true,
+     [](test::FakeServices& f, MemoryBackUpView& v) {
+         readyFor(f, v);
+         v.setLocationText(s("D:\\Missing"));
+     },
+     BackUpOutcome::Refused},
+    {"StartBackupWithoutTheServerSettingsFile", true,
+     [](test::FakeServices& f, MemoryBackUpView& v) {
+         readyFor(f, v);
+         f.files.setHidden(ServerSettings);
+     },
+     BackUpOutcome::Refused},
+    {"StartBackupWithTooFewSettings", true,
+     [](test::FakeServices& f, MemoryBackUpView& v) { readyFor(f, v, s("sa:secret:SRV")); }, BackUpOutcome::Failed},
+    {"StartBackupOldFileNotDeleted", true,
+     [](test::FakeServices& f, MemoryBackUpView& v) {
+         readyFor(f, v);
+         f.files.addFile(Folder + s("\\") + Name, s("old"));
+         f.files.failDelete = ErrorNumber::PermissionDenied;
+     },
+     BackUpOutcome::Failed},
+    {"StartBackupLoginRefused", true,
+     [](test::FakeServices& f, MemoryBackUpView& v) {
+         readyFor(f, v);
+         f.database.failOpen = s("Login failed for user 'sa'.");
+     },
+     BackUpOutcome::Failed},
+    {"StartBackupStatementFails", true,
+     [](test::FakeServices& f, MemoryBackUpView& v) {
+         readyFor(f, v);
+         f.database.failStatementContaining = s("Backup Database");
+     },
+     BackUpOutcome::Failed},
+};
+
+class BackUpOutcomeTest : public BackUpWindowTest, public testing::WithParamInterface<CommandCase> {};
+
+TEST_P(BackUpOutcomeTest, EachCommandReportsWhatItCameTo)
+{
+    EXPECT_EQ(window.outcome(), BackUpOutcome::None);
+    GetParam().arrange(fake, view);
+    if (GetParam().startBackup)
+        window.cmd_DataBackUp_Click();
+    else
+        window.Command1_Click();
+    EXPECT_EQ(window.outcome(), GetParam().outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, BackUpOutcomeTest, testing::ValuesIn(commandCases),
+                         [](const testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
+
+TEST_F(BackUpWindowTest, TheOutcomeIsTheLastCommands)
+{
+    fake.files.addFile(DefaultDestination, Folder);
+    window.Command1_Click();
+    ASSERT_EQ(window.outcome(), BackUpOutcome::Done);
+    window.cmd_DataBackUp_Click(); // the folder does not exist
+    EXPECT_EQ(window.outcome(), BackUpOutcome::Refused);
+    fake.dialogs.answers.enqueue(MsgAnswer::No);
+    window.CmdExit_Click();
+    EXPECT_EQ(window.outcome(), BackUpOutcome::Refused);
 }
 
 } // namespace

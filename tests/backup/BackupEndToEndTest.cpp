@@ -122,6 +122,7 @@ TEST_F(BackupEndToEnd, BackupFileOpensAsTheSameDatabase)
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Backup Saved Successfuly To Disk: ") + destination});
     EXPECT_EQ(dialogs.shown.value(0).caption, QStringLiteral("Information..."));
     EXPECT_EQ(dialogs.shown.value(0).style, MsgStyle::Information);
+    EXPECT_EQ(window.outcome(), BackUpOutcome::Done);
     EXPECT_EQ(buttonChanges, (QList<bool>{false, true}));
 
     ASSERT_TRUE(QFile::exists(backupFile()));
@@ -178,6 +179,7 @@ TEST_F(BackupEndToEnd, RefusalsOfTheServerAreShownWithItsDescription)
         EXPECT_EQ(dialogs.shown[0].caption, ApplicationTitle);
         EXPECT_TRUE(view.allButtonsEnabled());
         EXPECT_EQ(buttonChanges, (QList<bool>{true})) << "only the error path touched the buttons";
+        EXPECT_EQ(window.outcome(), BackUpOutcome::Failed);
         EXPECT_FALSE(QFile::exists(backupFile()));
     }
 }
@@ -205,6 +207,7 @@ TEST_F(BackupEndToEnd, ServerRefusingTheStatementIsShownAndTheButtonsComeBack)
     EXPECT_EQ(dialogs.shown[0].caption, ApplicationTitle);
     EXPECT_EQ(buttonChanges, (QList<bool>{false, true}));
     EXPECT_TRUE(view.allButtonsEnabled());
+    EXPECT_EQ(window.outcome(), BackUpOutcome::Failed);
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 // The real data backup window, offscreen: its controls, their places and the
 // refusal of typing; the handlers behind it are tested through fakes.
 
-#include "backup/BackupEntry.h"
+#include "backup/BackUpWindow.h"
 #include "backup/Frm_BackUp.h"
 #include "platform/qt/FormLayout.h"
 #include "platform/Dialogs.h"
+#include "platform/RunTimeError.h"
 #include "support/Fakes.h"
 
 #include <QApplication>
@@ -38,7 +39,8 @@ private slots:
     void typingAndPastingChangeNothing();
     void buttonsReachTheHandlers();
     void invalidLocationTakesTheFocus();
-    void runBackupWindowShowsTheWindowUntilItCloses();
+    void whatAHandlerDoesNotTrapGoesToTheUntrappedPath();
+    void beforeItIsWiredTheFormDoesNothing();
 
 private:
     template <class W> W* control(const char* name) const
@@ -54,17 +56,24 @@ private:
     }
 
     std::unique_ptr<test::FakeServices> fake;
+    // Built as the entry builds them: the form, the handlers over it, the wiring.
     std::unique_ptr<Frm_BackUp> window;
+    std::unique_ptr<BackUpWindow> handlers;
+    QStringList untrapped;
 };
 
 void BackupWindowTest::init()
 {
     fake = std::make_unique<test::FakeServices>();
-    window = std::make_unique<Frm_BackUp>(fake->services());
+    window = std::make_unique<Frm_BackUp>();
+    handlers = std::make_unique<BackUpWindow>(fake->services(), *window);
+    untrapped.clear();
+    window->connectHandlers(*handlers, [this](const RunTimeError& error) { untrapped << error.description(); });
 }
 
 void BackupWindowTest::cleanup()
 {
+    handlers.reset();
     window.reset();
     fake.reset();
 }
@@ -244,19 +253,33 @@ void BackupWindowTest::invalidLocationTakesTheFocus()
     QCOMPARE(window->focusWidget(), control<QWidget>("Location"));
 }
 
-void BackupWindowTest::runBackupWindowShowsTheWindowUntilItCloses()
+void BackupWindowTest::whatAHandlerDoesNotTrapGoesToTheUntrappedPath()
 {
-    QString shownTitle;
-    QTimer::singleShot(0, [&shownTitle] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<Frm_BackUp*>(w) && w->isVisible()) {
-                shownTitle = w->windowTitle();
-                w->close();
-            }
-        }
-    });
-    QCOMPARE(runBackupWindow(fake->services()), 0);
-    QCOMPARE(shownTitle, QStringLiteral("Data BackUp"));
+    // The Exit question is the one box whose failure no handler traps.
+    fake->dialogs.onShow = [](const test::ShownDialog& d) {
+        if (d.text == QStringLiteral("Do You Want to Exit!!!"))
+            throw RunTimeError(ErrorNumber::PermissionDenied, QStringLiteral("No display"));
+    };
+    QTest::mouseClick(control<QPushButton>("CmdExit"), Qt::LeftButton);
+    QCOMPARE(untrapped, QStringList{QStringLiteral("No display")});
+
+    // What the handlers trap themselves stays with them.
+    QTest::mouseClick(control<QPushButton>("cmd_DataBackUp"), Qt::LeftButton);
+    QCOMPARE(fake->dialogs.texts().last(), QStringLiteral("Please Select a Valid Location."));
+    QCOMPARE(untrapped.size(), 1);
+}
+
+void BackupWindowTest::beforeItIsWiredTheFormDoesNothing()
+{
+    Frm_BackUp bare;
+    for (const char* name : {"Command1", "cmd_DataBackUp", "CmdExit"})
+        QTest::mouseClick(bare.findChild<QPushButton*>(QString::fromLatin1(name)), Qt::LeftButton);
+    auto* location = bare.findChild<QLineEdit*>(QStringLiteral("Location"));
+    location->setFocus();
+    QTest::keyClicks(location, QStringLiteral("typed"));
+    QCOMPARE(location->text(), QString());
+    QVERIFY(fake->dialogs.shown.isEmpty());
+    QVERIFY(bare.isEnabled());
 }
 
 QTEST_MAIN(BackupWindowTest)

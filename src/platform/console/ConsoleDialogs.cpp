@@ -5,15 +5,10 @@
 
 #include <QTextStream>
 
-#include <algorithm>
-#include <utility>
 
 namespace fyear {
 
-ConsoleDialogs::ConsoleDialogs(QTextStream& input, QTextStream& error, Outcomes outcomes)
-    : input_(input), error_(error), outcomes_(std::move(outcomes))
-{
-}
+ConsoleDialogs::ConsoleDialogs(QTextStream& input, QTextStream& error) : input_(input), error_(error) {}
 
 void ConsoleDialogs::write(const QString& caption, const QString& text)
 {
@@ -34,24 +29,9 @@ QString ConsoleDialogs::readLine()
     return line;
 }
 
-void ConsoleDialogs::classify(const QString& text, int style)
-{
-    if ((style & 7) == MsgStyle::YesNo || (style & 0x70) == MsgStyle::Information)
-        return;
-    int outcome = ExitStatus::Failed;
-    const auto startsText = [&](const QString& prefix) { return text.startsWith(prefix); };
-    if (outcomes_.successTexts.contains(text)
-        || std::any_of(outcomes_.successPrefixes.begin(), outcomes_.successPrefixes.end(), startsText))
-        outcome = ExitStatus::Ok;
-    else if (outcomes_.refusedTexts.contains(text))
-        outcome = ExitStatus::Refused;
-    exitStatus_ = std::max(exitStatus_, outcome);
-}
-
 int ConsoleDialogs::messageBox(const QString& text, int style, const QString& caption)
 {
     write(caption, text);
-    classify(text, style);
     return (style & 7) == MsgStyle::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/Services.h"
+
+namespace fyear {
+
+// The entry of the backup window mode (`fyear --backup-window`), built as Main
+// builds the main window: the form first, the handlers over it, the two wired
+// here, and the load run before the window becomes visible. What no handler
+// traps goes to endOnUntrappedError.
+class BackUpMain {
+public:
+    explicit BackUpMain(Services services);
+
+    // Shows the data backup window alone and returns ExitStatus::Ok when it is
+    // closed; a stop through the Program ends the program instead.
+    int run();
+
+private:
+    Services services_;
+};
+
+} // namespace fyear

@@ -1,0 +1,47 @@
+#include "app/RealServices.h"
+
+#include "platform/console/ConsoleDialogs.h"
+#include "platform/console/ConsoleProgram.h"
+#include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtProgram.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace fyear {
+
+RealServices::RealServices(const CommandLine& line)
+    : regional_(RegionalSettings::fromStore(settings_)), connections_(settings_, regional_)
+{
+    const QString folder = programFolder(line.programFolder);
+    if (line.hasWindow()) {
+        dialogs_ = std::make_unique<QtDialogs>();
+        program_ = std::make_unique<QtProgram>(folder);
+        return;
+    }
+    input_ = std::make_unique<QTextStream>(stdin);
+    error_ = std::make_unique<QTextStream>(stderr);
+    auto console = std::make_unique<ConsoleDialogs>(*input_, *error_);
+    console_ = console.get();
+    dialogs_ = std::move(console);
+    program_ = std::make_unique<ConsoleProgram>(folder);
+}
+
+RealServices::~RealServices() = default;
+
+Services RealServices::services()
+{
+    return Services{files_, settings_, clock_, regional_, *dialogs_, *program_, connections_};
+}
+
+QString RealServices::programFolder(const QString& programFolderOption)
+{
+    if (programFolderOption.isEmpty())
+        return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    return QDir::cleanPath(QDir(programFolderOption).absolutePath());
+}
+
+} // namespace fyear

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/CommandLine.h"
+#include "platform/RegionalSettings.h"
+#include "platform/Services.h"
+#include "platform/database/DatabaseConnectionFactory.h"
+#include "platform/local/IniSettingsStore.h"
+#include "platform/local/LocalFileSystem.h"
+#include "platform/local/SystemClock.h"
+
+#include <QString>
+
+#include <memory>
+
+class QTextStream;
+
+namespace fyear {
+
+class ConsoleDialogs;
+
+// The real services of a run, built in this one place for both windows and
+// both modes: the machine's files, the per-user settings, the system clock,
+// the regional settings read from those settings and the database engines;
+// and the dialogs and program of the mode's front end: Qt's with a window,
+// standard input and standard error without one.
+class RealServices {
+public:
+    // Needs a QApplication for the modes with a window, a QCoreApplication
+    // for the others.
+    explicit RealServices(const CommandLine& line);
+    ~RealServices();
+    RealServices(const RealServices&) = delete;
+    RealServices& operator=(const RealServices&) = delete;
+
+    Services services();
+
+    // The dialogs of a mode without a window; null with a window.
+    const ConsoleDialogs* consoleDialogs() const { return console_; }
+
+    // The program folder of a run: the folder given on the command line,
+    // absolute and without a trailing separator, so that the installation's
+    // literals append to it as they would to the program's own folder; when
+    // none is given (""), the folder of the executable as the platform writes it.
+    static QString programFolder(const QString& programFolderOption);
+
+private:
+    LocalFileSystem files_;
+    IniSettingsStore settings_;
+    SystemClock clock_;
+    RegionalSettings regional_;
+    std::unique_ptr<QTextStream> input_;
+    std::unique_ptr<QTextStream> error_;
+    std::unique_ptr<Dialogs> dialogs_;
+    const ConsoleDialogs* console_ = nullptr;
+    std::unique_ptr<Program> program_;
+    DatabaseConnectionFactory connections_;
+};
+
+} // namespace fyear
