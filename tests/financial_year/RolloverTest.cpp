@@ -1,0 +1,388 @@
+// "Update Financial Year" on scripted services: the date guard, the texts of
+// both rollovers, the transaction around the writes, the checks made inside
+// it, and a failure at every step.
+
+#include "environment/Globel.h"
+#include "financial_year/FinancialYear.h"
+#include "financial_year/FinancialYearTable.h"
+#include "financial_year/MemoryFinancialYearView.h"
+#include "financial_year/RolloverStatements.h"
+#include "platform/RunTimeError.h"
+#include "support/Fakes.h"
+
+#include <gtest/gtest.h>
+
+namespace fyear {
+namespace {
+
+const QString AccessActive = QStringLiteral("Select * From FinancialYear Where IsActive=True");
+const QString LockedServerActive =
+    QStringLiteral("Select * From FinancialYear With (UpdLock, HoldLock) Where IsActive='True'");
+const QString ServerActive = QStringLiteral("Select * From FinancialYear Where IsActive='True'");
+const QString CountNext = QStringLiteral("Select Count(*) From FinancialYear Where SessionID=3");
+const QString TypeFile = QStringLiteral("C:\\Prog\\Layouts\\DBType.dll");
+const QString DataFile = QStringLiteral("C:\\Prog\\Data.mdb");
+
+const QString AccessInsert = QStringLiteral(
+    "Insert into FinancialYear (SessionID,SDOFY,EDOFY,ODOFY,Tag,IsActive,CompanyCode,IsFreshCounterStart,"
+    "IsDatabaseBreak)  values (3, #01/Apr/2021#, #31/Mar/2022#, #01/Apr/2021#, '/21-22',True,'MV01',False,True)");
+const QString AccessUpdate = QStringLiteral("Update FinancialYear  Set IsActive=False Where SessionID <>3");
+const QString ServerInsert = QStringLiteral(
+    "Insert into FinancialYear (SessionID,SDOFY,EDOFY,ODOFY,Tag,IsActive,CompanyCode,IsFreshCounterStart,"
+    "IsDatabaseBreak)  values (3, '01/Apr/2021', '31/Mar/2022', '01/Apr/2021', '/21-22','True','MV01','False','True')");
+const QString ServerIdentityInsert = QStringLiteral(
+    "Insert into FinancialYear (SDOFY,EDOFY,ODOFY,Tag,IsActive,CompanyCode,IsFreshCounterStart,IsDatabaseBreak)  "
+    "values ('01/Apr/2021', '31/Mar/2022', '01/Apr/2021', '/21-22','True','MV01','False','True')");
+const QString BackupSaved = QStringLiteral("Backup Saved To Disk Location\r");
+const QString Success = QStringLiteral("Financial Year Updated Successfully!!!");
+
+QStringList year(int id, bool active, const QString& company = QStringLiteral("MV01"))
+{
+    const QString start = QStringLiteral("01/04/%1").arg(2018 + id);
+    return {QString::number(id), start, QStringLiteral("31/03/%1").arg(2019 + id), start,
+            QStringLiteral("/%1-%2").arg(18 + id).arg(19 + id), active ? QStringLiteral("True") : QStringLiteral("False"),
+            company, QStringLiteral("False"), QStringLiteral("True")};
+}
+
+RecordSet single(const QString& value)
+{
+    return RecordSet({QStringLiteral("Expr1000")}, {{value}});
+}
+
+class Rollover : public testing::Test {
+public:
+    void SetUp() override
+    {
+        fakes.clock.set(QDateTime(QDate(2021, 4, 1), QTime(10, 20, 30)));
+        fakes.files.addFile(DataFile, QStringLiteral("database"));
+        setTable({year(1, false), year(2, true)});
+        fakes.database.results[CountNext] = single(QStringLiteral("0"));
+        fakes.database.results[FinancialYearTable::IdentityQuery] = single(QStringLiteral("0"));
+    }
+
+    void setTable(const QList<QStringList>& rows)
+    {
+        QList<QStringList> active;
+        for (const QStringList& r : rows)
+            if (r[5] == QStringLiteral("True"))
+                active << r;
+        fakes.database.results[FinancialYearTable::ListQuery] = RecordSet(FinancialYearTable::Columns, rows);
+        setActive(active);
+    }
+    // What the active-year queries answer from now on, locked or not.
+    void setActive(const QList<QStringList>& active)
+    {
+        for (const QString& q : {AccessActive, ServerActive, LockedServerActive})
+            fakes.database.results[q] = RecordSet(FinancialYearTable::Columns, active);
+    }
+
+    void onSqlServer()
+    {
+        fakes.files.addFile(TypeFile, QStringLiteral("SQL\r\n"));
+        fakes.files.addFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1\r\n"));
+        fakes.settings.setValue(QStringLiteral("MivraVelZelKa5-1"), QStringLiteral("ActiveData"),
+                                QStringLiteral("DataBaseName"), QStringLiteral("Mivra"));
+        fakes.settings.setValue(QStringLiteral("MivraVelZelKa5-1"), QStringLiteral("MivraServer"),
+                                QStringLiteral("ServerName"), QStringLiteral("SRV1"));
+    }
+
+    // Loads as the window does at start-up, then presses "Update Financial
+    // Year". Returns the exit status when the program ended, -1 otherwise.
+    int loadAndUpdate()
+    {
+        EXPECT_EQ(window.Form_Load(), CommandOutcome::Listed) << fakes.dialogs.texts().join(u'|').toStdString();
+        callsAtLoad = fakes.database.log.calls.size();
+        shownAtLoad = fakes.dialogs.shown.size();
+        eventsAtLoad = fakes.program.eventsProcessed;
+        return update();
+    }
+    int update()
+    {
+        try {
+            outcome = window.cmdFYearUpdate_Click();
+        } catch (const test::ProgramEnded& ended) {
+            return ended.exitStatus;
+        }
+        return -1;
+    }
+
+    // The calls the rollover made, from its first on.
+    QStringList rolloverCalls() const { return fakes.database.log.calls.mid(callsAtLoad); }
+    QStringList rolloverTexts() const { return fakes.dialogs.texts().mid(shownAtLoad); }
+    QStringList written() const
+    {
+        QStringList out;
+        for (const QString& c : rolloverCalls())
+            if (c.startsWith(QStringLiteral("execute ")) && !c.contains(QStringLiteral("Backup Database")))
+                out << c.mid(8);
+        return out;
+    }
+
+    test::FakeServices fakes;
+    RunState state;
+    Globel globel{fakes.services(), state};
+    MemoryFinancialYearView view;
+    FinancialYear window{globel, view};
+    CommandOutcome outcome = CommandOutcome::Nothing;
+    qsizetype callsAtLoad = 0;
+    qsizetype shownAtLoad = 0;
+    int eventsAtLoad = 0;
+};
+
+TEST_F(Rollover, VelOnTheDayBacksUpAddsTheYearInOneTransactionAndEnds)
+{
+    ASSERT_EQ(loadAndUpdate(), ExitStatus::Ok);
+
+    EXPECT_TRUE(fakes.files.fileExists(QStringLiteral("C:\\Prog\\01042021102030_Data.mdb")));
+    EXPECT_EQ(view.lblmsgCaption(), BackupSaved + DataFile);
+    ASSERT_EQ(fakes.dialogs.shown.size() - shownAtLoad, 2);
+    const test::ShownDialog& saved = fakes.dialogs.shown[shownAtLoad];
+    EXPECT_EQ(saved.text, BackupSaved + DataFile);
+    EXPECT_EQ(saved.style, MsgStyle::Information);
+    EXPECT_EQ(saved.caption, QStringLiteral("Information..."));
+    const test::ShownDialog& done = fakes.dialogs.shown.last();
+    EXPECT_EQ(done.text, Success);
+    EXPECT_EQ(done.style, MsgStyle::Exclamation);
+    EXPECT_EQ(done.caption, ApplicationTitle);
+
+    EXPECT_EQ(rolloverCalls(),
+              (QStringList{QStringLiteral("begin"), QStringLiteral("query[static] ") + AccessActive,
+                           QStringLiteral("query[static] ") + CountNext, QStringLiteral("execute ") + AccessInsert,
+                           QStringLiteral("execute ") + AccessUpdate, QStringLiteral("commit")}));
+    EXPECT_EQ(window.Tag(), QStringLiteral("/21-22"));
+    EXPECT_EQ(fakes.program.eventsProcessed - eventsAtLoad, 4);
+}
+
+TEST_F(Rollover, Ka5OnAnAccessDatabaseWritesExactlyWhatVelWrites)
+{
+    fakes.files.addFile(TypeFile, QStringLiteral("ACC\r\n"));
+    ASSERT_EQ(loadAndUpdate(), ExitStatus::Ok);
+    EXPECT_TRUE(view.optKaSelected());
+    EXPECT_EQ(written(), (QStringList{AccessInsert, AccessUpdate}));
+    EXPECT_TRUE(fakes.files.fileExists(QStringLiteral("C:\\Prog\\01042021102030_Data.mdb")));
+}
+
+TEST_F(Rollover, Ka5OnSqlServerHasTheServerBackUpOnItsOwnConnection)
+{
+    onSqlServer();
+    ASSERT_EQ(loadAndUpdate(), ExitStatus::Ok);
+
+    const QStringList calls = rolloverCalls();
+    const QStringList backup = calls.mid(0, 5);
+    EXPECT_EQ(backup, (QStringList{
+                          QStringLiteral("create"), QStringLiteral("cursorLocation 3"),
+                          QStringLiteral("open Provider=SQLOLEDB;Server=SRV1;Database=Mivra ;User Id='sa' "
+                                         ";Password='qovnd' "),
+                          QStringLiteral("commandTimeout 0"),
+                          QStringLiteral("execute Backup Database [Mivra] To Disk ='C:\\Prog\\01042021102030_Mivra.bak'")}));
+    EXPECT_EQ(view.lblmsgCaption(), BackupSaved + QStringLiteral("C:\\Prog"));
+    EXPECT_EQ(written(), (QStringList{ServerInsert, QStringLiteral(
+                                                        "Update FinancialYear  Set IsActive='False' Where SessionID <>3")}));
+    EXPECT_TRUE(calls.contains(QStringLiteral("query[static] ") + LockedServerActive));
+    // The backup's connection stays open until the program ends.
+    EXPECT_EQ(fakes.database.connectionsAlive, 2);
+}
+
+TEST_F(Rollover, WhenTheServerNumbersTheRowTheRowItMadeIsTheOneKeptActive)
+{
+    onSqlServer();
+    fakes.database.results[FinancialYearTable::IdentityQuery] = single(QStringLiteral("1"));
+    fakes.database.results[RolloverStatements::IdentityQuery] = single(QStringLiteral("17"));
+    ASSERT_EQ(loadAndUpdate(), ExitStatus::Ok);
+    EXPECT_EQ(written(), (QStringList{ServerIdentityInsert, QStringLiteral(
+                                                                "Update FinancialYear  Set IsActive='False' Where SessionID <>17")}));
+    const QStringList calls = rolloverCalls();
+    EXPECT_LT(calls.indexOf(QStringLiteral("execute ") + ServerIdentityInsert),
+              calls.indexOf(QStringLiteral("query[static] ") + RolloverStatements::IdentityQuery));
+    EXPECT_EQ(calls.last(), QStringLiteral("commit"));
+}
+
+TEST_F(Rollover, TheDateGuardAdmitsTheFirstDayOnly)
+{
+    for (const QDate day : {QDate(2021, 3, 31), QDate(2021, 4, 2), QDate(2022, 4, 1)}) {
+        fakes.clock.set(QDateTime(day, QTime(9, 0)));
+        EXPECT_EQ(loadAndUpdate(), -1) << day.toString().toStdString();
+        EXPECT_EQ(outcome, CommandOutcome::Refused);
+        EXPECT_EQ(rolloverTexts(),
+                  QStringList{QStringLiteral("You Can not Update Financial Year\r\nCheck Your System Date.")});
+        EXPECT_EQ(fakes.dialogs.shown.last().style, MsgStyle::Critical);
+        EXPECT_EQ(fakes.dialogs.shown.last().caption, ApplicationTitle);
+        EXPECT_TRUE(rolloverCalls().isEmpty()) << rolloverCalls().join(u'|').toStdString();
+        EXPECT_EQ(view.lblmsgCaption(), QString());
+        EXPECT_FALSE(fakes.files.fileExists(QStringLiteral("C:\\Prog\\") + day.toString(QStringLiteral("ddMMyyyy"))
+                                            + QStringLiteral("090000_Data.mdb")));
+    }
+}
+
+TEST_F(Rollover, WithoutANextYearRowNothingIsWritten)
+{
+    setActive({});
+    EXPECT_EQ(window.Form_Load(), CommandOutcome::NoNextYear);
+    callsAtLoad = fakes.database.log.calls.size();
+    shownAtLoad = fakes.dialogs.shown.size();
+    EXPECT_EQ(update(), -1);
+    EXPECT_EQ(outcome, CommandOutcome::Failed);
+    EXPECT_EQ(rolloverTexts(),
+              QStringList{QStringLiteral("Next Financial Year not Found.\r\nFinancial Year not Updated.")});
+    EXPECT_TRUE(rolloverCalls().isEmpty());
+}
+
+struct ChangeCase {
+    const char* name;
+    std::function<void(Rollover&)> change;
+    QString message;
+};
+
+class RolloverAfterAChange : public Rollover, public testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(RolloverAfterAChange, AYearChangedSinceTheLoadIsNeverWrittenTwice)
+{
+    EXPECT_EQ(window.Form_Load(), CommandOutcome::Listed);
+    callsAtLoad = fakes.database.log.calls.size();
+    shownAtLoad = fakes.dialogs.shown.size();
+    GetParam().change(*this);
+    EXPECT_EQ(update(), -1);
+    EXPECT_EQ(outcome, CommandOutcome::Failed);
+    EXPECT_EQ(rolloverTexts().last(), GetParam().message);
+    EXPECT_EQ(fakes.dialogs.shown.last().style, MsgStyle::OkOnly);
+    EXPECT_TRUE(written().isEmpty()) << written().join(u'|').toStdString();
+    EXPECT_EQ(rolloverCalls().last(), QStringLiteral("rollback"));
+    EXPECT_FALSE(rolloverCalls().contains(QStringLiteral("commit")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RolloverAfterAChange,
+    testing::Values(
+        ChangeCase{"RolledOverElsewhere", [](Rollover& t) { t.setActive({year(3, true)}); },
+                   QStringLiteral("Financial Year Already Updated!!!")},
+        ChangeCase{"AnotherYearMadeActive", [](Rollover& t) { t.setActive({year(1, true)}); },
+                   QStringLiteral("Financial Year Changed since Data was Loaded.\r\nPlease Load Data Again.")},
+        ChangeCase{"NoActiveYearLeft", [](Rollover& t) { t.setActive({}); },
+                   QStringLiteral("Financial Year Changed since Data was Loaded.\r\nPlease Load Data Again.")},
+        ChangeCase{"TheNextNumberTaken",
+                   [](Rollover& t) { t.fakes.database.results[CountNext] = single(QStringLiteral("1")); },
+                   QStringLiteral("Financial Year 3 Already Exists.\r\nNothing Updated.")}),
+    [](const testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+
+struct FaultCase {
+    const char* name;
+    bool server;
+    std::function<void(Rollover&)> fault;
+    bool backupReported;
+    QStringList writtenBeforeFailure;
+};
+
+class RolloverFault : public Rollover, public testing::WithParamInterface<FaultCase> {};
+
+TEST_P(RolloverFault, AFailureAtAnyStepIsShownRolledBackAndTheWindowStays)
+{
+    const FaultCase& c = GetParam();
+    if (c.server)
+        onSqlServer();
+    EXPECT_EQ(window.Form_Load(), CommandOutcome::Listed);
+    callsAtLoad = fakes.database.log.calls.size();
+    shownAtLoad = fakes.dialogs.shown.size();
+    c.fault(*this);
+    EXPECT_EQ(update(), -1);
+    EXPECT_EQ(outcome, CommandOutcome::Failed);
+    EXPECT_EQ(fakes.dialogs.shown.last().style, MsgStyle::OkOnly);
+    EXPECT_EQ(fakes.dialogs.shown.last().caption, ApplicationTitle);
+    EXPECT_FALSE(rolloverTexts().contains(Success));
+    EXPECT_EQ(view.lblmsgCaption().startsWith(BackupSaved), c.backupReported);
+    EXPECT_EQ(written(), c.writtenBeforeFailure);
+    EXPECT_FALSE(rolloverCalls().contains(QStringLiteral("commit")));
+    if (c.backupReported)
+        EXPECT_EQ(rolloverCalls().last(), QStringLiteral("rollback"));
+    else
+        EXPECT_FALSE(rolloverCalls().contains(QStringLiteral("begin")));
+    // The window is still there: the grid keeps its next year for another try.
+    EXPECT_EQ(window.nextYearRow(), view.grid().rows() - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, RolloverFault,
+    testing::Values(
+        FaultCase{"Copy", false, [](Rollover& t) { t.fakes.files.failCopy = 1; }, false, {}},
+        FaultCase{"ServerBackup", true,
+                  [](Rollover& t) { t.fakes.database.failStatementContaining = QStringLiteral("Backup Database"); },
+                  false, {}},
+        FaultCase{"SecondConnection", true,
+                  [](Rollover& t) {
+                      t.fakes.database.failOpen = QStringLiteral("Login failed for user 'sa'.");
+                      t.fakes.database.failOpenAfter = t.fakes.database.opens;
+                  },
+                  false, {}},
+        FaultCase{"IdentityQuery", true,
+                  [](Rollover& t) { t.fakes.database.failStatementContaining = QStringLiteral("ColumnProperty"); },
+                  true, {}},
+        FaultCase{"Insert", false,
+                  [](Rollover& t) { t.fakes.database.failStatementContaining = QStringLiteral("Insert into"); }, true,
+                  {AccessInsert}},
+        FaultCase{"Update", false,
+                  [](Rollover& t) { t.fakes.database.failStatementContaining = QStringLiteral("Update "); }, true,
+                  {AccessInsert, AccessUpdate}}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+TEST_F(Rollover, CommandsWaitWhileTheRolloverYields)
+{
+    QList<CommandOutcome> meanwhile;
+    int insertsSeen = 0;
+    fakes.program.onProcessEvents = [&] {
+        EXPECT_TRUE(window.commandRunning());
+        meanwhile << window.cmdFYearUpdate_Click() << window.cmd_initial_Click() << window.CmdExit_Click();
+        insertsSeen = written().size();
+    };
+    ASSERT_EQ(loadAndUpdate(), ExitStatus::Ok);
+    EXPECT_EQ(meanwhile, QList<CommandOutcome>(12, CommandOutcome::Nothing));
+    EXPECT_EQ(written(), (QStringList{AccessInsert, AccessUpdate}));
+    EXPECT_EQ(rolloverTexts(), (QStringList{BackupSaved + DataFile, Success}));
+    EXPECT_EQ(insertsSeen, 2);
+}
+
+TEST_F(Rollover, TheVersionChosenAtTheClickDecides)
+{
+    // Loaded as Vel, then "Ka5" chosen: the second routine runs and follows
+    // DBType, which is still "ACC".
+    EXPECT_EQ(window.Form_Load(), CommandOutcome::Listed);
+    callsAtLoad = fakes.database.log.calls.size();
+    view.selectOptKa();
+    EXPECT_EQ(update(), ExitStatus::Ok);
+    EXPECT_EQ(written(), (QStringList{AccessInsert, AccessUpdate}));
+}
+
+TEST_F(Rollover, ACompanyCodeWithAnApostropheIsStoredAsTyped)
+{
+    setTable({year(1, false), year(2, true, QStringLiteral("O'Neil & Sons"))});
+    ASSERT_EQ(loadAndUpdate(), ExitStatus::Ok);
+    EXPECT_TRUE(written().value(0).contains(QStringLiteral(",'O''Neil & Sons',"))) << written().value(0).toStdString();
+}
+
+TEST(RolloverStatementsText, NothingWrittenWithoutQuotesCanChangeTheStatement)
+{
+    const RegionalSettings regional;
+    QStringList cells = year(3, true);
+    cells[7] = QStringLiteral("False);Delete From FinancialYear;--");
+    EXPECT_THROW(RolloverStatements::insertStatement(RolloverStatements::InsertForm::Access, cells, cells[4],
+                                                     QStringLiteral("ACC"), regional),
+                 RunTimeError);
+    EXPECT_THROW(RolloverStatements::deactivateStatement(QStringLiteral("ACC"), QStringLiteral("3 Or 1=1")),
+                 RunTimeError);
+    // Quoted, the same text is only a value.
+    const QString server = RolloverStatements::insertStatement(RolloverStatements::InsertForm::Server, cells,
+                                                               QStringLiteral("/2'1"), QStringLiteral("SQL"), regional);
+    EXPECT_TRUE(server.endsWith(QStringLiteral("'/2''1','True','MV01','False);Delete From FinancialYear;--','True')")))
+        << server.toStdString();
+}
+
+TEST(RolloverStatementsText, TheBackupsAreNamedByTheMomentTheyAreTaken)
+{
+    const QString stamp = RolloverStatements::backupStamp(QDateTime(QDate(2026, 12, 8), QTime(20, 33, 7)));
+    EXPECT_EQ(stamp, QStringLiteral("08122026203307_"));
+    EXPECT_EQ(RolloverStatements::accessBackupPath(QStringLiteral("E:\\Records\\Data.mdb"), stamp),
+              QStringLiteral("E:\\Records\\08122026203307_Data.mdb"));
+    EXPECT_EQ(RolloverStatements::serverBackupFileName(stamp, QStringLiteral("Records")),
+              QStringLiteral("08122026203307_Records.bak"));
+}
+
+} // namespace
+} // namespace fyear
