@@ -1,95 +1,14 @@
 // The built program, windowless, on installations in temporary folders with
 // the embedded database engine.
 
-#include "platform/database/EmbeddedConnection.h"
-#include "platform/database/FinancialYearDatabase.h"
-#include "platform/local/IniSettingsStore.h"
-
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
+#include "FyearInstallation.h"
 
 namespace fyear {
 namespace {
 
-const QString Heading = QStringLiteral("SessionID\tSDOFY\tEDOFY\tODOFY\tTag\tIsActive\tCompanyCode\t"
-                                       "IsFreshCounterStart\tIsDatabaseBreak");
-
-struct RunResult {
-    int status = -1;
-    QStringList out; // lines
-    QString err;
-};
-
-class FyearWindowless : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(temp.isValid());
-        program = temp.filePath(QStringLiteral("prog"));
-        config = temp.filePath(QStringLiteral("config"));
-        ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/Layouts")));
-        ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/Report")));
-        ASSERT_TRUE(QDir().mkpath(config));
-    }
-
-    RunResult run(const QStringList& arguments, const QByteArray& input = QByteArray())
-    {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(FYEAR_BINARY),
-                      QStringList{QStringLiteral("--no-window"), QStringLiteral("--program-folder"), program}
-                          + arguments);
-        EXPECT_TRUE(process.waitForStarted());
-        process.write(input);
-        process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(30000));
-        RunResult result;
-        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
-    }
-
-    QString accessFile() const { return program + QStringLiteral("/Data.mdb"); }
-
-    void createAccess(const QList<FinancialYearRow>& rows)
-    {
-        FinancialYearDatabase::createFile(accessFile(), rows, FinancialYearDatabase::SessionIdKind::Plain, true);
-    }
-
-    void alter(const QString& statement)
-    {
-        EmbeddedConnection connection{RegionalSettings()};
-        connection.openFile(accessFile());
-        connection.execute(statement);
-    }
-
-    void writeFile(const QString& relative, const QByteArray& content)
-    {
-        QFile file(program + relative);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
-    // Three years whose successor starts on 1 April 2025.
-    static QList<FinancialYearRow> threeYears()
-    {
-        return FinancialYearDatabase::generate(3, QDate(2025, 4, 1), QStringLiteral("MV01"));
-    }
-
-    QTemporaryDir temp;
-    QString program;
-    QString config;
-};
+using test::FyearWindowless;
+using test::Heading;
+using test::RunResult;
 
 TEST_F(FyearWindowless, VelListsTheAccessFileAndTheNextYear)
 {

@@ -181,6 +181,58 @@ private slots:
         QCOMPARE(table->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     }
 
+    void updateRollsOverOnTheDayHoldingOffEveryOtherCommand()
+    {
+        test::FakeServices fakes;
+        const QList<QStringList> rows = {
+            {"1", "01/04/2022", "31/03/2023", "01/04/2022", "/22-23", "False", "MV", "False", "False"},
+            {"2", "01/04/2023", "31/03/2024", "01/04/2023", "/23-24", "True", "MV", "False", "False"}};
+        fakes.database.results[FinancialYearTable::ListQuery] = RecordSet(FinancialYearTable::Columns, rows);
+        fakes.database.results[FinancialYearTable::activeYearQuery(QStringLiteral("ACC"))] =
+            RecordSet(FinancialYearTable::Columns, {rows[1]});
+        fakes.database.results[QStringLiteral("Select Count(*) From FinancialYear Where SessionID=3")] =
+            RecordSet({QStringLiteral("n")}, {{QStringLiteral("0")}});
+        fakes.files.addFile(QStringLiteral("C:\\Prog\\Data.mdb"), QStringLiteral("db"));
+        fakes.clock.set(QDateTime(QDate(2024, 4, 1), QTime(8, 0)));
+        RunState state;
+        Globel globel(fakes.services(), state);
+        FinancialYearForm form;
+        FinancialYear handlers(globel, form);
+        form.connectHandlers(handlers, [](const RunTimeError&) { QFAIL("untrapped error"); });
+        handlers.Form_Load();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        // What the operator sees, in order: each box with the label as it
+        // stands while the box is up.
+        QStringList seen;
+        fakes.dialogs.onShow = [&](const test::ShownDialog& d) {
+            seen << d.text + QStringLiteral(" | ") + form.findChild<QLabel*>("lblmsg")->text();
+        };
+        // Every yield: the operator clicks everything again and tries to close.
+        int yields = 0;
+        fakes.program.onProcessEvents = [&] {
+            ++yields;
+            for (const char* button : {"cmdFYearUpdate", "cmd_initial", "CmdExit"})
+                QTest::mouseClick(form.findChild<QPushButton*>(button), Qt::LeftButton);
+            QVERIFY(!form.close());
+        };
+
+        int ended = -1;
+        try {
+            QTest::mouseClick(form.findChild<QPushButton*>("cmdFYearUpdate"), Qt::LeftButton);
+        } catch (const test::ProgramEnded& e) {
+            ended = e.exitStatus;
+        }
+        QCOMPARE(ended, 0);
+        QCOMPARE(yields, 4);
+        const QString saved = QStringLiteral("Backup Saved To Disk Location\rC:\\Prog\\Data.mdb");
+        QCOMPARE(seen, (QStringList{saved + QStringLiteral(" | ") + saved,
+                                    QStringLiteral("Financial Year Updated Successfully!!! | ") + saved}));
+        QCOMPARE(fakes.database.executed().size(), 2);
+        QVERIFY(fakes.files.fileExists(QStringLiteral("C:\\Prog\\01042024080000_Data.mdb")));
+    }
+
     void theButtonsReachTheirHandlers()
     {
         test::FakeServices fakes;

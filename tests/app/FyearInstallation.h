@@ -1,0 +1,150 @@
+#pragma once
+
+// The built program on installations in temporary folders with the embedded
+// database engine: a program folder with Layouts and Report, and a per-user
+// settings folder of its own.
+
+#include "platform/database/EmbeddedConnection.h"
+#include "platform/database/FinancialYearDatabase.h"
+#include "platform/RecordSet.h"
+#include "platform/local/IniSettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace fyear::test {
+
+inline const QString Heading = QStringLiteral("SessionID\tSDOFY\tEDOFY\tODOFY\tTag\tIsActive\tCompanyCode\t"
+                                       "IsFreshCounterStart\tIsDatabaseBreak");
+
+struct RunResult {
+    int status = -1;
+    QStringList out; // lines
+    QString err;
+};
+
+class FyearWindowless : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        program = temp.filePath(QStringLiteral("prog"));
+        config = temp.filePath(QStringLiteral("config"));
+        ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/Layouts")));
+        ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/Report")));
+        ASSERT_TRUE(QDir().mkpath(config));
+    }
+
+    // Starts the program windowless on the installation; wait for it with finish().
+    void start(QProcess& process, const QStringList& arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(FYEAR_BINARY),
+                      QStringList{QStringLiteral("--no-window"), QStringLiteral("--program-folder"), program}
+                          + arguments);
+    }
+
+    static RunResult finish(QProcess& process, const QByteArray& input = QByteArray())
+    {
+        EXPECT_TRUE(process.waitForStarted());
+        process.write(input);
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(30000));
+        RunResult result;
+        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    RunResult run(const QStringList& arguments, const QByteArray& input = QByteArray())
+    {
+        QProcess process;
+        start(process, arguments);
+        return finish(process, input);
+    }
+
+    QString accessFile() const { return program + QStringLiteral("/Data.mdb"); }
+
+    void createAccess(const QList<FinancialYearRow>& rows)
+    {
+        FinancialYearDatabase::createFile(accessFile(), rows, FinancialYearDatabase::SessionIdKind::Plain, true);
+    }
+
+    void alter(const QString& statement)
+    {
+        EmbeddedConnection connection{RegionalSettings()};
+        connection.openFile(accessFile());
+        connection.execute(statement);
+    }
+
+    void writeFile(const QString& relative, const QByteArray& content)
+    {
+        QFile file(program + relative);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    // Ka5 on an embedded server folder "server" holding database Records,
+    // with the built-in login.
+    QString createServerInstallation(const QList<FinancialYearRow>& rows, FinancialYearDatabase::SessionIdKind kind)
+    {
+        const QString server = temp.filePath(QStringLiteral("server"));
+        FinancialYearDatabase::createServer(server, QStringLiteral("Records"), QStringLiteral("sa"),
+                                            QStringLiteral("qovnd"), rows, kind, true);
+        writeFile(QStringLiteral("/Layouts/DBType.dll"), "SQL\r\n");
+        writeFile(QStringLiteral("/Report/DatabaseType.dll"), "1\r\n");
+        IniSettingsStore settings(config);
+        settings.setValue(QStringLiteral("MivraVelZelKa5-1"), QStringLiteral("ActiveData"),
+                          QStringLiteral("DataBaseName"), QStringLiteral("Records"));
+        settings.setValue(QStringLiteral("MivraVelZelKa5-1"), QStringLiteral("MivraServer"),
+                          QStringLiteral("ServerName"), QStringLiteral("EMB"));
+        settings.setValue(QStringLiteral("fyear"), QStringLiteral("EmbeddedServers"), QStringLiteral("EMB"), server);
+        return server + QStringLiteral("/Records.sqlite");
+    }
+
+    // Every row of the FinancialYear table of a database file, in SessionID
+    // order, as the program reads them.
+    static QList<QStringList> tableOf(const QString& databaseFile)
+    {
+        EmbeddedConnection connection{RegionalSettings()};
+        connection.openFile(databaseFile);
+        RecordSet rs = connection.openRecordSet(QStringLiteral("Select * From FinancialYear Order By SessionID"),
+                                                CursorType::Static);
+        QList<QStringList> rows;
+        for (; !rs.eof(); rs.moveNext()) {
+            QStringList row;
+            for (int c = 0; c < 9; ++c)
+                row << rs.field(c);
+            rows << row;
+        }
+        return rows;
+    }
+
+    static QByteArray bytesOf(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Three years whose successor starts on 1 April 2025.
+    static QList<FinancialYearRow> threeYears()
+    {
+        return FinancialYearDatabase::generate(3, QDate(2025, 4, 1), QStringLiteral("MV01"));
+    }
+
+    QTemporaryDir temp;
+    QString program;
+    QString config;
+};
+
+} // namespace fyear::test

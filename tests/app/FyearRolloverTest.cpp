@@ -1,0 +1,210 @@
+// The rollover through the built program, windowless, on real embedded
+// databases whose next year starts today.
+
+#include "FyearInstallation.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace fyear {
+namespace {
+
+using test::RunResult;
+
+enum class Kind { Vel, Ka5Access, ServerIdentity, ServerPlain };
+
+class FyearRollover : public test::FyearWindowless, public testing::WithParamInterface<Kind> {
+protected:
+    // Makes the installation; returns the database file.
+    QString install(Kind kind, const QList<FinancialYearRow>& rows)
+    {
+        switch (kind) {
+        case Kind::Vel:
+            createAccess(rows);
+            return accessFile();
+        case Kind::Ka5Access:
+            createAccess(rows);
+            writeFile(QStringLiteral("/Layouts/DBType.dll"), "ACC\r\n");
+            return accessFile();
+        case Kind::ServerIdentity:
+            return createServerInstallation(rows, FinancialYearDatabase::SessionIdKind::Identity);
+        case Kind::ServerPlain:
+            return createServerInstallation(rows, FinancialYearDatabase::SessionIdKind::Plain);
+        }
+        return {};
+    }
+    // What the label and the first box name: the database file for Access,
+    // the program folder for SQL Server.
+    QString dataPath(Kind kind) const
+    {
+        return kind == Kind::ServerIdentity || kind == Kind::ServerPlain ? program
+                                                                          : program + QStringLiteral("\\Data.mdb");
+    }
+    // The backups in the folder they are written to.
+    QStringList backups(Kind kind) const
+    {
+        const bool server = kind == Kind::ServerIdentity || kind == Kind::ServerPlain;
+        const QRegularExpression name(server ? QStringLiteral("^\\d{14}_Records\\.bak$")
+                                             : QStringLiteral("^\\d{14}_Data\\.mdb$"));
+        QStringList found;
+        for (const QString& f : QDir(program).entryList(QDir::Files))
+            if (name.match(f).hasMatch())
+                found << program + u'/' + f;
+        return found;
+    }
+    static QList<FinancialYearRow> yearsEndingToday(qint64 days = 0)
+    {
+        return FinancialYearDatabase::generate(3, QDate::currentDate().addDays(days), QStringLiteral("MV01"));
+    }
+    static int activeRows(const QList<QStringList>& rows)
+    {
+        return static_cast<int>(std::count_if(rows.begin(), rows.end(),
+                                              [](const QStringList& r) { return r[5] == QStringLiteral("True"); }));
+    }
+};
+
+TEST_P(FyearRollover, OnTheFirstDayItBacksUpAddsTheYearAndLeavesItTheOnlyActiveOne)
+{
+    const Kind kind = GetParam();
+    const QString database = install(kind, yearsEndingToday());
+    const QList<QStringList> before = tableOf(database);
+    ASSERT_EQ(before.size(), 3);
+
+    const RunResult r = run({QStringLiteral("--update")});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QStringLiteral("Information...: Backup Saved To Disk Location\n") + dataPath(kind)
+                         + QStringLiteral("\nFinancial Year: Financial Year Updated Successfully!!!\n"));
+
+    // The listing's next year is what was written.
+    ASSERT_TRUE(r.out.last().endsWith(QStringLiteral("\tnext"))) << r.out.join(u'\n').toStdString();
+    const QStringList next = r.out.last().split(u'\t').mid(0, 9);
+    const QList<QStringList> after = tableOf(database);
+    ASSERT_EQ(after.size(), 4);
+    EXPECT_EQ(after.mid(0, 3).size(), 3);
+    EXPECT_EQ(after[3], next);
+    EXPECT_EQ(after[3][0], QStringLiteral("4"));
+    EXPECT_EQ(after[3][1], QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(activeRows(after), 1);
+    EXPECT_EQ(after[3][5], QStringLiteral("True"));
+    for (int i = 0; i < 3; ++i) {
+        QStringList was = before[i];
+        was[5] = QStringLiteral("False");
+        EXPECT_EQ(after[i], was) << i;
+    }
+
+    // The backup is named by today's date and opens as the database it was.
+    const QStringList copies = backups(kind);
+    ASSERT_EQ(copies.size(), 1) << QDir(program).entryList().join(u' ').toStdString();
+    EXPECT_TRUE(QFileInfo(copies[0]).fileName().startsWith(QDate::currentDate().toString(QStringLiteral("ddMMyyyy"))));
+    EXPECT_EQ(tableOf(copies[0]), before);
+}
+
+std::string kindName(const testing::TestParamInfo<Kind>& info)
+{
+    static const char* const names[] = {"Vel", "Ka5Access", "ServerIdentity", "ServerPlain"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Installations, FyearRollover,
+                         testing::Values(Kind::Vel, Kind::Ka5Access, Kind::ServerIdentity, Kind::ServerPlain),
+                         kindName);
+
+TEST_P(FyearRollover, OnAnyOtherDayTheDateGuardRefusesAndNothingIsTouched)
+{
+    const Kind kind = GetParam();
+    for (const qint64 days : {1, -1}) {
+        const QString database = install(kind, yearsEndingToday(days));
+        const QByteArray before = bytesOf(database);
+        const RunResult r = run({QStringLiteral("--update")});
+        EXPECT_EQ(r.status, 1) << days << r.err.toStdString();
+        EXPECT_EQ(r.err, QStringLiteral("Financial Year: You Can not Update Financial Year\nCheck Your System Date.\n"));
+        EXPECT_EQ(bytesOf(database), before);
+        EXPECT_EQ(backups(kind), QStringList());
+    }
+}
+
+TEST_F(FyearRollover, ASecondRunTheSameDayFindsTheYearRolledOverAndWritesNothing)
+{
+    install(Kind::Vel, yearsEndingToday());
+    ASSERT_EQ(run({QStringLiteral("--update")}).status, 0);
+    const QByteArray rolled = bytesOf(accessFile());
+    // Its next year now starts a year from today.
+    const RunResult again = run({QStringLiteral("--update")});
+    EXPECT_EQ(again.status, 1) << again.err.toStdString();
+    EXPECT_EQ(bytesOf(accessFile()), rolled);
+}
+
+TEST_F(FyearRollover, TwoRunsAtOnceRollTheYearOverOnce)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (const QString& f : backups(Kind::Vel))
+            QFile::remove(f);
+        install(Kind::Vel, yearsEndingToday());
+        QProcess first, second;
+        start(first, {QStringLiteral("--update")});
+        start(second, {QStringLiteral("--update")});
+        const RunResult a = finish(first);
+        const RunResult b = finish(second);
+        QList<int> statuses{a.status, b.status};
+        std::sort(statuses.begin(), statuses.end());
+        EXPECT_EQ(statuses[0], 0) << a.err.toStdString() << b.err.toStdString();
+        // The loser either listed the old table and was refused inside the
+        // transaction, or listed the new one and met the date guard.
+        EXPECT_TRUE(statuses[1] == 1 || statuses[1] == 2) << a.err.toStdString() << b.err.toStdString();
+        const RunResult& loser = a.status == 0 ? b : a;
+        if (loser.status == 2) {
+            EXPECT_TRUE(loser.err.contains(QStringLiteral("Financial Year Already Updated!!!"))) << loser.err.toStdString();
+        }
+        const QList<QStringList> after = tableOf(accessFile());
+        EXPECT_EQ(after.size(), 4);
+        EXPECT_EQ(activeRows(after), 1);
+    }
+}
+
+TEST_F(FyearRollover, ACompanyCodeWithAnApostropheRoundTrips)
+{
+    for (const Kind kind : {Kind::Vel, Kind::ServerPlain}) {
+        const QString database = install(kind, yearsEndingToday());
+        {
+            EmbeddedConnection connection{RegionalSettings()};
+            connection.openFile(database);
+            connection.execute(QStringLiteral("Update FinancialYear Set CompanyCode='O''Neil & Co'"));
+        }
+        const RunResult r = run({QStringLiteral("--update")});
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        const QList<QStringList> after = tableOf(database);
+        ASSERT_EQ(after.size(), 4);
+        EXPECT_EQ(after[3][6], QStringLiteral("O'Neil & Co"));
+    }
+}
+
+TEST_F(FyearRollover, AWriteTheDatabaseRefusesLeavesTheTableExactlyAsItWas)
+{
+    for (const char* statement : {"INSERT", "UPDATE"}) {
+        SCOPED_TRACE(statement);
+        for (const QString& f : backups(Kind::Vel))
+            QFile::remove(f);
+        install(Kind::Vel, yearsEndingToday());
+        {
+            EmbeddedConnection connection{RegionalSettings()};
+            connection.openFile(accessFile());
+            connection.execute(QStringLiteral("Create Trigger refuse Before %1 On FinancialYear Begin "
+                                              "Select Raise(Abort, 'The disk is full'); End")
+                                   .arg(QString::fromLatin1(statement)));
+        }
+        const QList<QStringList> before = tableOf(accessFile());
+        const RunResult r = run({QStringLiteral("--update")});
+        EXPECT_EQ(r.status, 2) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("The disk is full"))) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("Successfully")));
+        EXPECT_EQ(tableOf(accessFile()), before);
+        // The backup was made and reported before the table was touched.
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("Information...: Backup Saved To Disk Location")));
+        EXPECT_EQ(backups(Kind::Vel).size(), 1);
+    }
+}
+
+} // namespace
+} // namespace fyear
