@@ -4,6 +4,7 @@
 #include "FyearInstallation.h"
 
 #include <QRegularExpression>
+#include <QThread>
 
 #include <algorithm>
 
@@ -70,6 +71,8 @@ TEST_P(FyearRollover, OnTheFirstDayItBacksUpAddsTheYearAndLeavesItTheOnlyActiveO
     const QString database = install(kind, yearsEndingToday());
     const QList<QStringList> before = tableOf(database);
     ASSERT_EQ(before.size(), 3);
+    // A database only its owner may read has backups only its owner may read.
+    ASSERT_TRUE(QFile::setPermissions(database, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 
     const RunResult r = run({QStringLiteral("--update")});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
@@ -98,6 +101,8 @@ TEST_P(FyearRollover, OnTheFirstDayItBacksUpAddsTheYearAndLeavesItTheOnlyActiveO
     ASSERT_EQ(copies.size(), 1) << QDir(program).entryList().join(u' ').toStdString();
     EXPECT_TRUE(QFileInfo(copies[0]).fileName().startsWith(QDate::currentDate().toString(QStringLiteral("ddMMyyyy"))));
     EXPECT_EQ(tableOf(copies[0]), before);
+    EXPECT_EQ(QFileInfo(copies[0]).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 std::string kindName(const testing::TestParamInfo<Kind>& info)
@@ -204,6 +209,44 @@ TEST_F(FyearRollover, AWriteTheDatabaseRefusesLeavesTheTableExactlyAsItWas)
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("Information...: Backup Saved To Disk Location")));
         EXPECT_EQ(backups(Kind::Vel).size(), 1);
     }
+}
+
+TEST_F(FyearRollover, AProgramKilledInTheMiddleOfItsWritesLeavesTheTableAsItWas)
+{
+    install(Kind::Vel, yearsEndingToday());
+    const QList<QStringList> before = tableOf(accessFile());
+    {
+        // A trigger that keeps the update busy for a while, so that the
+        // program can be killed after its insert and before it commits.
+        EmbeddedConnection connection{RegionalSettings()};
+        connection.openFile(accessFile());
+        connection.execute(QStringLiteral(
+            "Create Trigger slow Before Update On FinancialYear Begin Select Count(*) From (With Recursive "
+            "c(x) As (Select 1 Union All Select x+1 From c Where x < 100000000) Select x From c); End"));
+    }
+    QProcess process;
+    start(process, {QStringLiteral("--update")});
+    ASSERT_TRUE(process.waitForStarted());
+    process.setReadChannel(QProcess::StandardError);
+    QByteArray err;
+    while (!err.contains("Backup Saved") && process.waitForReadyRead(10000))
+        err += process.readAllStandardError();
+    ASSERT_TRUE(err.contains("Backup Saved")) << err.toStdString();
+    QThread::msleep(200);
+    process.kill();
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(tableOf(accessFile()), before);
+
+    // The next run finds the table whole and rolls it over.
+    {
+        EmbeddedConnection connection{RegionalSettings()};
+        connection.openFile(accessFile());
+        connection.execute(QStringLiteral("Drop Trigger slow"));
+    }
+    const RunResult r = run({QStringLiteral("--update")});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(tableOf(accessFile()).size(), 4);
 }
 
 } // namespace
