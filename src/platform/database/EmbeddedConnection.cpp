@@ -3,7 +3,11 @@
 #include "platform/Paths.h"
 #include "platform/RunTimeError.h"
 #include "platform/database/ConnectionString.h"
+#include "platform/database/EmbeddedBackup.h"
+#include "platform/database/EmbeddedServerFolder.h"
 #include "platform/database/SqlDialectTranslator.h"
+#include "platform/database/SqliteStatement.h"
+#include "platform/database/ValueText.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,8 +17,6 @@
 
 #include <sqlite3.h>
 
-#include <climits>
-#include <cmath>
 #include <utility>
 
 namespace fyear {
@@ -58,21 +60,20 @@ void objectIdFunction(sqlite3_context* context, int, sqlite3_value** arguments)
         sqlite3_result_null(context);
         return;
     }
-    const QByteArray name = objectName(textArgument(arguments[0])).toUtf8();
-    sqlite3_stmt* statement = nullptr;
     sqlite3* db = sqlite3_context_db_handle(context);
-    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name = ?1 "
-                               "COLLATE NOCASE", -1, &statement, nullptr) != SQLITE_OK) {
+    SqliteStatement statement;
+    if (statement.prepare(db, "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name = ?1 "
+                              "COLLATE NOCASE")
+        != SQLITE_OK) {
         sqlite3_result_error(context, sqlite3_errmsg(db), -1);
         return;
     }
-    sqlite3_bind_text(statement, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(statement) == SQLITE_ROW)
-        sqlite3_result_text(context, reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), -1,
+    statement.bindText(1, objectName(textArgument(arguments[0])));
+    if (statement.step() == SQLITE_ROW)
+        sqlite3_result_text(context, reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0)), -1,
                             SQLITE_TRANSIENT);
     else
         sqlite3_result_null(context);
-    sqlite3_finalize(statement);
 }
 
 // ColumnProperty(id, 'C', 'IsIdentity'): 1 for a column the engine numbers
@@ -97,24 +98,13 @@ void columnPropertyFunction(sqlite3_context* context, int, sqlite3_value** argum
     sqlite3_result_int(context, autoIncrement ? 1 : 0);
 }
 
-// The database file of a server folder, matched without regard to case as
-// SQL Server matches database names.
-QString databaseFile(const QString& folder, const QString& database)
-{
-    if (database.isEmpty() || database.contains(u'/') || database.contains(u'\\') || database.contains(u"..")
-        || database.contains(u':'))
-        return QString();
-    const QStringList files = QDir(folder).entryList({QStringLiteral("*.sqlite")}, QDir::Files);
-    for (const QString& file : files)
-        if (file.compare(database + QStringLiteral(".sqlite"), Qt::CaseInsensitive) == 0)
-            return QDir(folder).filePath(file);
-    return QString();
-}
+const QString ServerMissing =
+    QStringLiteral("[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access denied.");
 
 } // namespace
 
-EmbeddedConnection::EmbeddedConnection(RegionalSettings regional, QString serverFolder)
-    : regional_(std::move(regional)), serverFolder_(std::move(serverFolder))
+EmbeddedConnection::EmbeddedConnection(RegionalSettings regional, QString serverFolder, EngineClock& clock)
+    : regional_(std::move(regional)), serverFolder_(std::move(serverFolder)), clock_(clock), lockWait_(clock)
 {
 }
 
@@ -140,7 +130,7 @@ void EmbeddedConnection::open(const QString& connectionString)
         return;
     case ConnectionString::Form::SqlServer:
         if (serverFolder_.isEmpty())
-            refuse(QStringLiteral("[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access denied."));
+            refuse(ServerMissing);
         openServer(serverFolder_, parsed.database(), parsed.userId(), parsed.password());
         return;
     case ConnectionString::Form::Other:
@@ -164,33 +154,17 @@ void EmbeddedConnection::openServer(const QString& folder, const QString& databa
 {
     if (db_)
         throw RunTimeError(3705, QStringLiteral("Operation is not allowed when the object is open."));
-    if (!QFileInfo(nativePath(folder)).isDir())
-        refuse(QStringLiteral("[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access denied."));
-    const QString dir = nativePath(folder);
-    bool loggedIn = false;
-    QFile logins(QDir(dir).filePath(QStringLiteral("logins")));
-    if (logins.open(QIODevice::ReadOnly)) {
-        const QStringList lines = QString::fromUtf8(logins.readAll()).split(u'\n');
-        for (QString line : lines) {
-            if (line.endsWith(u'\r'))
-                line.chop(1);
-            const qsizetype colon = line.indexOf(u':');
-            if (colon <= 0)
-                continue;
-            if (line.left(colon).compare(userId, Qt::CaseInsensitive) == 0 && line.mid(colon + 1) == password) {
-                loggedIn = true;
-                break;
-            }
-        }
-    }
-    if (!loggedIn)
+    const EmbeddedServerFolder server(folder);
+    if (!server.exists())
+        refuse(ServerMissing);
+    if (!server.acceptsLogin(userId, password))
         refuse(QStringLiteral("Login failed for user '%1'.").arg(userId));
-    const QString file = databaseFile(dir, database);
+    const QString file = server.databaseFile(database);
     if (file.isEmpty())
         refuse(QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.").arg(database));
     serverMode_ = true;
-    folder_ = dir;
     openHandle(file);
+    folder_ = server.path();
     database_ = QFileInfo(file).completeBaseName();
     sqlite3_create_function_v2(db_, "object_id", 1, SQLITE_UTF8, nullptr, objectIdFunction, nullptr, nullptr,
                                nullptr);
@@ -200,20 +174,21 @@ void EmbeddedConnection::openServer(const QString& folder, const QString& databa
 
 void EmbeddedConnection::openHandle(const QString& path)
 {
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString description = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_close(db_);
-        db_ = nullptr;
-        refuse(description);
-    }
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    auto closeOnFailure = qScopeGuard([&db] { sqlite3_close(db); });
+    if (rc != SQLITE_OK)
+        refuse(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
+    // Before the first read: another program holding the file locked at this
+    // moment is waited for, as long as an open may take.
+    lockWait_.setLimit(qint64(connectionTimeout_) * 1000);
+    lockWait_.install(db);
     // A file that is no database fails only when first read.
-    if (sqlite3_exec(db_, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        const QString description = QString::fromUtf8(sqlite3_errmsg(db_));
-        sqlite3_close(db_);
-        db_ = nullptr;
-        refuse(description);
-    }
+    if (sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK)
+        refuse(QString::fromUtf8(sqlite3_errmsg(db)));
+    closeOnFailure.dismiss();
+    db_ = db;
+    file_ = path;
     applyTimeouts();
 }
 
@@ -225,6 +200,7 @@ void EmbeddedConnection::close()
     db_ = nullptr;
     folder_.clear();
     database_.clear();
+    file_.clear();
 }
 
 int EmbeddedConnection::state() const
@@ -232,9 +208,10 @@ int EmbeddedConnection::state() const
     return db_ ? StateOpen : StateClosed;
 }
 
-void EmbeddedConnection::setConnectionTimeout(int)
+void EmbeddedConnection::setConnectionTimeout(int seconds)
 {
-    // Opening a local file does not wait on anything.
+    // Opening waits for nothing but a lock that another program holds.
+    connectionTimeout_ = seconds < 0 ? 0 : seconds;
 }
 
 void EmbeddedConnection::setCommandTimeout(int seconds)
@@ -249,9 +226,9 @@ void EmbeddedConnection::setCursorLocation(int)
 
 int EmbeddedConnection::progress(void* connection)
 {
-    const auto* self = static_cast<const EmbeddedConnection*>(connection);
-    return self->commandTimeout_ > 0 && self->statementClock_.isValid()
-                   && self->statementClock_.elapsed() > qint64(self->commandTimeout_) * 1000
+    auto* self = static_cast<EmbeddedConnection*>(connection);
+    return self->commandTimeout_ > 0 && self->statementStart_ >= 0
+                   && self->clock_.milliseconds() - self->statementStart_ > qint64(self->commandTimeout_) * 1000
                ? 1
                : 0;
 }
@@ -262,7 +239,7 @@ void EmbeddedConnection::applyTimeouts()
         return;
     // Another program holding the file locked is waited for as long as a
     // statement may take.
-    sqlite3_busy_timeout(db_, commandTimeout_ == 0 ? INT_MAX : commandTimeout_ * 1000);
+    lockWait_.setLimit(qint64(commandTimeout_) * 1000);
     sqlite3_progress_handler(db_, 1000, &EmbeddedConnection::progress, this);
 }
 
@@ -288,16 +265,12 @@ QString EmbeddedConnection::translate(const QString& sql) const
         serverMode_ ? SqlDialectTranslator::Dialect::SqlServer : SqlDialectTranslator::Dialect::Access,
         [db](const QString& table) {
             QList<QPair<QString, QString>> columns;
-            sqlite3_stmt* statement = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT name, type FROM pragma_table_info(?1)", -1, &statement, nullptr)
-                != SQLITE_OK)
+            SqliteStatement statement;
+            if (statement.prepare(db, "SELECT name, type FROM pragma_table_info(?1)") != SQLITE_OK)
                 return columns;
-            const QByteArray name = table.toUtf8();
-            sqlite3_bind_text(statement, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-            while (sqlite3_step(statement) == SQLITE_ROW)
-                columns.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))),
-                                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)))});
-            sqlite3_finalize(statement);
+            statement.bindText(1, table);
+            while (statement.step() == SQLITE_ROW)
+                columns.append({statement.columnText(0), statement.columnText(1)});
             return columns;
         });
     return translator.translate(sql);
@@ -308,101 +281,58 @@ void EmbeddedConnection::run(const QString& sql, RecordSet* result)
     // The clock runs only while this statement does, whichever way it ends;
     // a clock left over would cut short the column lookup of the translation
     // or whatever runs next.
-    statementClock_.invalidate();
-    const auto stopClock = qScopeGuard([this] { statementClock_.invalidate(); });
+    statementStart_ = -1;
+    const auto stopClock = qScopeGuard([this] { statementStart_ = -1; });
     const QByteArray text = translate(sql).toUtf8();
     const char* next = text.constData();
     const char* end = next + text.size();
     bool captured = false;
-    statementClock_.start();
+    statementStart_ = clock_.milliseconds();
     while (next < end) {
-        sqlite3_stmt* statement = nullptr;
+        SqliteStatement statement;
         const char* tail = nullptr;
-        if (sqlite3_prepare_v2(db_, next, static_cast<int>(end - next), &statement, &tail) != SQLITE_OK)
+        if (statement.prepare(db_, next, static_cast<int>(end - next), &tail) != SQLITE_OK)
             fail();
         next = tail;
         if (!statement)
             continue; // blanks or a comment
         // An unbound parameter would silently read as null; the databases
         // this engine stands in for refuse such a statement.
-        if (sqlite3_bind_parameter_count(statement) > 0) {
-            const char* name = sqlite3_bind_parameter_name(statement, 1);
-            const QString parameter = name ? QString::fromUtf8(name) : QStringLiteral("?");
-            sqlite3_finalize(statement);
+        if (statement.parameterCount() > 0) {
+            QString parameter = statement.parameterName(1);
+            if (parameter.isEmpty())
+                parameter = QStringLiteral("?");
             fail(serverMode_ ? QStringLiteral("Must declare the scalar variable \"%1\".").arg(parameter)
                              : QStringLiteral("No value given for one or more required parameters."));
         }
-        const int columnCount = sqlite3_column_count(statement);
+        const int columnCount = statement.columnCount();
         const bool capture = result && !captured && columnCount > 0;
         QStringList columns;
+        QList<ColumnKind> kinds;
         QList<QStringList> rows;
         if (capture)
-            for (int i = 0; i < columnCount; ++i)
-                columns.append(QString::fromUtf8(sqlite3_column_name(statement, i)));
+            for (int i = 0; i < columnCount; ++i) {
+                columns.append(statement.columnName(i));
+                kinds.append(SqlDialectTranslator::kindOf(statement.declaredType(i)));
+            }
         int rc;
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        while ((rc = statement.step()) == SQLITE_ROW) {
             if (!capture)
                 continue;
             QStringList row;
             row.reserve(columnCount);
             for (int i = 0; i < columnCount; ++i)
-                row.append(textOf(statement, i));
+                row.append(valueText(statement.columnValue(i), kinds[i], regional_));
             rows.append(row);
         }
-        if (rc != SQLITE_DONE) {
-            const QString description = rc == SQLITE_INTERRUPT ? QStringLiteral("Query timeout expired")
-                                                               : QString::fromUtf8(sqlite3_errmsg(db_));
-            sqlite3_finalize(statement);
-            fail(description);
-        }
-        sqlite3_finalize(statement);
+        if (rc != SQLITE_DONE)
+            fail(rc == SQLITE_INTERRUPT ? QStringLiteral("Query timeout expired")
+                                        : QString::fromUtf8(sqlite3_errmsg(db_)));
         if (capture) {
             *result = RecordSet(columns, rows);
             captured = true;
         }
     }
-}
-
-QString EmbeddedConnection::textOf(sqlite3_stmt* statement, int column) const
-{
-    const int type = sqlite3_column_type(statement, column);
-    if (type == SQLITE_NULL)
-        return QString();
-    const char* declared = sqlite3_column_decltype(statement, column);
-    const auto kind = SqlDialectTranslator::kindOf(declared ? QString::fromUtf8(declared) : QString());
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)));
-    if (kind == SqlDialectTranslator::ColumnKind::Boolean) {
-        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-            return sqlite3_column_double(statement, column) != 0 ? QStringLiteral("True") : QStringLiteral("False");
-        if (text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("True");
-        if (text.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("False");
-        return text;
-    }
-    if (kind == SqlDialectTranslator::ColumnKind::Date && type == SQLITE_TEXT) {
-        static const QRegularExpression iso(QStringLiteral(
-            "^(\\d{4}-\\d{2}-\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
-        const QRegularExpressionMatch m = iso.match(text.trimmed());
-        if (m.hasMatch()) {
-            const QDate date = QDate::fromString(m.captured(1), Qt::ISODate);
-            const QTime time = m.captured(2).isEmpty()
-                                   ? QTime(0, 0)
-                                   : QTime(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
-            if (date.isValid() && time.isValid())
-                return regional_.formatDateTime(QDateTime(date, time));
-        }
-        return text;
-    }
-    if (type == SQLITE_INTEGER)
-        return QString::number(sqlite3_column_int64(statement, column));
-    if (type == SQLITE_FLOAT) {
-        const double number = sqlite3_column_double(statement, column);
-        if (std::isfinite(number) && std::floor(number) == number && std::fabs(number) < 1e15)
-            return QString::number(static_cast<qint64>(number));
-        return QString::number(number, 'g', 15);
-    }
-    return text;
 }
 
 bool EmbeddedConnection::backupStatement(const QString& sql)
@@ -429,55 +359,30 @@ bool EmbeddedConnection::backupStatement(const QString& sql)
                    .arg(path)
                + terminating);
 
-    sqlite3* source = db_;
-    sqlite3* other = nullptr;
+    QString source = file_;
     if (name.compare(database_, Qt::CaseInsensitive) != 0) {
-        const QString file = databaseFile(folder_, name);
-        if (file.isEmpty())
+        source = EmbeddedServerFolder(folder_).databaseFile(name);
+        if (source.isEmpty())
             refuse(QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.")
                        .arg(name)
                    + terminating);
-        if (sqlite3_open_v2(file.toUtf8().constData(), &other, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            const QString description = QString::fromUtf8(sqlite3_errmsg(other));
-            sqlite3_close(other);
-            refuse(description + terminating);
-        }
-        source = other;
     }
 
-    // Written beside the target and then moved over it, so that a failed
-    // backup never leaves a half-written file under the target's name.
-    const QString partial = target + QStringLiteral(".partial");
-    QFile::remove(partial);
-    sqlite3* destination = nullptr;
-    QString failure;
-    if (sqlite3_open_v2(partial.toUtf8().constData(), &destination,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        failure = QString::fromUtf8(sqlite3_errmsg(destination));
-    } else if (sqlite3_backup* copy = sqlite3_backup_init(destination, "main", source, "main")) {
-        int rc;
-        while ((rc = sqlite3_backup_step(copy, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED)
-            sqlite3_sleep(50);
-        sqlite3_backup_finish(copy);
-        if (rc != SQLITE_DONE)
-            failure = QString::fromUtf8(sqlite3_errstr(rc));
-    } else {
-        failure = QString::fromUtf8(sqlite3_errmsg(destination));
+    const EmbeddedBackup copy(lockWait_, qint64(commandTimeout_) * 1000);
+    const EmbeddedBackup::Result written = copy.write(source, target);
+    switch (written.outcome) {
+    case EmbeddedBackup::Outcome::Done:
+        return true;
+    case EmbeddedBackup::Outcome::TimedOut:
+        refuse(QStringLiteral("Query timeout expired"));
+    case EmbeddedBackup::Outcome::CopyFailed:
+        refuse(written.detail + terminating);
+    case EmbeddedBackup::Outcome::CannotCreate:
+    case EmbeddedBackup::Outcome::CannotReplace:
+        break;
     }
-    sqlite3_close(destination);
-    if (other)
-        sqlite3_close(other);
-    if (failure.isEmpty()) {
-        QFile::remove(target);
-        if (!QFile::rename(partial, target))
-            failure = QStringLiteral("Cannot open backup device '%1'. Operating system error 5(Access is denied.).")
-                          .arg(path);
-    }
-    if (!failure.isEmpty()) {
-        QFile::remove(partial);
-        refuse(failure + terminating);
-    }
-    return true;
+    refuse(QStringLiteral("Cannot open backup device '%1'. Operating system error 5(Access is denied.).").arg(path)
+           + terminating);
 }
 
 void EmbeddedConnection::execute(const QString& sql)

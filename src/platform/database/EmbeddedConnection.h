@@ -2,12 +2,12 @@
 
 #include "platform/Connection.h"
 #include "platform/RegionalSettings.h"
+#include "platform/database/EngineClock.h"
+#include "platform/database/LockWait.h"
 
-#include <QElapsedTimer>
 #include <QString>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace fyear {
 
@@ -15,15 +15,19 @@ namespace fyear {
 // Server where neither exists, and accepts their statements as the system
 // sends them (see SqlDialectTranslator).
 // - Access mode: the SQLite file named by an Access string's DBQ.
-// - Server mode: a folder plays a server; database D is "<folder>/D.sqlite"
-//   and the logins are the lines "name:password" of "<folder>/logins".
+// - Server mode: a folder plays a server (see EmbeddedServerFolder).
 // Dates are stored as ISO text and yes/no flags as 0/1, as any SQLite tool
-// writes them. Window thread only.
+// writes them; values are read as text by the rule of ValueText. A lock that
+// another connection holds is waited for (see LockWait): while opening for as
+// long as the connection timeout, afterwards as long as the command timeout.
+// Window thread only.
 class EmbeddedConnection : public Connection {
 public:
     // serverFolder: the folder that serves SQL Server strings; empty when this
-    // connection is only for Access strings.
-    explicit EmbeddedConnection(RegionalSettings regional, QString serverFolder = QString());
+    // connection is only for Access strings. clock: what the time limits are
+    // measured by.
+    explicit EmbeddedConnection(RegionalSettings regional, QString serverFolder = QString(),
+                                EngineClock& clock = EngineClock::steady());
     ~EmbeddedConnection() override;
     EmbeddedConnection(const EmbeddedConnection&) = delete;
     EmbeddedConnection& operator=(const EmbeddedConnection&) = delete;
@@ -59,19 +63,24 @@ private:
     // Runs every statement of the text; the rows of the first one that
     // returns columns go into result when it is given.
     void run(const QString& sql, RecordSet* result);
+    // Runs a "Backup Database" statement; false for any other statement.
     bool backupStatement(const QString& sql);
-    QString textOf(sqlite3_stmt* statement, int column) const;
     void applyTimeouts();
+    static int progress(void* connection);
 
     RegionalSettings regional_;
     QString serverFolder_;
+    EngineClock& clock_;
+    LockWait lockWait_;
     sqlite3* db_ = nullptr;
     bool serverMode_ = false;
     QString folder_;
     QString database_;
+    QString file_;
+    int connectionTimeout_ = 15;
     int commandTimeout_ = 30;
-    QElapsedTimer statementClock_;
-    static int progress(void* connection);
+    // When the running statement started by clock_; -1 while none runs.
+    qint64 statementStart_ = -1;
 };
 
 } // namespace fyear

@@ -2,11 +2,11 @@
 
 #include "platform/Paths.h"
 #include "platform/RunTimeError.h"
+#include "platform/database/EmbeddedServerFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -119,33 +119,15 @@ void FinancialYearDatabase::createServer(const QString& folder, const QString& d
                                          const QString& password, const QList<FinancialYearRow>& rows,
                                          SessionIdKind kind, bool replace)
 {
-    if (database.isEmpty() || database.contains(u'/') || database.contains(u'\\'))
+    const EmbeddedServerFolder server(folder);
+    if (!EmbeddedServerFolder::isValidDatabaseName(database))
         refuse(QStringLiteral("'%1' is no valid database name.").arg(database));
-    if (userId.isEmpty() || userId.contains(u':') || userId.contains(u'\n') || password.contains(u'\n'))
+    if (!EmbeddedServerFolder::isValidLogin(userId, password))
         refuse(QStringLiteral("A login name must be non-empty without \":\", and neither part may hold a line break."));
-    const QString dir = paths::normalized(folder);
-    if (!QDir().mkpath(dir))
+    if (!QDir().mkpath(server.path()))
         refuse(QStringLiteral("The folder '%1' cannot be created.").arg(folder));
-    write(QDir(dir).filePath(database + QStringLiteral(".sqlite")), rows, kind, replace);
-
-    const QString loginsPath = QDir(dir).filePath(QStringLiteral("logins"));
-    QStringList lines;
-    QFile existing(loginsPath);
-    if (existing.open(QIODevice::ReadOnly)) {
-        for (QString line : QString::fromUtf8(existing.readAll()).split(u'\n')) {
-            if (line.endsWith(u'\r'))
-                line.chop(1);
-            if (line.isEmpty() || line.section(u':', 0, 0).compare(userId, Qt::CaseInsensitive) == 0)
-                continue;
-            lines.append(line);
-        }
-        existing.close();
-    }
-    lines.append(userId + u':' + password);
-    QSaveFile logins(loginsPath);
-    if (!logins.open(QIODevice::WriteOnly) || logins.write((lines.join(u'\n') + u'\n').toUtf8()) < 0
-        || !logins.commit())
-        refuse(QStringLiteral("The file '%1' cannot be written.").arg(loginsPath));
+    write(server.databasePath(database), rows, kind, replace);
+    server.setLogin(userId, password);
 }
 
 QList<FinancialYearRow> FinancialYearDatabase::generate(int count, const QDate& nextStart,

@@ -5,6 +5,7 @@
 #include "platform/database/ConnectionString.h"
 #include "platform/database/OdbcConnectionString.h"
 #include "platform/database/ResultDrain.h"
+#include "platform/database/ValueText.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -19,7 +20,6 @@
 #include <sql.h>
 #include <sqlext.h>
 
-#include <cmath>
 #include <utility>
 
 namespace fyear {
@@ -259,47 +259,21 @@ RecordSet OdbcConnection::openRecordSet(const QString& sql, CursorType)
 
 QString OdbcConnection::textOf(const QVariant& value, int sqlType) const
 {
-    if (value.isNull() || !value.isValid())
-        return QString();
-    if (sqlType == SQL_BIT) {
-        if (value.typeId() == QMetaType::QString) {
-            const QString text = value.toString().trimmed();
-            if (text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0)
-                return QStringLiteral("True");
-            if (text.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0)
-                return QStringLiteral("False");
-        }
-        return value.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
-    }
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return regional_.formatDate(value.toDate());
-    case QMetaType::QDateTime:
-        return regional_.formatDateTime(value.toDateTime());
-    case QMetaType::QTime:
-        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return QString::number(value.toLongLong());
-    case QMetaType::ULongLong:
-        return QString::number(value.toULongLong());
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double number = value.toDouble();
-        if (std::isfinite(number) && std::floor(number) == number && std::fabs(number) < 1e15)
-            return QString::number(static_cast<qint64>(number));
-        return QString::number(number, 'g', 15);
-    }
-    case QMetaType::QByteArray:
-        return QString::fromUtf8(value.toByteArray());
+    ColumnKind kind = ColumnKind::Other;
+    switch (sqlType) {
+    case SQL_BIT:
+        kind = ColumnKind::Boolean;
+        break;
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_DATE:
+    case SQL_TIMESTAMP:
+        kind = ColumnKind::Date;
+        break;
     default:
-        return value.toString();
+        break;
     }
+    return valueText(value, kind, regional_);
 }
 
 void OdbcConnection::beginTransaction()

@@ -83,7 +83,7 @@ void dropServerOnlyWords(QList<SqlToken>& tokens)
         if (q >= sig.size())
             return; // unbalanced: leave it for the engine to refuse
         for (qsizetype i = sig[p]; i <= sig[q]; ++i)
-            tokens[i] = {SqlToken::Blank, QStringLiteral(" ")};
+            tokens[i] = {SqlToken::Blank, i == sig[p] ? QStringLiteral(" ") : QString()};
         p = q;
     }
 }
@@ -145,142 +145,178 @@ QString SqlDialectTranslator::isoText(const QDateTime& value)
     return QLocale::c().toString(value, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QString SqlDialectTranslator::translate(const QString& sql) const
+namespace {
+
+// A statement being rewritten: its tokens, and the indexes of those that are
+// not blanks (the positions every step counts in).
+struct Statement {
+    QList<SqlToken> tokens;
+    QList<qsizetype> sig;
+
+    SqlToken& at(qsizetype p) { return tokens[sig[p]]; }
+    const SqlToken& at(qsizetype p) const { return tokens[sig[p]]; }
+    qsizetype size() const { return sig.size(); }
+};
+
+using Columns = QList<QPair<QString, QString>>;
+// The columns of each table the statement names, by the table's name in
+// lower case.
+using Tables = QHash<QString, Columns>;
+// The column that a quoted value meets, by the value's position.
+using ValueColumns = QHash<qsizetype, QString>;
+
+Statement tokenize(const QString& sql, SqlDialectTranslator::Dialect dialect)
 {
-    const bool access = dialect_ == Dialect::Access;
-    QList<SqlToken> tokens = SqlTokenizer::split(sql, access);
+    const bool access = dialect == SqlDialectTranslator::Dialect::Access;
+    Statement statement{SqlTokenizer::split(sql, access), {}};
     // SQL Server's N'...' is plain text to the embedded engine.
     if (!access)
-        for (qsizetype i = tokens.size() - 2; i >= 0; --i)
-            if (tokens[i].isWord("N") && tokens[i + 1].kind == SqlToken::String)
-                tokens.removeAt(i);
+        for (qsizetype i = statement.tokens.size() - 2; i >= 0; --i)
+            if (statement.tokens[i].isWord("N") && statement.tokens[i + 1].kind == SqlToken::String)
+                statement.tokens.removeAt(i);
     if (!access)
-        dropServerOnlyWords(tokens);
-    const QList<qsizetype> sig = significant(tokens);
+        dropServerOnlyWords(statement.tokens);
+    statement.sig = significant(statement.tokens);
+    return statement;
+}
 
-    // Columns of every table the statement names, for the kind of a column.
-    QHash<QString, QList<QPair<QString, QString>>> tables;
-    std::optional<QString> insertTable;
-    for (qsizetype p = 0; p < sig.size(); ++p) {
-        const SqlToken& t = tokens[sig[p]];
-        if (t.isWord("FROM") || t.isWord("UPDATE") || t.isWord("INTO") || t.isWord("JOIN")) {
-            if (auto name = tableNameAt(tokens, sig, p + 1)) {
-                if (!tables.contains(name->first.toLower()))
-                    tables.insert(name->first.toLower(), columns_ ? columns_(name->first) : QList<QPair<QString, QString>>());
-                if (t.isWord("INTO"))
-                    insertTable = name->first;
-            }
+// Access: #date# literals (read month first, as Access does) become ISO
+// text, and the words True and False become 1 and 0 unless they name a
+// member or a function.
+void rewriteAccessLiterals(Statement& statement)
+{
+    for (qsizetype p = 0; p < statement.size(); ++p) {
+        SqlToken& t = statement.at(p);
+        if (t.kind == SqlToken::Hash) {
+            const auto date = SqlDialectTranslator::readDateLiteral(t.text.mid(1, t.text.size() - 2), true);
+            if (!date)
+                refuse(QStringLiteral("Syntax error in date in query expression '%1'.").arg(t.text));
+            t = SqlTokenizer::quoted(SqlDialectTranslator::isoText(*date));
+        } else if (t.isWord("TRUE") || t.isWord("FALSE")) {
+            const bool member = p > 0 && statement.at(p - 1).isSymbol(".");
+            const bool call = p + 1 < statement.size() && statement.at(p + 1).isSymbol("(");
+            if (!member && !call)
+                t = {SqlToken::Number, t.isWord("TRUE") ? QStringLiteral("1") : QStringLiteral("0")};
         }
     }
-    auto kindOfColumn = [&](const QString& column) {
-        for (const auto& cols : std::as_const(tables))
-            for (const auto& col : cols)
-                if (col.first.compare(column, Qt::CaseInsensitive) == 0)
-                    return kindOf(col.second);
-        return ColumnKind::Other;
-    };
+}
 
-    if (access) {
-        for (qsizetype p = 0; p < sig.size(); ++p) {
-            SqlToken& t = tokens[sig[p]];
-            if (t.kind == SqlToken::Hash) {
-                // Access reads #a/b/yyyy# month first, as in the US.
-                const auto date = readDateLiteral(t.text.mid(1, t.text.size() - 2), true);
-                if (!date)
-                    refuse(QStringLiteral("Syntax error in date in query expression '%1'.").arg(t.text));
-                t = SqlTokenizer::quoted(isoText(*date));
-            } else if (t.isWord("TRUE") || t.isWord("FALSE")) {
-                const bool member = p > 0 && tokens[sig[p - 1]].isSymbol(".");
-                const bool call = p + 1 < sig.size() && tokens[sig[p + 1]].isSymbol("(");
-                if (!member && !call)
-                    t = {SqlToken::Number, t.isWord("TRUE") ? QStringLiteral("1") : QStringLiteral("0")};
-            }
-        }
-        return SqlTokenizer::join(tokens);
-    }
-
-    // SQL Server: the column each quoted value meets.
-    QHash<qsizetype, QString> targetColumn; // index in sig -> column
-    for (qsizetype p = 0; p < sig.size(); ++p) {
-        if (tokens[sig[p]].kind != SqlToken::String)
+// The columns of every table named after FROM, UPDATE, INTO or JOIN.
+Tables lookUpTables(const Statement& statement, const SqlDialectTranslator::ColumnLookup& lookup)
+{
+    Tables tables;
+    for (qsizetype p = 0; p < statement.size(); ++p) {
+        const SqlToken& t = statement.at(p);
+        if (!t.isWord("FROM") && !t.isWord("UPDATE") && !t.isWord("INTO") && !t.isWord("JOIN"))
             continue;
-        if (p >= 2 && tokens[sig[p - 1]].isComparison() && tokens[sig[p - 2]].isName()
-            && !isKeyword(tokens[sig[p - 2]]))
-            targetColumn.insert(p, tokens[sig[p - 2]].name());
-        else if (p + 2 < sig.size() && tokens[sig[p + 1]].isComparison() && tokens[sig[p + 2]].isName()
-                 && !isKeyword(tokens[sig[p + 2]]))
-            targetColumn.insert(p, tokens[sig[p + 2]].name());
+        if (const auto name = tableNameAt(statement.tokens, statement.sig, p + 1))
+            if (!tables.contains(name->first.toLower()))
+                tables.insert(name->first.toLower(), lookup ? lookup(name->first) : Columns());
     }
-    for (qsizetype p = 0; p < sig.size() && insertTable; ++p) {
-        if (!tokens[sig[p]].isWord("INTO"))
+    return tables;
+}
+
+// Quoted values compared with, or assigned to, a column: "Col = 'x'" and
+// "'x' = Col".
+void findComparedColumns(const Statement& statement, ValueColumns& columns)
+{
+    for (qsizetype p = 0; p < statement.size(); ++p) {
+        if (statement.at(p).kind != SqlToken::String)
             continue;
-        auto name = tableNameAt(tokens, sig, p + 1);
-        if (!name)
-            break;
-        qsizetype q = name->second;
-        QStringList names;
-        if (q < sig.size() && tokens[sig[q]].isSymbol("(")) {
-            ++q;
-            while (q < sig.size() && !tokens[sig[q]].isSymbol(")")) {
-                if (tokens[sig[q]].isName())
-                    names.append(tokens[sig[q]].name());
-                ++q;
-            }
-            ++q;
-        } else {
-            for (const auto& col : tables.value(name->first.toLower()))
-                names.append(col.first);
-        }
-        if (q >= sig.size() || !tokens[sig[q]].isWord("VALUES"))
-            break;
+        if (p >= 2 && statement.at(p - 1).isComparison() && statement.at(p - 2).isName()
+            && !isKeyword(statement.at(p - 2)))
+            columns.insert(p, statement.at(p - 2).name());
+        else if (p + 2 < statement.size() && statement.at(p + 1).isComparison() && statement.at(p + 2).isName()
+                 && !isKeyword(statement.at(p + 2)))
+            columns.insert(p, statement.at(p + 2).name());
+    }
+}
+
+// Quoted values that stand alone in a slot of "Insert into T (cols) values
+// (...), (...)", with the column of their slot (every column of the table, in
+// order, when the statement names none).
+void findInsertedColumns(const Statement& statement, const Tables& tables, ValueColumns& columns)
+{
+    qsizetype p = 0;
+    while (p < statement.size() && !statement.at(p).isWord("INTO"))
+        ++p;
+    if (p == statement.size())
+        return;
+    const auto table = tableNameAt(statement.tokens, statement.sig, p + 1);
+    if (!table)
+        return;
+    qsizetype q = table->second;
+    QStringList names;
+    if (q < statement.size() && statement.at(q).isSymbol("(")) {
+        for (++q; q < statement.size() && !statement.at(q).isSymbol(")"); ++q)
+            if (statement.at(q).isName())
+                names.append(statement.at(q).name());
         ++q;
-        // Each row of values: the slots at depth 1, separated by commas.
-        while (q < sig.size() && tokens[sig[q]].isSymbol("(")) {
-            int depth = 1;
-            int slot = 0;
-            QList<qsizetype> slotTokens;
-            auto closeSlot = [&] {
-                if (slotTokens.size() == 1 && tokens[sig[slotTokens[0]]].kind == SqlToken::String
-                    && slot < names.size())
-                    targetColumn.insert(slotTokens[0], names[slot]);
-                slotTokens.clear();
-            };
-            ++q;
-            while (q < sig.size() && depth > 0) {
-                const SqlToken& t = tokens[sig[q]];
-                if (t.isSymbol("("))
-                    ++depth;
-                else if (t.isSymbol(")"))
-                    --depth;
-                if (depth == 1 && t.isSymbol(",")) {
-                    closeSlot();
-                    ++slot;
-                } else if (depth == 0) {
-                    closeSlot();
-                } else {
-                    slotTokens.append(q);
-                }
-                ++q;
-            }
-            if (q < sig.size() && tokens[sig[q]].isSymbol(","))
-                ++q;
-        }
-        break;
+    } else {
+        for (const auto& column : tables.value(table->first.toLower()))
+            names.append(column.first);
     }
+    if (q >= statement.size() || !statement.at(q).isWord("VALUES"))
+        return;
+    ++q;
+    // Each row of values: the slots at depth 1, separated by commas.
+    while (q < statement.size() && statement.at(q).isSymbol("(")) {
+        int depth = 1;
+        int slot = 0;
+        QList<qsizetype> slotTokens;
+        const auto closeSlot = [&] {
+            if (slotTokens.size() == 1 && statement.at(slotTokens[0]).kind == SqlToken::String
+                && slot < names.size())
+                columns.insert(slotTokens[0], names[slot]);
+            slotTokens.clear();
+        };
+        for (++q; q < statement.size() && depth > 0; ++q) {
+            const SqlToken& t = statement.at(q);
+            if (t.isSymbol("("))
+                ++depth;
+            else if (t.isSymbol(")"))
+                --depth;
+            if (depth == 1 && t.isSymbol(",")) {
+                closeSlot();
+                ++slot;
+            } else if (depth == 0) {
+                closeSlot();
+            } else {
+                slotTokens.append(q);
+            }
+        }
+        if (q < statement.size() && statement.at(q).isSymbol(","))
+            ++q;
+    }
+}
 
-    for (auto it = targetColumn.cbegin(); it != targetColumn.cend(); ++it) {
-        SqlToken& t = tokens[sig[it.key()]];
+SqlDialectTranslator::ColumnKind kindOfColumn(const Tables& tables, const QString& column)
+{
+    for (const auto& columns : tables)
+        for (const auto& c : columns)
+            if (c.first.compare(column, Qt::CaseInsensitive) == 0)
+                return SqlDialectTranslator::kindOf(c.second);
+    return SqlDialectTranslator::ColumnKind::Other;
+}
+
+// SQL Server converts a quoted value that meets a date or yes/no column; the
+// embedded engine is given the converted value. A value SQL Server could not
+// convert is refused in its words.
+void convertQuotedValues(Statement& statement, const ValueColumns& columns, const Tables& tables)
+{
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        SqlToken& t = statement.at(it.key());
         const QString value = t.stringValue();
-        switch (kindOfColumn(it.value())) {
-        case ColumnKind::Date: {
+        switch (kindOfColumn(tables, it.value())) {
+        case SqlDialectTranslator::ColumnKind::Date: {
             // SQL Server (us_english) reads a numeric date month first.
-            const auto date = readDateLiteral(value, true);
+            const auto date = SqlDialectTranslator::readDateLiteral(value, true);
             if (!date)
                 refuse(QStringLiteral("Conversion failed when converting date and/or time from character string."));
-            t = SqlTokenizer::quoted(isoText(*date));
+            t = SqlTokenizer::quoted(SqlDialectTranslator::isoText(*date));
             break;
         }
-        case ColumnKind::Boolean: {
+        case SqlDialectTranslator::ColumnKind::Boolean: {
             const QString word = value.trimmed();
             if (word.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 || word == u"1")
                 t = {SqlToken::Number, QStringLiteral("1")};
@@ -291,20 +327,41 @@ QString SqlDialectTranslator::translate(const QString& sql) const
                            .arg(value));
             break;
         }
-        case ColumnKind::Other:
+        case SqlDialectTranslator::ColumnKind::Other:
             break;
         }
     }
+}
 
-    // "dbo." owner prefixes mean nothing to the embedded engine.
-    for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
+// "dbo." owner prefixes mean nothing to the embedded engine.
+void dropOwnerPrefixes(Statement& statement)
+{
+    QList<SqlToken>& tokens = statement.tokens;
+    for (qsizetype i = 0; i + 2 < tokens.size(); ++i) {
         if (tokens[i].isName() && tokens[i].name().compare(QStringLiteral("dbo"), Qt::CaseInsensitive) == 0
-            && tokens[i + 1].isSymbol(".") && i + 2 < tokens.size() && tokens[i + 2].isName()) {
+            && tokens[i + 1].isSymbol(".") && tokens[i + 2].isName()) {
             tokens[i].text.clear();
             tokens[i + 1].text.clear();
         }
     }
-    return SqlTokenizer::join(tokens);
+}
+
+} // namespace
+
+QString SqlDialectTranslator::translate(const QString& sql) const
+{
+    Statement statement = tokenize(sql, dialect_);
+    if (dialect_ == Dialect::Access) {
+        rewriteAccessLiterals(statement);
+        return SqlTokenizer::join(statement.tokens);
+    }
+    const Tables tables = lookUpTables(statement, columns_);
+    ValueColumns valueColumns;
+    findComparedColumns(statement, valueColumns);
+    findInsertedColumns(statement, tables, valueColumns);
+    convertQuotedValues(statement, valueColumns, tables);
+    dropOwnerPrefixes(statement);
+    return SqlTokenizer::join(statement.tokens);
 }
 
 } // namespace fyear

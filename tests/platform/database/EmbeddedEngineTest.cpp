@@ -11,11 +11,15 @@
 
 #include "support/QStringPrinter.h"
 
+#include "ManualEngineClock.h"
+
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <future>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -244,7 +248,8 @@ TEST_F(EmbeddedEngine, BackupWritesACopyThatOpensWithTheSameRows)
     EmbeddedConnection other(regional);
     other.openFile(written);
     EXPECT_EQ(other.openRecordSet(ListAll, CursorType::Static).recordCount(), 5);
-    EXPECT_FALSE(QFile::exists(written + QStringLiteral(".partial")));
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("backups"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("08122026203307_Records.bak")}));
 }
 
 TEST_F(EmbeddedEngine, BackupFailuresAreDescribed)
@@ -265,6 +270,161 @@ TEST_F(EmbeddedEngine, BackupFailuresAreDescribed)
         FAIL() << "an unknown database must fail";
     } catch (const RunTimeError& e) {
         EXPECT_TRUE(e.description().contains(QStringLiteral("'Nope'"))) << e.description().toStdString();
+    }
+}
+
+// The copy keeps trying while another program writes to the database, for as
+// long as the command timeout allows (0: for as long as it takes), and a copy
+// that does not finish leaves an earlier backup as it was.
+TEST_F(EmbeddedEngine, BackupWaitsForABusyDatabaseWithinTheCommandTimeout)
+{
+    makeServerDatabase(QStringLiteral("Records"), FinancialYearDatabase::SessionIdKind::Plain);
+    const QString target = dir.filePath(QStringLiteral("Records.bak"));
+    const QString backup = QStringLiteral("Backup Database [Records] To Disk ='") + target + u'\'';
+    QFile earlier(target);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("the backup of last year");
+    earlier.close();
+
+    struct Case {
+        int commandTimeout;
+        qint64 writerDoneAt; // when the other program commits, by the engine's clock
+        bool copied;
+    };
+    const Case cases[] = {
+        {5, 100'000, false},
+        // Longer than any single lock wait: only the retries get there.
+        {0, 100'000, true},
+        {30, 2'000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandTimeout);
+        test::ManualEngineClock clock;
+        EmbeddedConnection conn(regional, QString(), clock);
+        conn.openServer(serverFolder, QStringLiteral("Records"), QStringLiteral("sa"), QStringLiteral("p;w'd"));
+        conn.setCommandTimeout(c.commandTimeout);
+
+        EmbeddedConnection writer(regional);
+        writer.openServer(serverFolder, QStringLiteral("Records"), QStringLiteral("sa"), QStringLiteral("p;w'd"));
+        writer.execute(QStringLiteral("Begin Exclusive Transaction"));
+        writer.execute(QStringLiteral("Update FinancialYear Set Tag='/written' Where SessionID=1"));
+        clock.afterSleep = [&](qint64 now) {
+            if (now >= c.writerDoneAt && writer.state() == StateOpen)
+                writer.close(); // commits nothing: the update is rolled back
+        };
+        const qint64 before = clock.now;
+        if (c.copied) {
+            conn.execute(backup);
+            EXPECT_GE(clock.now, c.writerDoneAt);
+            EmbeddedConnection copy(regional);
+            copy.openFile(target);
+            EXPECT_EQ(copy.openRecordSet(ListAll, CursorType::Static).rows(),
+                      conn.openRecordSet(ListAll, CursorType::Static).rows());
+        } else {
+            try {
+                conn.execute(backup);
+                FAIL() << "the database stayed busy beyond the command timeout";
+            } catch (const RunTimeError& e) {
+                EXPECT_EQ(e.description(), QStringLiteral("Query timeout expired"));
+            }
+            EXPECT_EQ(clock.now - before, qint64(c.commandTimeout) * 1000);
+            QFile kept(target);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), QByteArray("the backup of last year"));
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("Records.bak")}));
+    }
+}
+
+TEST_F(EmbeddedEngine, BackupIsReadableByNoMorePeopleThanTheDatabase)
+{
+    makeServerDatabase(QStringLiteral("Records"), FinancialYearDatabase::SessionIdKind::Plain);
+    const QString source = QDir(serverFolder).filePath(QStringLiteral("Records.sqlite"));
+    const QString target = dir.filePath(QStringLiteral("Records.bak"));
+    const QFileDevice::Permissions readWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                               | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                               | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    const QFileDevice::Permissions cases[] = {
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup,
+        readWrite,
+    };
+    for (const QFileDevice::Permissions permissions : cases) {
+        SCOPED_TRACE(int(permissions));
+        ASSERT_TRUE(QFile::setPermissions(source, permissions));
+        auto conn = connect(sqlServerString(QStringLiteral("SRV"), QStringLiteral("Records"), QStringLiteral("sa"), password));
+        conn->execute(QStringLiteral("Backup Database [Records] To Disk ='") + target + u'\'');
+        EXPECT_EQ(QFile::permissions(target) & readWrite, permissions);
+    }
+}
+
+// Another program holding the database is waited for, from the moment of
+// opening on, on every connection the engine makes, until it commits.
+TEST_F(EmbeddedEngine, ASecondConnectionWaitsForTheFirstToCommit)
+{
+    makeServerDatabase(QStringLiteral("Records"), FinancialYearDatabase::SessionIdKind::Plain);
+    const QString target = dir.filePath(QStringLiteral("Records.bak"));
+    enum class Second { Opens, Writes, BacksUp };
+    for (const Second second : {Second::Opens, Second::Writes, Second::BacksUp}) {
+        SCOPED_TRACE(int(second));
+        const auto connectSecond = [&] {
+            return connect(sqlServerString(QStringLiteral("SRV"), QStringLiteral("Records"), QStringLiteral("sa"),
+                                           password));
+        };
+        // Open before the first takes its lock, unless the opening must wait.
+        std::unique_ptr<Connection> conn = second == Second::Opens ? nullptr : connectSecond();
+        std::promise<void> holding;
+        std::promise<void> committed;
+        std::thread first([&] {
+            EmbeddedConnection conn(regional);
+            try {
+                conn.openServer(serverFolder, QStringLiteral("Records"), QStringLiteral("sa"), QStringLiteral("p;w'd"));
+                // Exclusive: nobody may even read, as while a commit is written.
+                conn.execute(second == Second::Writes ? QStringLiteral("Begin Immediate Transaction")
+                                                      : QStringLiteral("Begin Exclusive Transaction"));
+                conn.execute(QStringLiteral("Update FinancialYear Set Tag='/first' Where SessionID=1"));
+                holding.set_value();
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                conn.commit();
+                committed.set_value();
+            } catch (const RunTimeError& e) {
+                ADD_FAILURE() << e.description().toStdString();
+                holding.set_value();
+                committed.set_value();
+            }
+        });
+        holding.get_future().wait();
+        try {
+            if (!conn)
+                conn = connectSecond();
+            switch (second) {
+            case Second::Opens:
+                EXPECT_EQ(conn->openRecordSet(QStringLiteral("Select Tag From FinancialYear Where SessionID=1"),
+                                              CursorType::ForwardOnly).field(0),
+                          QStringLiteral("/first"));
+                break;
+            case Second::Writes:
+                conn->execute(QStringLiteral("Update FinancialYear Set Tag=Tag || '/second' Where SessionID=1"));
+                EXPECT_EQ(conn->openRecordSet(QStringLiteral("Select Tag From FinancialYear Where SessionID=1"),
+                                              CursorType::ForwardOnly).field(0),
+                          QStringLiteral("/first/second"));
+                break;
+            case Second::BacksUp: {
+                conn->execute(QStringLiteral("Backup Database [Records] To Disk ='") + target + u'\'');
+                EmbeddedConnection copy(regional);
+                copy.openFile(target);
+                EXPECT_EQ(copy.openRecordSet(QStringLiteral("Select Tag From FinancialYear Where SessionID=1"),
+                                             CursorType::ForwardOnly).field(0),
+                          QStringLiteral("/first"));
+                break;
+            }
+            }
+            conn->execute(QStringLiteral("Update FinancialYear Set Tag='/22-23' Where SessionID=1"));
+        } catch (const RunTimeError& e) {
+            ADD_FAILURE() << e.description().toStdString();
+        }
+        committed.get_future().wait();
+        first.join();
     }
 }
 
@@ -350,22 +510,25 @@ TEST_F(EmbeddedEngine, ConnectionStateFollowsOpenAndClose)
 
 TEST_F(EmbeddedEngine, CommandTimeoutEndsALongStatement)
 {
-    const QString file = makeAccessFile();
-    auto conn = connect(QStringLiteral("DBQ=") + file + AccessTail);
-    conn->setCommandTimeout(1);
+    test::ManualEngineClock clock;
+    clock.tick = 10; // every reading, about every thousand steps of the statement
+    EmbeddedConnection conn(regional, QString(), clock);
+    conn.openFile(makeAccessFile());
+    conn.setCommandTimeout(1);
     const QString endless = QStringLiteral(
         "With Recursive n(i) As (Select 1 Union All Select i + 1 From n) Select Count(*) From n");
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 before = clock.now;
     try {
-        conn->openRecordSet(endless, CursorType::ForwardOnly);
+        conn.openRecordSet(endless, CursorType::ForwardOnly);
         FAIL() << "the statement never ends by itself";
     } catch (const RunTimeError& e) {
         EXPECT_EQ(e.description(), QStringLiteral("Query timeout expired"));
     }
-    EXPECT_LT(clock.elapsed(), 10000);
+    // Ended at the first reading past its second, not before and not later.
+    EXPECT_GT(clock.now - before, 1000);
+    EXPECT_LE(clock.now - before, 1000 + 2 * clock.tick);
     // The connection stays usable.
-    EXPECT_EQ(conn->openRecordSet(ListAll, CursorType::Static).recordCount(), 5);
+    EXPECT_EQ(conn.openRecordSet(ListAll, CursorType::Static).recordCount(), 5);
 }
 
 // A failed statement must not leave its clock running: the next statement,
@@ -373,28 +536,30 @@ TEST_F(EmbeddedEngine, CommandTimeoutEndsALongStatement)
 TEST_F(EmbeddedEngine, AFailedStatementLeavesNoClockToCutTheNextOneShort)
 {
     makeServerDatabase(QStringLiteral("Records"), FinancialYearDatabase::SessionIdKind::Plain);
-    auto conn = connect(sqlServerString(QStringLiteral("SRV"), QStringLiteral("Records"), QStringLiteral("sa"), password));
+    test::ManualEngineClock clock;
+    EmbeddedConnection conn(regional, QString(), clock);
+    conn.openServer(serverFolder, QStringLiteral("Records"), QStringLiteral("sa"), QStringLiteral("p;w'd"));
     // So many columns that looking them up takes well over 1000 steps.
     QStringList columns;
     for (int i = 1; i <= 600; ++i)
         columns << QStringLiteral("C%1 INT").arg(i);
     columns << QStringLiteral("Flag BIT");
-    conn->execute(QStringLiteral("Create Table Wide (%1)").arg(columns.join(QStringLiteral(", "))));
-    conn->setCommandTimeout(1);
+    conn.execute(QStringLiteral("Create Table Wide (%1)").arg(columns.join(QStringLiteral(", "))));
+    conn.setCommandTimeout(1);
 
-    EXPECT_THROW(conn->execute(QStringLiteral("Select * Frm FinancialYear")), RunTimeError);
-    QThread::msleep(1300);
+    EXPECT_THROW(conn.execute(QStringLiteral("Select * Frm FinancialYear")), RunTimeError);
+    clock.now += 1300;
 
-    conn->execute(QStringLiteral("Insert into Wide (Flag) values ('True')"));
-    EXPECT_EQ(conn->openRecordSet(QStringLiteral("Select typeof(Flag) || ' ' || Flag From Wide"), CursorType::ForwardOnly)
+    conn.execute(QStringLiteral("Insert into Wide (Flag) values ('True')"));
+    EXPECT_EQ(conn.openRecordSet(QStringLiteral("Select typeof(Flag) || ' ' || Flag From Wide"), CursorType::ForwardOnly)
                   .field(0),
               QStringLiteral("integer 1"));
 
-    EXPECT_THROW(conn->execute(QStringLiteral("Select * Frm FinancialYear")), RunTimeError);
-    QThread::msleep(1300);
+    EXPECT_THROW(conn.execute(QStringLiteral("Select * Frm FinancialYear")), RunTimeError);
+    clock.now += 1300;
     const QString thousands = QStringLiteral(
         "With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < 5000) Select Count(*) From n");
-    EXPECT_EQ(conn->openRecordSet(thousands, CursorType::ForwardOnly).field(0), QStringLiteral("5000"));
+    EXPECT_EQ(conn.openRecordSet(thousands, CursorType::ForwardOnly).field(0), QStringLiteral("5000"));
 }
 
 TEST_F(EmbeddedEngine, ServerNamesWithAnInstanceAreMappedThroughTheRealSettingsStore)

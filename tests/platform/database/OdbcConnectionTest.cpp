@@ -83,14 +83,15 @@ TEST(OdbcConnection, EachObjectHasItsOwnConnectionAndOpensAgainAfterClose)
     }
     // A statement that returns rows is still run to its end by execute.
     EXPECT_NO_THROW(first.execute(QStringLiteral("SELECT * FROM FinancialYear")));
-    // An unregistered driver is the driver manager's own complaint.
+    // An unregistered driver is the driver manager's own complaint, passed on
+    // as it stands.
     OdbcConnection missing{RegionalSettings(), QString()};
     try {
         missing.openOdbc(QStringLiteral("DRIVER={No Such Driver};Database=x;PWD=hidden1"), {QStringLiteral("hidden1")});
         FAIL() << "no such driver";
     } catch (const RunTimeError& e) {
-        EXPECT_TRUE(e.description().contains(QStringLiteral("unixODBC")) || e.description().contains(QStringLiteral("Driver")))
-            << e.description().toStdString();
+        EXPECT_EQ(e.number(), ErrorNumber::DatabaseError);
+        EXPECT_EQ(e.description(), QStringLiteral("[unixODBC][Driver Manager]Can't open lib 'No Such Driver' : file not found"));
         EXPECT_FALSE(e.description().contains(QStringLiteral("hidden1")));
     }
 }

@@ -98,6 +98,18 @@ TEST_P(RecordSetBackend, ReadsEveryKindOfValueInItsTextForm)
     EXPECT_EQ(rs.rows()[2], QStringList({"1234567890123", "01/01/2025", "", "", "", "", ""}));
 }
 
+// Yes/no values as other programs store them: Access's True is -1. (Words
+// stored in a yes/no column never reach the rule through this ODBC driver,
+// which cannot convert them to a bit; see ValueTextTest.)
+TEST_P(RecordSetBackend, ReadsEveryStoredFlagByOneRule)
+{
+    auto conn = open();
+    conn->execute(QStringLiteral("CREATE TABLE Flags (Id INTEGER, F BOOLEAN, B BIT)"));
+    conn->execute(QStringLiteral("INSERT INTO Flags VALUES (1, -1, -1), (2, 1, 2), (3, 0, 0), (4, NULL, NULL)"));
+    RecordSet rs = conn->openRecordSet(QStringLiteral("SELECT F, B FROM Flags ORDER BY Id"), CursorType::Static);
+    EXPECT_EQ(rs.rows(), QList<QStringList>({{"True", "True"}, {"True", "True"}, {"False", "False"}, {"", ""}}));
+}
+
 TEST_P(RecordSetBackend, TransactionsCommitAndRollBack)
 {
     auto conn = open();

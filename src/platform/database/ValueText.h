@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/RegionalSettings.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace fyear {
+
+// What a column holds, as far as reading its values as text is concerned.
+enum class ColumnKind { Other, Date, Boolean };
+
+// The text a record set holds for one value: the one rule by which every
+// database engine here reads a value, so that the program sees the same text
+// whichever engine serves it.
+// - Null: empty.
+// - A yes/no column: "True" for a number other than 0 (Access stores True as
+//   -1) or the word true in any case, "False" for 0 or the word false; any
+//   other text as it stands.
+// - A date value, or ISO text ("yyyy-MM-dd", a time after a blank or "T"
+//   optional) in a date column: the short date format, followed by
+//   " HH:mm:ss" unless the time is midnight. Other text in a date column as it
+//   stands.
+// - A time of day: "HH:mm:ss". A true/false value: "True"/"False".
+// - A whole number as its digits, also when it comes as a floating value
+//   (below 1e15); other numbers with up to 15 significant digits.
+// - Bytes as UTF-8 text; any other text as it stands.
+QString valueText(const QVariant& value, ColumnKind kind, const RegionalSettings& regional);
+
+} // namespace fyear
