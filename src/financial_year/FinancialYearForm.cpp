@@ -151,8 +151,17 @@ void FinancialYearForm::setLocationText(const QString& text) { Location->setText
 QString FinancialYearForm::locationText() const { return Location->text(); }
 void FinancialYearForm::setFileNameText(const QString& text) { FileName->setText(text); }
 QString FinancialYearForm::fileNameText() const { return FileName->text(); }
-void FinancialYearForm::setLblmsgCaption(const QString& text) { lblmsg->setText(text); }
-QString FinancialYearForm::lblmsgCaption() const { return lblmsg->text(); }
+void FinancialYearForm::setLblmsgCaption(const QString& text)
+{
+    // The caption keeps its carriage return as given; on the screen it
+    // breaks the line, as it did on the label the window was designed with.
+    lblmsgCaption_ = text;
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(u'\r', u'\n');
+    lblmsg->setText(shown);
+}
+QString FinancialYearForm::lblmsgCaption() const { return lblmsgCaption_; }
 Grid& FinancialYearForm::grid() { return *Grd; }
 
 } // namespace fyear

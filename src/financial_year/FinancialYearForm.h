@@ -65,6 +65,7 @@ private:
     QLabel* lblmsg;
     std::unique_ptr<QtGrid> Grd;
 
+    QString lblmsgCaption_;
     FinancialYear* handlers_ = nullptr;
     UntrappedError untrapped_;
 };

@@ -207,7 +207,7 @@ private slots:
         // stands while the box is up.
         QStringList seen;
         fakes.dialogs.onShow = [&](const test::ShownDialog& d) {
-            seen << d.text + QStringLiteral(" | ") + form.findChild<QLabel*>("lblmsg")->text();
+            seen << d.text + QStringLiteral(" | ") + form.lblmsgCaption();
         };
         // Every yield: the operator clicks everything again and tries to close.
         int yields = 0;
@@ -231,6 +231,10 @@ private slots:
                                     QStringLiteral("Financial Year Updated Successfully!!! | ") + saved}));
         QCOMPARE(fakes.database.executed().size(), 2);
         QVERIFY(fakes.files.fileExists(QStringLiteral("C:\\Prog\\01042024080000_Data.mdb")));
+        // Two lines on the screen; the caption as it was set.
+        QCOMPARE(form.lblmsgCaption(), saved);
+        QCOMPARE(form.findChild<QLabel*>("lblmsg")->text(),
+                 QStringLiteral("Backup Saved To Disk Location\nC:\\Prog\\Data.mdb"));
     }
 
     void theButtonsReachTheirHandlers()
