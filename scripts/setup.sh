@@ -34,5 +34,5 @@ register_driver SQLite3 /usr/share/sqliteodbc/unixodbc.ini
 register_driver FreeTDS /usr/share/tdsodbc/odbcinst.ini
 
 build=${FYEAR_BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=${FYEAR_BUILD_TYPE:-Debug} >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=${FYEAR_BUILD_TYPE:-Debug} -DFYEAR_WERROR=${FYEAR_WERROR:-OFF} >/dev/null
 cmake --build "$build" -j"${FYEAR_JOBS:-2}"

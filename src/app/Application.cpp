@@ -8,22 +8,43 @@
 #include "backup/BackupEntry.h"
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
+#include "platform/console/ConsoleDialogs.h"
 #include "platform/qt/Fonts.h"
+#include "platform/qt/QtDialogs.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 namespace fyear {
 
 namespace {
 
+// The regional settings are read before any window or handler exists, so no
+// handler traps a per-user settings file that cannot be read (a folder in its
+// place, no permission): it is reported here like any other failure, and the
+// run ends with the failed status.
+int startFailed(Dialogs& dialogs, const RunTimeError& error)
+{
+    dialogs.messageBox(error.description(), MsgStyle::Critical, QString());
+    return ExitStatus::Failed;
+}
+
 int runWithoutWindow(const CommandLine& line)
 {
-    RealServices real(line);
-    const Services services = real.services();
+    std::unique_ptr<RealServices> real;
+    try {
+        real = std::make_unique<RealServices>(line);
+    } catch (const RunTimeError& error) {
+        QTextStream in(stdin);
+        QTextStream err(stderr);
+        ConsoleDialogs dialogs(in, err);
+        return startFailed(dialogs, error);
+    }
+    const Services services = real->services();
     if (line.mode == CommandLine::Mode::BackupWindowless) {
         try {
             return runBackupWindowless(services);
@@ -39,8 +60,14 @@ int runWithoutWindow(const CommandLine& line)
 int runWithWindow(const CommandLine& line)
 {
     ensureTahoma();
-    RealServices real(line);
-    return runWindowMode(line.mode, real.services());
+    std::unique_ptr<RealServices> real;
+    try {
+        real = std::make_unique<RealServices>(line);
+    } catch (const RunTimeError& error) {
+        QtDialogs dialogs;
+        return startFailed(dialogs, error);
+    }
+    return runWindowMode(line.mode, real->services());
 }
 
 } // namespace

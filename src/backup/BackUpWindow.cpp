@@ -127,7 +127,7 @@ BackUpOutcome BackUpWindow::startBackup()
         return BackUpOutcome::Done;
     } catch (const RunTimeError& e) {
         EnableButtons(true);
-        services_.dialogs.messageBox(ConnectionStrings::withoutCredentials(e.description(), {BackUpPassword}),
+        services_.dialogs.messageBox(ConnectionStrings::withoutCredentials(e.description(), {BackUpPassword}, {BackUpUserId}),
                                      MsgStyle::OkOnly, QString());
         return BackUpOutcome::Failed;
     }

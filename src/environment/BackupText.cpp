@@ -18,7 +18,9 @@ QString doubled(const QString& text, QChar quote)
 QString backUpConnectionString(const QString& server, const QString& database, const QString& userId,
                                const QString& password)
 {
-    return QStringLiteral("Provider=SQLOLEDB;Server=") + server + QStringLiteral(";Database=") + database
+    return QStringLiteral("Provider=SQLOLEDB;Server=")
+           + ConnectionStrings::checkedName(ConnectionStrings::ServerNameKind, server) + QStringLiteral(";Database=")
+           + ConnectionStrings::checkedName(ConnectionStrings::DatabaseNameKind, database)
            + QStringLiteral(" ;User Id='") + ConnectionStrings::quoted(userId) + QStringLiteral("' ;Password='")
            + ConnectionStrings::quoted(password) + QStringLiteral("' ");
 }

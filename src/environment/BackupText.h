@@ -9,7 +9,9 @@ namespace fyear {
 
 // The connection string of the window's own connection. The login name and the
 // password stand between apostrophes with any apostrophe inside them doubled,
-// so that a password such as o'brien stays one value.
+// so that a password such as o'brien stays one value. Server and database
+// names go through ConnectionStrings::checkedName, which refuses one that
+// would change the text's meaning (RunTimeError 5).
 QString backUpConnectionString(const QString& server, const QString& database, const QString& userId,
                                const QString& password);
 

@@ -1,5 +1,6 @@
 #include "environment/ConnectionStrings.h"
 
+#include "platform/RunTimeError.h"
 #include "platform/Secrets.h"
 
 #include <QRegularExpression>
@@ -12,18 +13,36 @@ const QString Mask = QStringLiteral("****");
 
 } // namespace
 
+QString checkedName(const QString& what, const QString& name)
+{
+    // A connection text ends a value at ";" and reads one that starts with a
+    // quote or brace as quoted, so such a name would say something else than
+    // what the operator configured (Records;Server=OTHER connects to OTHER).
+    const QString value = name.trimmed();
+    QString reason;
+    if (name.contains(u';'))
+        reason = QStringLiteral("it holds \";\"");
+    else if (value.startsWith(u'\'') || value.startsWith(u'"') || value.startsWith(u'{'))
+        reason = QStringLiteral("it starts with %1").arg(value.left(1));
+    if (reason.isEmpty())
+        return name;
+    throw RunTimeError(ErrorNumber::InvalidProcedureCall,
+                       QStringLiteral("The %1 \"%2\" cannot be used to connect: %3.").arg(what, name, reason));
+}
+
 QString access(const QString& databaseFile, bool fromPathFile)
 {
-    return QStringLiteral("DBQ=") + databaseFile
+    return QStringLiteral("DBQ=") + checkedName(QStringLiteral("database file"), databaseFile)
            + (fromPathFile ? AccessTailPathFile : AccessTailProgramFolder);
 }
 
 QString sqlServer(const QString& server, const QString& database, const QString& userId,
                   const QString& password)
 {
-    return QStringLiteral("Provider=SQLOLEDB;Server=") + server + QStringLiteral(";Database=") + database
-           + QStringLiteral(";User Id='") + quoted(userId) + QStringLiteral("';Password='")
-           + quoted(password) + QStringLiteral("'");
+    return QStringLiteral("Provider=SQLOLEDB;Server=") + checkedName(ServerNameKind, server)
+           + QStringLiteral(";Database=") + checkedName(DatabaseNameKind, database)
+           + QStringLiteral(";User Id='") + quoted(userId) + QStringLiteral("';Password='") + quoted(password)
+           + QStringLiteral("'");
 }
 
 QString quoted(const QString& value)
@@ -33,7 +52,7 @@ QString quoted(const QString& value)
     return out;
 }
 
-QString withoutCredentials(const QString& description, const QStringList& secrets)
+QString withoutCredentials(const QString& description, const QStringList& secrets, const QStringList& loginNames)
 {
     // ODBC strings put a value holding ";" in braces, doubling any "}" in it.
     static const QRegularExpression item(
@@ -41,7 +60,7 @@ QString withoutCredentials(const QString& description, const QStringList& secret
         QRegularExpression::CaseInsensitiveOption);
     // The secrets go first: the pattern would cut a value it misreads at the
     // first ";" and leave the rest of the secret standing.
-    QString out = maskSecrets(description, secrets);
+    QString out = maskSecrets(description, secrets, loginNames);
     out.replace(item, QStringLiteral("\\1\\2") + Mask);
     return out;
 }

@@ -23,12 +23,25 @@ inline const QString AccessDatabasePassword = QStringLiteral("tvkqmzrwd");
 inline const QString BuiltInUserId = QStringLiteral("sa");
 inline const QString BuiltInPassword = QStringLiteral("qovnd");
 
-// "DBQ=" + the database file + the tail.
+// What checkedName calls the names it refuses.
+inline const QString ServerNameKind = QStringLiteral("server name");
+inline const QString DatabaseNameKind = QStringLiteral("database name");
+
+// name, when it can stand unquoted as a value of a connection text with the
+// meaning it has (a server, database or file name): one holding ";" or
+// starting with a quote or a brace would end its value early or be read as
+// quoted, and so connect somewhere other than where it says. Such a name is
+// refused before anything connects, with RunTimeError 5 naming what (for
+// example ServerNameKind) and the name. Every connection text built from
+// configured names goes through here, the backup window's included.
+QString checkedName(const QString& what, const QString& name);
+
+// "DBQ=" + the database file + the tail. The file goes through checkedName.
 QString access(const QString& databaseFile, bool fromPathFile);
 
 // "Provider=SQLOLEDB;Server=...;Database=...;User Id='...';Password='...'".
 // The login name and password are quoted (see quoted()); server and database
-// names go in as they are.
+// names go in as they are, once checkedName has let them through.
 QString sqlServer(const QString& server, const QString& database, const QString& userId,
                   const QString& password);
 
@@ -37,9 +50,11 @@ QString sqlServer(const QString& server, const QString& database, const QString&
 QString quoted(const QString& value);
 
 // A description fit to show an operator: the value of every PWD= or
-// Password= item of an echoed connection string, and the given secrets (plain
-// or quoted; one shorter than four characters only where it stands alone),
-// replaced by asterisks.
-QString withoutCredentials(const QString& description, const QStringList& secrets);
+// Password= item of an echoed connection string, and the given secrets where
+// they stand as credentials (see maskSecrets; loginNames stay visible even
+// when a password equals one), replaced by asterisks. The rest of the
+// description is left as the database wrote it.
+QString withoutCredentials(const QString& description, const QStringList& secrets,
+                           const QStringList& loginNames = {});
 
 } // namespace fyear::ConnectionStrings

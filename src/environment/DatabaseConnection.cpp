@@ -45,8 +45,9 @@ QString connectionFailureText(Services& services, const RunState& state, const R
                                     : databaseFile;
         text = missing + QStringLiteral("\r\nNot Found software requires this file to run properly");
     } else {
-        text = ConnectionStrings::withoutCredentials(
-                   error.description(), {state.Password, ConnectionStrings::AccessDatabasePassword})
+        text = ConnectionStrings::withoutCredentials(error.description(),
+                                                     {state.Password, ConnectionStrings::AccessDatabasePassword},
+                                                     {state.UserId})
                + vendorAdvice;
     }
     return text;

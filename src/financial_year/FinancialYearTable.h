@@ -23,7 +23,19 @@ inline const QString IdentityQuery =
     QStringLiteral("Select ColumnProperty(object_Id('FinancialYear'),'SessionID','IsIdentity')");
 
 // The active-year query of the dialect: the Access text only when dbType is
-// exactly "ACC".
+// exactly "ACC". The embedded engine finds with it every stored IsActive that
+// reads as True (1, Access's -1, the text 'True' in any case).
 QString activeYearQuery(const QString& dbType);
+
+// Whether a yes/no cell's text reads as True: the word True in any case, or a
+// number other than 0 (Access writes True as -1). Anything else is False.
+bool readsAsTrue(const QString& cellText);
+
+// A yes/no value as the dialect's statements write it: True or False for
+// "ACC" (exact), 'True' or 'False' for any other type, which every engine
+// stores as its own flag. The rollover writes every flag it inserts or
+// updates through this, so a cell read as True is written back as True
+// whatever form it was stored in.
+QString flagLiteral(const QString& dbType, bool value);
 
 } // namespace fyear::FinancialYearTable

@@ -3,10 +3,13 @@
 #include "environment/Globel.h"
 #include "financial_year/FinancialYearTable.h"
 #include "platform/RegionalSettings.h"
+#include "platform/RunTimeError.h"
 
 namespace fyear {
 
 namespace {
+
+constexpr int LastYear = 9999;
 
 // Numbers come out the way the operator's tools print them: 6, not 6.0.
 QString plainNumber(double value)
@@ -25,7 +28,15 @@ QString NextFinancialYear::nextDate(const QString& dateText, const QString& dbTy
                                     const RegionalSettings& regional)
 {
     const QDate date = regional.toDate(StripDelimiter(dateText, dbType));
-    return regional.formatDate(RegionalSettings::addYears(date, 1));
+    const QDate next = RegionalSettings::addYears(date, 1);
+    // Access, SQL Server and the platform's own date type all end with the
+    // year 9999; a later date could be neither shown as a date nor stored.
+    if (next.year() > LastYear)
+        throw RunTimeError(ErrorNumber::InvalidProcedureCall,
+                           QStringLiteral("The date %1 cannot be moved on by a year: dates end with the year %2.")
+                               .arg(regional.formatDate(date))
+                               .arg(LastYear));
+    return regional.formatDate(next);
 }
 
 QString NextFinancialYear::nextTag(const QString& oldTag, const QString& start, const QString& end)

@@ -14,7 +14,7 @@ public:
     // activeRow: the nine texts of the active row in the table's column order
     // (a null as ""); dbType decides which date delimiter is stripped before a
     // date is read. Throws RunTimeError 13 when SDOFY, EDOFY or ODOFY cannot be
-    // read as a date.
+    // read as a date, 5 when one cannot be moved on by a year (past 9999).
     static QStringList compute(const QStringList& activeRow, const QString& dbType,
                                const RegionalSettings& regional);
 
@@ -23,7 +23,8 @@ public:
     static QString nextSessionId(const QString& sessionId);
 
     // The date text moved on by one calendar year (29 February to 28 February)
-    // and written in the short date format.
+    // and written in the short date format. Throws RunTimeError 5 when the
+    // year would pass 9999.
     static QString nextDate(const QString& dateText, const QString& dbType,
                             const RegionalSettings& regional);
 

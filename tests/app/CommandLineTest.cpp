@@ -5,6 +5,15 @@
 namespace fyear {
 namespace {
 
+// This file includes no printer of its own: the one every test binary gets
+// makes a failed comparison of texts show the texts.
+TEST(TestPrinting, AQStringPrintsAsItsText)
+{
+    EXPECT_EQ(::testing::PrintToString(QStringLiteral("C:\\Prog\\Data.mdb")), "\"C:\\Prog\\Data.mdb\"");
+    EXPECT_EQ(::testing::PrintToString(QStringList{QStringLiteral("a"), QStringLiteral("\u00e9")}),
+              "{ \"a\", \"\u00e9\" }");
+}
+
 CommandLine parse(std::initializer_list<const char*> arguments)
 {
     QStringList list{QStringLiteral("fyear")};

@@ -3,6 +3,8 @@
 
 #include "FyearInstallation.h"
 
+#include <functional>
+
 namespace fyear {
 namespace {
 
@@ -184,6 +186,175 @@ TEST_F(FyearWindowless, ABadCommandLineIsRefused)
     const RunResult r = run({QStringLiteral("--vel"), QStringLiteral("--ka5")});
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.err.contains(QStringLiteral("Usage:")));
+}
+
+// --- Faults found by trying the program as a new operator would ----------------
+
+class FyearWindowlessFaults : public FyearWindowless {
+protected:
+    QString serverFolder() const { return temp.filePath(QStringLiteral("server")); }
+
+    // Ka5 on the embedded server SRV1, database Mivra, login sa / qovnd.
+    void createServer(const QList<FinancialYearRow>& rows, const QString& databaseSetting = QStringLiteral("Mivra"))
+    {
+        FinancialYearDatabase::createServer(serverFolder(), QStringLiteral("Mivra"), QStringLiteral("sa"),
+                                            QStringLiteral("qovnd"), rows,
+                                            FinancialYearDatabase::SessionIdKind::Identity, true);
+        writeFile(QStringLiteral("/Layouts/DBType.dll"), "SQL\r\n");
+        writeFile(QStringLiteral("/Report/DatabaseType.dll"), "1\r\n");
+        IniSettingsStore settings(config);
+        settings.setValue(QStringLiteral("MivraVelZelKa5-1"), QStringLiteral("ActiveData"),
+                          QStringLiteral("DataBaseName"), databaseSetting);
+        settings.setValue(QStringLiteral("MivraVelZelKa5-1"), QStringLiteral("MivraServer"),
+                          QStringLiteral("ServerName"), QStringLiteral("SRV1"));
+        settings.setValue(QStringLiteral("fyear"), QStringLiteral("EmbeddedServers"), QStringLiteral("SRV1"),
+                          serverFolder());
+    }
+    // A statement on the server's database file itself, as another tool would run it.
+    void alterServer(const QString& statement)
+    {
+        EmbeddedConnection connection{RegionalSettings()};
+        connection.openFile(serverFolder() + QStringLiteral("/Mivra.sqlite"));
+        connection.execute(statement);
+    }
+};
+
+TEST_F(FyearWindowlessFaults, EveryStoredTrueIsFoundAsTheActiveYear)
+{
+    // How other tools store a yes/no True: Access's -1, the word in any case, any number but 0.
+    const QString stored[] = {QStringLiteral("-1"), QStringLiteral("'True'"), QStringLiteral("'TRUE'"),
+                              QStringLiteral("2")};
+    for (const bool server : {false, true}) {
+        for (const QString& value : stored) {
+            const QString statement =
+                QStringLiteral("Update FinancialYear Set IsActive=%1 Where SessionID=3").arg(value);
+            SCOPED_TRACE((server ? "server " : "access file ") + statement.toStdString());
+            if (server) {
+                createServer(threeYears());
+                alterServer(statement);
+            } else {
+                createAccess(threeYears());
+                alter(statement);
+            }
+            const RunResult r = run({});
+            EXPECT_EQ(r.status, 0) << r.err.toStdString();
+            ASSERT_EQ(r.out.size(), 7) << r.err.toStdString();
+            EXPECT_EQ(r.out[5].section(u'\t', 5, 5), QStringLiteral("True"));
+            EXPECT_TRUE(r.out[6].startsWith(QStringLiteral("4\t01/04/2025\t31/03/2026\t01/04/2025\t/25-26\tTrue\t")))
+                << r.out[6].toStdString();
+            EXPECT_TRUE(r.out[6].endsWith(QStringLiteral("\tnext")));
+        }
+    }
+}
+
+TEST_F(FyearWindowlessFaults, StoredFalsesAreNotTakenForTheActiveYear)
+{
+    for (const QString& value : {QStringLiteral("0"), QStringLiteral("'False'"), QStringLiteral("'no'"),
+                                 QStringLiteral("Null")}) {
+        SCOPED_TRACE(value.toStdString());
+        createAccess(threeYears());
+        alter(QStringLiteral("Update FinancialYear Set IsActive=%1 Where SessionID=3").arg(value));
+        const RunResult r = run({});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, QStringLiteral("Financial Year: Please Contact Your Vendor!!!\n"));
+        EXPECT_FALSE(r.out.join(u'\n').contains(QStringLiteral("next")));
+    }
+}
+
+TEST_F(FyearWindowlessFaults, AnActiveYearEndingIn9999HasNoNextYear)
+{
+    createAccess(threeYears());
+    alter(QStringLiteral("Update FinancialYear Set SDOFY=#04/01/9998#, EDOFY=#03/31/9999#, ODOFY=#04/01/9998# "
+                         "Where SessionID=3"));
+    const RunResult r = run({});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, QStringLiteral("Financial Year: The date 31/03/9999 cannot be moved on by a year: dates end "
+                                    "with the year 9999.\n"));
+    ASSERT_EQ(r.out.size(), 6) << r.out.join(u'\n').toStdString();
+    EXPECT_TRUE(r.out[5].startsWith(QStringLiteral("3\t01/04/9998\t31/03/9999\t")));
+    EXPECT_FALSE(r.out.join(u'\n').contains(QStringLiteral("10000")));
+}
+
+TEST_F(FyearWindowlessFaults, ALoginFailureKeepsTheServersWordsAndTheLoginName)
+{
+    // A password that is a word of the server's message, and one that is the login name itself.
+    for (const char* login : {"sa:user", "sa:sa"}) {
+        SCOPED_TRACE(login);
+        createServer(threeYears());
+        writeFile(QStringLiteral("/Layouts/DBID.dll"), login);
+        const RunResult r = run({});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("Financial Year: Login failed for user 'sa'. Contact your "
+                                                    "application vendor\n")))
+            << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("****"))) << r.err.toStdString();
+    }
+}
+
+TEST_F(FyearWindowlessFaults, AnUnreadableSettingsFileIsAFailureInEveryMode)
+{
+    // The per-user settings file is a folder.
+    ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/fyear/fyear.ini")));
+    createAccess(threeYears());
+    for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("--backup")}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const RunResult r = run(arguments);
+        EXPECT_EQ(r.status, 2) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("Financial Year: "))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(config + QStringLiteral("/fyear/fyear.ini"))) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("terminate called"))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+}
+
+TEST_F(FyearWindowlessFaults, ANameThatWouldRedirectTheConnectionIsRefused)
+{
+    // A second server that the ";" would reach.
+    const QString other = temp.filePath(QStringLiteral("other"));
+    FinancialYearDatabase::createServer(other, QStringLiteral("Mivra"), QStringLiteral("sa"), QStringLiteral("qovnd"),
+                                        threeYears(), FinancialYearDatabase::SessionIdKind::Identity, true);
+    IniSettingsStore(config).setValue(QStringLiteral("fyear"), QStringLiteral("EmbeddedServers"),
+                                      QStringLiteral("OTHER"), other);
+    createServer(threeYears(), QStringLiteral("Mivra;Server=OTHER"));
+    const RunResult r = run({});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("Financial Year: The database name \"Mivra;Server=OTHER\" cannot be "
+                                                "used to connect: it holds \";\".")))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.join(u'\n').toStdString();
+
+    // The backup window's own connection refuses it alike.
+    const QString destination = temp.filePath(QStringLiteral("dest"));
+    ASSERT_TRUE(QDir().mkpath(destination));
+    writeFile(QStringLiteral("/Layouts/DBBackup.dll"), "sa:qovnd:SRV1;Server=OTHER:Mivra\r\n");
+    const RunResult backup =
+        run({QStringLiteral("--backup")}, (destination + QStringLiteral("/weekly.Bak\n")).toUtf8());
+    EXPECT_EQ(backup.status, 2);
+    EXPECT_TRUE(backup.err.contains(QStringLiteral("The server name \"SRV1;Server=OTHER\" cannot be used to connect")))
+        << backup.err.toStdString();
+    EXPECT_TRUE(QDir(destination).isEmpty());
+}
+
+TEST_F(FyearWindowlessFaults, ADataFileThatIsNoDatabaseIsNamedAsSuch)
+{
+    const QString expected = QStringLiteral("Financial Year: The file ") + program
+                             + QStringLiteral("\\Data.mdb is not a database the program can open.");
+    struct Case { const char* name; std::function<void()> make; };
+    const Case cases[] = {
+        {"text file", [&] { writeFile(QStringLiteral("/Data.mdb"), "Standard Jet DB? no, just text\r\n"); }},
+        {"empty file", [&] { writeFile(QStringLiteral("/Data.mdb"), QByteArray()); }},
+        {"folder", [&] { ASSERT_TRUE(QDir().mkpath(accessFile())); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(accessFile());
+        QDir(accessFile()).removeRecursively();
+        c.make();
+        const RunResult r = run({});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.err.startsWith(expected)) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("river"))) << r.err.toStdString();
+    }
 }
 
 } // namespace

@@ -25,9 +25,10 @@ QString s(const char* text)
     return QString::fromUtf8(text);
 }
 
-class BackUpWindowTest : public ::testing::Test {
-protected:
-    BackUpWindowTest()
+// The window over fresh fakes. The fixture is one; a table of cases builds
+// one per case, so that no case sees what an earlier one left behind.
+struct BackUpBench {
+    BackUpBench()
     {
         fake.clock.set(QDateTime(QDate(2027, 1, 5), QTime(9, 4, 7)));
         // Button changes and dialogs go into the database log, so that one
@@ -40,6 +41,8 @@ protected:
             fake.database.log.calls << s("dialog ") + d.text;
         };
     }
+    BackUpBench(const BackUpBench&) = delete;
+    BackUpBench& operator=(const BackUpBench&) = delete;
 
     // A destination folder with a file name in the boxes and a settings file.
     void readyForBackup(const QString& settings = s("sa:secret:SRV:Records"))
@@ -50,16 +53,20 @@ protected:
         view.setFileNameText(Name);
     }
 
+    // The one dialog shown; a failure, and a dialog that matches nothing, otherwise.
     const test::ShownDialog& onlyDialog() const
     {
+        static const test::ShownDialog none{test::ShownDialog::Message, s("(no dialog)"), -1, s("(none)")};
         EXPECT_EQ(fake.dialogs.shown.size(), 1);
-        return fake.dialogs.shown.front();
+        return fake.dialogs.shown.isEmpty() ? none : fake.dialogs.shown.front();
     }
 
     test::FakeServices fake;
     MemoryBackUpView view;
     BackUpWindow window{fake.services(), view};
 };
+
+class BackUpWindowTest : public ::testing::Test, protected BackUpBench {};
 
 // --- File Location -----------------------------------------------------------
 
@@ -179,24 +186,21 @@ TEST_F(BackUpWindowTest, TypedCharactersAreDiscardedInBothBoxes)
 TEST_F(BackUpWindowTest, MissingDestinationFolderIsToldFirstAndFocusGoesToLocation)
 {
     for (const QString& location : {QString(), s("Z:\\Nowhere"), Folder + s("\n")}) {
-        test::FakeServices f;
-        MemoryBackUpView v;
-        BackUpWindow w(f.services(), v);
-        f.files.addFolder(Folder);
-        f.files.addFile(Folder + s("\\") + Name, s("old"));
-        v.setLocationText(location);
-        v.setFileNameText(Name);
+        BackUpBench b;
+        b.readyForBackup();
+        b.fake.files.addFile(Folder + s("\\") + Name, s("old"));
+        b.view.setLocationText(location);
 
-        w.cmd_DataBackUp_Click();
+        b.window.cmd_DataBackUp_Click();
 
-        ASSERT_EQ(f.dialogs.shown.size(), 1) << location.toStdString();
-        EXPECT_EQ(f.dialogs.shown[0].text, s("Please Select a Valid Location."));
-        EXPECT_EQ(f.dialogs.shown[0].style, MsgStyle::OkOnly | MsgStyle::Critical);
-        EXPECT_EQ(f.dialogs.shown[0].caption, ApplicationTitle);
-        EXPECT_EQ(v.locationFocusRequests(), 1);
-        EXPECT_TRUE(f.files.hasFile(Folder + s("\\") + Name)) << "nothing is deleted before the folder is valid";
-        EXPECT_EQ(f.database.connectionsCreated, 0);
-        EXPECT_TRUE(v.allButtonsEnabled());
+        const test::ShownDialog& d = b.onlyDialog();
+        EXPECT_EQ(d.text, s("Please Select a Valid Location.")) << location.toStdString();
+        EXPECT_EQ(d.style, MsgStyle::OkOnly | MsgStyle::Critical);
+        EXPECT_EQ(d.caption, ApplicationTitle);
+        EXPECT_EQ(b.view.locationFocusRequests(), 1);
+        EXPECT_TRUE(b.fake.files.hasFile(Folder + s("\\") + Name)) << "nothing is deleted before the folder is valid";
+        EXPECT_EQ(b.fake.database.connectionsCreated, 0);
+        EXPECT_TRUE(b.view.allButtonsEnabled());
     }
 }
 
@@ -244,22 +248,17 @@ TEST_F(BackUpWindowTest, SettingsFileGivesFourValuesTrimmedOfSpaces)
         {s(":::"), QString(), QString(), QString(), QString()},
     };
     for (const Case& c : cases) {
-        test::FakeServices f;
-        MemoryBackUpView v;
-        BackUpWindow w(f.services(), v);
-        f.files.addFolder(Folder);
-        f.files.addFile(ServerSettings, c.content);
-        v.setLocationText(Folder);
-        v.setFileNameText(Name);
+        BackUpBench b;
+        b.readyForBackup(c.content);
 
-        w.cmd_DataBackUp_Click();
+        b.window.cmd_DataBackUp_Click();
 
         const std::string label = c.content.toStdString();
-        EXPECT_EQ(w.backUpUserId(), c.user) << label;
-        EXPECT_EQ(w.backUpPassword(), c.password) << label;
-        EXPECT_EQ(w.backUpServer(), c.server) << label;
-        EXPECT_EQ(w.backUpDatabase(), c.database) << label;
-        EXPECT_EQ(f.database.connectionsCreated, 1) << label;
+        EXPECT_EQ(b.window.backUpUserId(), c.user) << label;
+        EXPECT_EQ(b.window.backUpPassword(), c.password) << label;
+        EXPECT_EQ(b.window.backUpServer(), c.server) << label;
+        EXPECT_EQ(b.window.backUpDatabase(), c.database) << label;
+        EXPECT_EQ(b.fake.database.connectionsCreated, 1) << label;
     }
 }
 
@@ -289,26 +288,21 @@ TEST_F(BackUpWindowTest, FileSystemFailuresBeforeConnectingAreShownWithTheirDesc
         {false, s("Simulated failure: read ") + ServerSettings},
     };
     for (const Case& c : cases) {
-        test::FakeServices f;
-        MemoryBackUpView v;
-        BackUpWindow w(f.services(), v);
-        f.files.addFolder(Folder);
-        f.files.addFile(ServerSettings, s("sa:secret:SRV:Records"));
-        f.files.addFile(Folder + s("\\") + Name, s("old"));
-        v.setLocationText(Folder);
-        v.setFileNameText(Name);
+        BackUpBench b;
+        b.readyForBackup();
+        b.fake.files.addFile(Folder + s("\\") + Name, s("old"));
         if (c.failDelete)
-            f.files.failDelete = ErrorNumber::PermissionDenied;
+            b.fake.files.failDelete = ErrorNumber::PermissionDenied;
         else
-            f.files.failRead = ErrorNumber::PermissionDenied;
+            b.fake.files.failRead = ErrorNumber::PermissionDenied;
 
-        w.cmd_DataBackUp_Click();
+        b.window.cmd_DataBackUp_Click();
 
-        ASSERT_EQ(f.dialogs.shown.size(), 1);
-        EXPECT_EQ(f.dialogs.shown[0].text, c.description);
-        EXPECT_EQ(f.dialogs.shown[0].style, MsgStyle::OkOnly);
-        EXPECT_EQ(f.database.connectionsCreated, 0);
-        EXPECT_TRUE(v.allButtonsEnabled());
+        const test::ShownDialog& d = b.onlyDialog();
+        EXPECT_EQ(d.text, c.description);
+        EXPECT_EQ(d.style, MsgStyle::OkOnly);
+        EXPECT_EQ(b.fake.database.connectionsCreated, 0);
+        EXPECT_TRUE(b.view.allButtonsEnabled());
     }
 }
 
@@ -322,14 +316,9 @@ TEST(BackUpWindowSystemType, FollowsTheProgramFolderDrive)
         {"G:\\Mivra", "CLIENT"}, {"\\\\server\\share\\Mivra", "CLIENT"},
     };
     for (const Case& c : cases) {
-        test::FakeServices f;
-        test::FakeProgram program{s(c.folder)};
-        Services services = f.services();
-        Services withFolder{services.files, services.settings, services.clock, services.regional,
-                            services.dialogs, program, services.connections};
-        MemoryBackUpView v;
-        BackUpWindow w(withFolder, v);
-        EXPECT_EQ(w.GetSystemType(), s(c.type)) << c.folder;
+        BackUpBench b;
+        b.fake.program.setProgramFolder(s(c.folder));
+        EXPECT_EQ(b.window.GetSystemType(), s(c.type)) << c.folder;
     }
 }
 
@@ -388,33 +377,29 @@ TEST_F(BackUpWindowTest, FailuresOfTheServerAreShownAndTheButtonsEnabledAgain)
           s("buttons on"), s("dialog Database 'Records' does not exist.")}},
     };
     for (const Case& c : cases) {
-        test::FakeServices f;
-        MemoryBackUpView v;
-        BackUpWindow w(f.services(), v);
-        v.onButtonChanged = [&f](BackUpButton b, bool on) {
-            if (b == BackUpButton::CmdExit)
-                f.database.log.calls << (on ? s("buttons on") : s("buttons off"));
+        BackUpBench b;
+        // The exit button is watched here: it is the last one enabled again.
+        b.view.onButtonChanged = [&b](BackUpButton button, bool on) {
+            if (button == BackUpButton::CmdExit)
+                b.fake.database.log.calls << (on ? s("buttons on") : s("buttons off"));
         };
-        f.dialogs.onShow = [&f](const test::ShownDialog& d) { f.database.log.calls << s("dialog ") + d.text; };
-        f.files.addFolder(Folder);
-        f.files.addFile(ServerSettings, s("sa:secret:SRV:Records"));
-        v.setLocationText(Folder);
-        v.setFileNameText(Name);
+        b.readyForBackup();
         if (c.failOpen)
-            f.database.failOpen = s(c.description);
+            b.fake.database.failOpen = s(c.description);
         else {
-            f.database.failStatementContaining = s("Backup Database");
-            f.database.failDescription = s(c.description);
+            b.fake.database.failStatementContaining = s("Backup Database");
+            b.fake.database.failDescription = s(c.description);
         }
 
-        w.cmd_DataBackUp_Click();
+        b.window.cmd_DataBackUp_Click();
 
-        ASSERT_GE(f.database.log.calls.size(), c.tail.size());
-        EXPECT_EQ(f.database.log.calls.mid(f.database.log.calls.size() - c.tail.size()), c.tail) << c.description;
-        ASSERT_EQ(f.dialogs.shown.size(), 1);
-        EXPECT_EQ(f.dialogs.shown[0].style, MsgStyle::OkOnly);
-        EXPECT_EQ(f.dialogs.shown[0].caption, ApplicationTitle);
-        EXPECT_TRUE(v.allButtonsEnabled());
+        const QStringList& calls = b.fake.database.log.calls;
+        ASSERT_GE(calls.size(), c.tail.size());
+        EXPECT_EQ(calls.mid(calls.size() - c.tail.size()), c.tail) << c.description;
+        const test::ShownDialog& d = b.onlyDialog();
+        EXPECT_EQ(d.style, MsgStyle::OkOnly);
+        EXPECT_EQ(d.caption, ApplicationTitle);
+        EXPECT_TRUE(b.view.allButtonsEnabled());
     }
 }
 
@@ -444,23 +429,39 @@ TEST_F(BackUpWindowTest, PasswordNeverReachesTheOperator)
         {s("o'brien"), s("Login failed (password o'brien)")},
     };
     for (const Case& c : cases) {
-        test::FakeServices f;
-        MemoryBackUpView v;
-        BackUpWindow w(f.services(), v);
-        f.files.addFolder(Folder);
-        f.files.addFile(ServerSettings, s("sa:") + c.password + s(":SRV:Records"));
-        v.setLocationText(Folder);
-        v.setFileNameText(Name);
-        f.database.failOpen = c.description;
+        BackUpBench b;
+        b.readyForBackup(s("sa:") + c.password + s(":SRV:Records"));
+        b.fake.database.failOpen = c.description;
 
-        w.cmd_DataBackUp_Click();
+        b.window.cmd_DataBackUp_Click();
 
-        ASSERT_EQ(f.dialogs.shown.size(), 1);
-        const QString shown = f.dialogs.shown[0].text;
+        const QString shown = b.onlyDialog().text;
         EXPECT_FALSE(shown.contains(c.password)) << shown.toStdString();
         EXPECT_FALSE(shown.contains(s("brien"))) << shown.toStdString();
         EXPECT_TRUE(shown.contains(s("****"))) << shown.toStdString();
     }
+}
+
+TEST_F(BackUpWindowTest, TheServersOwnWordsAndTheLoginNameStayInItsMessage)
+{
+    // Passwords that are a word of the message, or the login name itself.
+    for (const QString& password : {s("user"), s("sa")}) {
+        BackUpBench b;
+        b.readyForBackup(s("sa:") + password + s(":SRV:Records"));
+        b.fake.database.failOpen = s("Login failed for user 'sa'.");
+        b.window.cmd_DataBackUp_Click();
+        EXPECT_EQ(b.onlyDialog().text, s("Login failed for user 'sa'.")) << password.toStdString();
+    }
+}
+
+TEST_F(BackUpWindowTest, ANameThatWouldRedirectTheConnectionIsRefusedBeforeItOpens)
+{
+    readyForBackup(s("sa:secret:SRV;Server=OTHER:Records"));
+    window.cmd_DataBackUp_Click();
+    EXPECT_EQ(onlyDialog().text, s("The server name \"SRV;Server=OTHER\" cannot be used to connect: it holds \";\"."));
+    EXPECT_FALSE(fake.database.log.calls.join(u'\n').contains(s("open "))) << "nothing connected";
+    EXPECT_TRUE(fake.database.executed().isEmpty());
+    EXPECT_TRUE(view.allButtonsEnabled());
 }
 
 // --- Exit ----------------------------------------------------------------------

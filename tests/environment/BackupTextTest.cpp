@@ -1,5 +1,7 @@
 #include "environment/BackupText.h"
 
+#include "platform/RunTimeError.h"
+
 #include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,16 @@ TEST(BackupText, ConnectionStringKeepsItsBlanksAndQuotesTheLogin)
               s("Provider=SQLOLEDB;Server=SRV;Database=Records ;User Id='o''neil' ;Password='it''s' "));
     EXPECT_EQ(backUpConnectionString(QString(), QString(), QString(), QString()),
               s("Provider=SQLOLEDB;Server=;Database= ;User Id='' ;Password='' "));
+}
+
+TEST(BackupText, ConnectionStringRefusesANameThatWouldRedirectIt)
+{
+    EXPECT_THROW(backUpConnectionString(s("SRV;Server=OTHER"), s("Records"), s("sa"), s("pw")), RunTimeError);
+    EXPECT_THROW(backUpConnectionString(s("SRV"), s("Records;Server=OTHER"), s("sa"), s("pw")), RunTimeError);
+    EXPECT_THROW(backUpConnectionString(s("SRV"), s("{Records}"), s("sa"), s("pw")), RunTimeError);
+    // The login and password are quoted, so a ";" in them changes nothing.
+    EXPECT_EQ(backUpConnectionString(s("SRV"), s("Records"), s("s;a"), s("p;w")),
+              s("Provider=SQLOLEDB;Server=SRV;Database=Records ;User Id='s;a' ;Password='p;w' "));
 }
 
 TEST(BackupText, StatementEscapesBracketAndApostrophe)

@@ -1,5 +1,7 @@
 #include "environment/ConnectionStrings.h"
 
+#include "platform/RunTimeError.h"
+
 #include <gtest/gtest.h>
 
 namespace fyear {
@@ -48,6 +50,35 @@ INSTANTIATE_TEST_SUITE_P(
                 QStringLiteral("Provider=SQLOLEDB;Server=SRV;Database=DB;User Id='o''brien';Password='it''s'';x'")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ConnectionStrings, NamesThatWouldChangeTheTextsMeaningAreRefused)
+{
+    struct Case { const char* name; const char* reason; };
+    const Case refused[] = {
+        {"Records;Server=OTHER", "it holds \";\""}, {";", "it holds \";\""}, {"Rec;", "it holds \";\""},
+        {"'Records'", "it starts with '"}, {" \"Records\"", "it starts with \""}, {"{Records}", "it starts with {"},
+    };
+    for (const Case& c : refused) {
+        const QString name = QString::fromUtf8(c.name);
+        try {
+            ConnectionStrings::sqlServer(QStringLiteral("SRV"), name, QStringLiteral("sa"), QStringLiteral("pw"));
+            ADD_FAILURE() << "accepted " << c.name;
+        } catch (const RunTimeError& e) {
+            EXPECT_EQ(e.number(), ErrorNumber::InvalidProcedureCall);
+            EXPECT_EQ(e.description(), QStringLiteral("The database name \"%1\" cannot be used to connect: %2.")
+                                           .arg(name, QString::fromUtf8(c.reason)));
+        }
+        EXPECT_THROW(ConnectionStrings::sqlServer(name, QStringLiteral("DB"), QString(), QString()), RunTimeError);
+        EXPECT_THROW(ConnectionStrings::access(name, true), RunTimeError);
+    }
+    // Everything else goes in as it is, quotes and brackets inside a name included.
+    for (const char* name : {"HOST\\SQLEXPRESS", "HOST,1433", "Bob's Records", "Re]cords", "a=b", "", " Records "})
+        EXPECT_EQ(ConnectionStrings::checkedName(ConnectionStrings::ServerNameKind, QString::fromUtf8(name)),
+                  QString::fromUtf8(name));
+    EXPECT_EQ(ConnectionStrings::sqlServer(QStringLiteral("HOST\\SQLEXPRESS"), QStringLiteral("Bob's"),
+                                           QStringLiteral("sa"), QStringLiteral("pw")),
+              QStringLiteral("Provider=SQLOLEDB;Server=HOST\\SQLEXPRESS;Database=Bob's;User Id='sa';Password='pw'"));
+}
+
 struct MaskCase {
     const char* name;
     QString description;
@@ -75,6 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("Bad DBQ=C:\\D.mdb;PWD=****;ReadOnly=0;")},
         MaskCase{"SecretAnywhere", QStringLiteral("wrong password hunter2 for sa"), {QStringLiteral("hunter2")},
                  QStringLiteral("wrong password **** for sa")},
+        MaskCase{"PasswordThatIsAWordOfTheMessage", QStringLiteral("Login failed for user 'sa'."),
+                 {QStringLiteral("user")}, QStringLiteral("Login failed for user 'sa'.")},
+        MaskCase{"PlainWordPasswordMaskedAsAnItemsValue", QStringLiteral("bad PWD=user;UID=sa for user sa"),
+                 {QStringLiteral("user")}, QStringLiteral("bad PWD=****;UID=sa for user sa")},
         MaskCase{"ShortSecretNotMaskedInsideWords", QStringLiteral("Login failed"), {QStringLiteral("a")},
                  QStringLiteral("Login failed")},
         MaskCase{"ShortSecretMaskedAlone", QStringLiteral("password 'ab' refused"), {QStringLiteral("ab")},

@@ -152,6 +152,27 @@ TEST(NextFinancialYear, AnUnreadableDateInAnyDateColumnIsATypeMismatch)
     }
 }
 
+TEST(NextFinancialYear, ADateThatWouldPassTheYear9999IsAnError)
+{
+    // The last date that can move on, and the first ones that cannot, in each date column.
+    EXPECT_EQ(NextFinancialYear::nextDate(QStringLiteral("31/12/9998"), Acc, DayMonthYear), QStringLiteral("31/12/9999"));
+    for (int column = 1; column <= 3; ++column) {
+        for (const char* text : {"31/03/9999", "01/01/9999", "#31/03/9999#"}) {
+            QStringList active = row("5", "01/04/9998", "31/03/9998", "01/04/9998", "/98-99");
+            active[column] = QString::fromUtf8(text);
+            try {
+                NextFinancialYear::compute(active, Acc, DayMonthYear);
+                ADD_FAILURE() << "column " << column << " text " << text << " moved on";
+            } catch (const RunTimeError& e) {
+                EXPECT_EQ(e.number(), ErrorNumber::InvalidProcedureCall);
+                EXPECT_EQ(e.description(), QStringLiteral("The date %1 cannot be moved on by a year: dates end with "
+                                                          "the year 9999.")
+                                               .arg(QString::fromUtf8(text).remove(u'#')));
+            }
+        }
+    }
+}
+
 TEST(NextFinancialYear, TheOtherDialectsDelimiterIsNotStripped)
 {
     // On SQL Server "#" is no delimiter, so "#01/04/2023#" is no date there.

@@ -113,6 +113,25 @@ TYPED_TEST(FileSystemContract, FindsFilesAndFoldersWithEitherSeparator)
     EXPECT_FALSE(fs.folderExists(QString()));
 }
 
+TYPED_TEST(FileSystemContract, NamesDifferingOnlyInCaseFollowThePlatform)
+{
+    this->world.addFile(this->at(QStringLiteral("Layouts/Data.mdb")), QStringLiteral("db"));
+    FileSystem& fs = this->fs();
+    const QString otherCase = this->at(QStringLiteral("LAYOUTS/data.MDB"));
+    if (test::LocalNamesAreCaseSensitive) {
+        EXPECT_FALSE(fs.fileExists(otherCase));
+        EXPECT_FALSE(fs.folderExists(this->at(QStringLiteral("layouts"))));
+        EXPECT_EQ(errorNumberOf([&] { fs.readAll(otherCase); }), ErrorNumber::FileNotFound);
+        // A second file whose name differs only in case is another file.
+        fs.writeText(this->at(QStringLiteral("Layouts/DATA.mdb")), QStringLiteral("other"));
+        EXPECT_EQ(fs.readAll(this->at(QStringLiteral("Layouts/Data.mdb"))), QStringLiteral("db"));
+        EXPECT_EQ(fs.readAll(this->at(QStringLiteral("Layouts/DATA.mdb"))), QStringLiteral("other"));
+    } else {
+        EXPECT_TRUE(fs.fileExists(otherCase));
+        EXPECT_EQ(fs.readAll(otherCase), QStringLiteral("db"));
+    }
+}
+
 TYPED_TEST(FileSystemContract, HiddenEntriesExistButAreNotListed)
 {
     const QString file = this->at(QStringLiteral(".secret.dll"));

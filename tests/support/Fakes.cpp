@@ -4,18 +4,24 @@
 
 namespace fyear::test {
 
+QString MemorySettingsStore::address(const QString& application, const QString& section, const QString& key)
+{
+    // Names match without regard to case, as in the real stores.
+    return (application + u'\n' + section + u'\n' + key).toCaseFolded();
+}
+
 QString MemorySettingsStore::value(const QString& application, const QString& section,
                                    const QString& key) const
 {
     if (failReads)
-        throw RunTimeError(ErrorNumber::DatabaseError, QStringLiteral("Simulated settings failure"));
-    return values_.value(application + u'|' + section + u'|' + key);
+        throw RunTimeError(ErrorNumber::PathFileAccessError, QStringLiteral("Simulated settings failure"));
+    return values_.value(address(application, section, key));
 }
 
 void MemorySettingsStore::setValue(const QString& application, const QString& section,
                                    const QString& key, const QString& value)
 {
-    values_[application + u'|' + section + u'|' + key] = value;
+    values_[address(application, section, key)] = value;
 }
 
 int ScriptedDialogs::messageBox(const QString& text, int style, const QString& caption)

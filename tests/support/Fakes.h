@@ -22,13 +22,17 @@
 
 namespace fyear::test {
 
+// Settings in memory. Application, section and key match without regard to
+// case, as in IniSettingsStore and the registry (SettingsStoreTest holds both
+// to one contract).
 class MemorySettingsStore : public SettingsStore {
 public:
     QString value(const QString& application, const QString& section, const QString& key) const override;
     void setValue(const QString& application, const QString& section, const QString& key,
                   const QString& value) override;
-    bool failReads = false; // value() throws RunTimeError
+    bool failReads = false; // value() throws RunTimeError 75, as an unreadable file does
 private:
+    static QString address(const QString& application, const QString& section, const QString& key);
     QMap<QString, QString> values_;
 };
 

@@ -8,7 +8,9 @@ namespace fyear::test {
 
 QString MemoryFileSystem::key(const QString& path)
 {
-    QString k = paths::normalized(path).toLower();
+    QString k = paths::normalized(path);
+    if (!LocalNamesAreCaseSensitive)
+        k = k.toCaseFolded();
     while (k.size() > 1 && k.endsWith(u'/'))
         k.chop(1);
     return k;

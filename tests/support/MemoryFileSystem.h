@@ -10,9 +10,19 @@
 
 namespace fyear::test {
 
+// Whether the machine's own file system tells names apart by case: it does
+// on Linux, so a program that asks for "data.mdb" where the installation
+// holds "Data.mdb" finds nothing there, and its tests must see that too.
+#ifdef Q_OS_WIN
+inline constexpr bool LocalNamesAreCaseSensitive = false;
+#else
+inline constexpr bool LocalNamesAreCaseSensitive = true;
+#endif
+
 // Files and folders in memory. Paths are compared after turning "\" into "/"
-// (and, like Windows, without regard to case). Parent folders of added files
-// are created implicitly. Fault switches let a test break any step.
+// and, like LocalFileSystem on this platform, with regard to case where
+// LocalNamesAreCaseSensitive. Parent folders of added files are created
+// implicitly. Fault switches let a test break any step.
 class MemoryFileSystem : public FileSystem {
 public:
     // Test set-up.

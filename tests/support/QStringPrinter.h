@@ -1,6 +1,8 @@
 #pragma once
 
-// Lets GoogleTest print a QString as its text instead of its bytes.
+// Lets GoogleTest print a QString as its text instead of its bytes. Every
+// test binary includes this first (see CMakeLists.txt), so each translation
+// unit sees the same printer.
 
 #include <QString>
 

@@ -13,6 +13,21 @@
 
 namespace fyear {
 
+namespace {
+
+// Whether the ODBC driver the Access string names could be handed its file:
+// never a folder or an empty file, and only when that driver is installed.
+bool odbcCanOpen(const ConnectionString& parsed)
+{
+    const QFileInfo file(paths::normalized(parsed.databaseFile()));
+    if (!file.isFile() || file.size() == 0)
+        return false;
+    const QString driver = parsed.value(QStringLiteral("Driver")).trimmed();
+    return driver.isEmpty() || OdbcConnection::driverInstalled(driver);
+}
+
+} // namespace
+
 DatabaseConnection::DatabaseConnection(SettingsStore& settings, RegionalSettings regional)
     : settings_(settings), regional_(std::move(regional))
 {
@@ -41,6 +56,13 @@ void DatabaseConnection::open(const QString& connectionString)
         && EmbeddedConnection::isSqliteFile(parsed.databaseFile())) {
         backend = std::make_unique<EmbeddedConnection>(regional_);
         engine = Engine::Embedded;
+    } else if (parsed.form() == ConnectionString::Form::Access && !parsed.databaseFile().isEmpty()
+               && !odbcCanOpen(parsed)) {
+        // Left to the driver manager, the operator would read that the Access
+        // driver is missing, when it is the file that is wrong.
+        throw RunTimeError(ErrorNumber::DatabaseError,
+                           QStringLiteral("The file %1 is not a database the program can open.")
+                               .arg(parsed.databaseFile()));
     } else if (parsed.form() == ConnectionString::Form::SqlServer && !parsed.server().isEmpty()) {
         const QString folder = settings_.value(PlatformSettings::Application,
                                                PlatformSettings::EmbeddedServersSection, parsed.server());

@@ -12,6 +12,9 @@ class SettingsStore;
 // The connection the program uses: open() chooses the engine from the
 // connection string.
 // - An Access string whose DBQ file is an SQLite database: the embedded engine.
+//   One whose file is a folder, is empty, or is of another format with no
+//   ODBC driver of the string's name installed is refused as not a database
+//   the program can open, naming the file.
 // - A SQL Server string whose server name is mapped in the settings
 //   (fyear / EmbeddedServers / <server> = folder): the embedded engine's
 //   server mode on that folder.

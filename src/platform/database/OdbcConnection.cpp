@@ -62,6 +62,33 @@ QString statementMessages(SQLHANDLE statement)
 
 } // namespace
 
+bool OdbcConnection::driverInstalled(const QString& driver)
+{
+    SQLHENV environment = SQL_NULL_HENV;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment)))
+        return false;
+    SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    bool found = false;
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    for (;;) {
+        SQLCHAR name[512] = {};
+        SQLCHAR attributes[2048] = {};
+        SQLSMALLINT nameLength = 0;
+        SQLSMALLINT attributesLength = 0;
+        const SQLRETURN r = SQLDrivers(environment, direction, name, sizeof name, &nameLength, attributes,
+                                       sizeof attributes, &attributesLength);
+        if (!SQL_SUCCEEDED(r))
+            break;
+        direction = SQL_FETCH_NEXT;
+        if (QString::fromLocal8Bit(reinterpret_cast<const char*>(name)).compare(driver, Qt::CaseInsensitive) == 0) {
+            found = true;
+            break;
+        }
+    }
+    SQLFreeHandle(SQL_HANDLE_ENV, environment);
+    return found;
+}
+
 OdbcConnection::OdbcConnection(RegionalSettings regional, QString sqlServerDriver)
     : regional_(std::move(regional)), sqlServerDriver_(std::move(sqlServerDriver))
 {
@@ -78,15 +105,18 @@ void OdbcConnection::open(const QString& connectionString)
         throw RunTimeError(3705, QStringLiteral("Operation is not allowed when the object is open."));
     const ConnectionString parsed = ConnectionString::parse(connectionString);
     const QStringList secrets = {parsed.password(), parsed.value(QStringLiteral("PWD"))};
-    openOdbc(OdbcConnectionString::from(parsed, sqlServerDriver_), secrets);
+    openOdbc(OdbcConnectionString::from(parsed, sqlServerDriver_), secrets,
+             {parsed.userId()});
 }
 
-void OdbcConnection::openOdbc(const QString& odbcConnectionString, const QStringList& secrets)
+void OdbcConnection::openOdbc(const QString& odbcConnectionString, const QStringList& secrets,
+                              const QStringList& loginNames)
 {
     if (state() == StateOpen)
         throw RunTimeError(3705, QStringLiteral("Operation is not allowed when the object is open."));
     close(); // a connection the driver lost still holds its QtSql name
     secrets_ = secrets;
+    loginNames_ = loginNames;
     name_ = QStringLiteral("fyear-odbc-%1").arg(nextConnectionNumber());
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
     if (!db.isValid()) {
@@ -177,7 +207,7 @@ RunTimeError OdbcConnection::failure(const QString& driverText, const QString& d
     QString description = databaseText.trimmed().isEmpty() ? driverText.trimmed() : databaseText.trimmed();
     if (description.isEmpty())
         description = QStringLiteral("The ODBC driver reported a failure without a description.");
-    return RunTimeError(ErrorNumber::DatabaseError, maskSecrets(description, secrets_));
+    return RunTimeError(ErrorNumber::DatabaseError, maskSecrets(description, secrets_, loginNames_));
 }
 
 void OdbcConnection::execute(const QString& sql)

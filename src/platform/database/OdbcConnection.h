@@ -24,11 +24,15 @@ public:
     OdbcConnection(const OdbcConnection&) = delete;
     OdbcConnection& operator=(const OdbcConnection&) = delete;
 
+    // True when the driver manager knows a driver of this name (case ignored).
+    static bool driverInstalled(const QString& driver);
+
     // Maps the string (see OdbcConnectionString) and opens it.
     void open(const QString& connectionString) override;
     // Opens with a string for the driver manager exactly as it stands; the
     // secrets are masked out of every error description of this connection.
-    void openOdbc(const QString& odbcConnectionString, const QStringList& secrets = {});
+    void openOdbc(const QString& odbcConnectionString, const QStringList& secrets = {},
+                  const QStringList& loginNames = {});
     void close() override;
     int state() const override;
 
@@ -56,6 +60,7 @@ private:
     QString sqlServerDriver_;
     QString name_;
     QStringList secrets_;
+    QStringList loginNames_;
     int connectionTimeout_ = 15; // the defaults an ADO connection starts with
     int commandTimeout_ = 30;
 };

@@ -88,6 +88,59 @@ void dropServerOnlyWords(QList<SqlToken>& tokens)
     }
 }
 
+// What a stored yes/no value reads as (see EmbeddedConnection): a number is
+// True unless it is 0, a text is True or False when it says so in any case.
+// A file written by another tool may hold Access's True (-1) or the word
+// itself; a comparison must find what the grid shows as that flag.
+QString readsAsFlag(const QString& column, bool flag)
+{
+    return flag ? QStringLiteral("(CASE WHEN typeof(%1) IN ('integer','real') THEN %1 <> 0 "
+                                 "ELSE lower(%1) = 'true' END)")
+                      .arg(column)
+                : QStringLiteral("(CASE WHEN typeof(%1) IN ('integer','real') THEN %1 = 0 "
+                                 "ELSE lower(%1) = 'false' END)")
+                      .arg(column);
+}
+
+// Rewrites "<yes/no column> = 1" (and "<>", "!=", against 1 or 0, which is
+// what True and False have become by now) in a condition so that it matches
+// every stored value that reads as that flag. Assignments after SET stay as
+// they are: they store 1 or 0.
+void matchFlagsAsRead(QList<SqlToken>& tokens, const QList<qsizetype>& sig,
+                      const std::function<SqlDialectTranslator::ColumnKind(const QString&)>& kindOfColumn)
+{
+    bool assigning = false;
+    for (qsizetype p = 0; p < sig.size(); ++p) {
+        const SqlToken& t = tokens[sig[p]];
+        if (t.isWord("SET"))
+            assigning = true;
+        else if (t.isWord("WHERE") || t.isWord("ON") || t.isWord("HAVING") || t.isWord("WHEN") || t.isSymbol(";"))
+            assigning = false;
+        if (assigning || p + 2 >= sig.size() || !t.isName() || isKeyword(t))
+            continue;
+        const SqlToken& op = tokens[sig[p + 1]];
+        const SqlToken& value = tokens[sig[p + 2]];
+        const bool equal = op.isSymbol("=");
+        if (!(equal || op.isSymbol("<>") || op.isSymbol("!=")) || value.kind != SqlToken::Number
+            || (value.text != u"1" && value.text != u"0"))
+            continue;
+        if (kindOfColumn(t.name()) != SqlDialectTranslator::ColumnKind::Boolean)
+            continue;
+        // A qualified column ("FinancialYear.IsActive") keeps its qualifier.
+        qsizetype first = p;
+        while (first >= 2 && tokens[sig[first - 1]].isSymbol(".") && tokens[sig[first - 2]].isName())
+            first -= 2;
+        QString column;
+        for (qsizetype i = sig[first]; i <= sig[p]; ++i)
+            column += tokens[i].text;
+        const QString test = readsAsFlag(column, value.text == u"1");
+        for (qsizetype i = sig[first]; i <= sig[p + 2]; ++i)
+            tokens[i].text.clear();
+        tokens[sig[first]].text = equal ? test : QStringLiteral("NOT ") + test;
+        p += 2;
+    }
+}
+
 } // namespace
 
 SqlDialectTranslator::SqlDialectTranslator(Dialect dialect, ColumnLookup columns)
@@ -351,15 +404,18 @@ void dropOwnerPrefixes(Statement& statement)
 QString SqlDialectTranslator::translate(const QString& sql) const
 {
     Statement statement = tokenize(sql, dialect_);
+    const Tables tables = lookUpTables(statement, columns_);
+    const auto kindOf = [&tables](const QString& column) { return kindOfColumn(tables, column); };
     if (dialect_ == Dialect::Access) {
         rewriteAccessLiterals(statement);
+        matchFlagsAsRead(statement.tokens, statement.sig, kindOf);
         return SqlTokenizer::join(statement.tokens);
     }
-    const Tables tables = lookUpTables(statement, columns_);
     ValueColumns valueColumns;
     findComparedColumns(statement, valueColumns);
     findInsertedColumns(statement, tables, valueColumns);
     convertQuotedValues(statement, valueColumns, tables);
+    matchFlagsAsRead(statement.tokens, statement.sig, kindOf);
     dropOwnerPrefixes(statement);
     return SqlTokenizer::join(statement.tokens);
 }

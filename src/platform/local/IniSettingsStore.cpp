@@ -168,7 +168,19 @@ QString IniSettingsStore::filePath(const QString& application) const
     // A separator in the name must not reach another folder.
     QString name = application;
     name.replace(u'/', u'_').replace(u'\\', u'_');
-    return root_ + QStringLiteral("/fyear/") + name + QStringLiteral(".ini");
+    name += QStringLiteral(".ini");
+    const QString folder = root_ + QStringLiteral("/fyear");
+    const QString exact = folder + u'/' + name;
+    if (QFileInfo::exists(exact))
+        return exact;
+    // The application name matches without regard to case, as sections and
+    // keys do: a file written as "MIVRA1.ini" serves "Mivra1".
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& entry : entries)
+        if (sameName(entry, name))
+            return folder + u'/' + entry;
+    return exact;
 }
 
 QString IniSettingsStore::value(const QString& application, const QString& section, const QString& key) const

@@ -10,8 +10,8 @@ namespace fyear {
 // <config root>/fyear/<application>.ini, where the config root is
 // $XDG_CONFIG_HOME (default ~/.config). Inside, "[Section]" lines open a
 // section and "Key=value" lines hold values; blank lines and lines starting
-// with ";" or "#" are ignored. Sections and keys match without regard to case,
-// as the registry does.
+// with ";" or "#" are ignored. Application names (the file's name), sections
+// and keys match without regard to case, as the registry does.
 //
 // The files are meant to be edited by hand, so a value is taken literally up
 // to the end of its line, blanks around it removed: "HOST\SQLEXPRESS" and
@@ -28,7 +28,8 @@ public:
     explicit IniSettingsStore(QString configRoot = {});
 
     static QString defaultConfigRoot();
-    // The file that holds the settings of application.
+    // The file that holds the settings of application: an existing file
+    // whose name matches without regard to case, else <application>.ini.
     QString filePath(const QString& application) const;
 
     // Throws RunTimeError 5 for an empty application, section or key, 75 when

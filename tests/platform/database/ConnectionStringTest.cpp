@@ -122,20 +122,53 @@ TEST(ConnectionString, MalformedStringsFailWithoutShowingTheirText)
     }
 }
 
-TEST(ConnectionString, MaskingHidesEverySecret)
+TEST(ConnectionString, MaskingHidesEverySecretWhereItStandsAsOne)
 {
     EXPECT_EQ(maskSecrets(QStringLiteral("login x failed for pw x1"), {QStringLiteral("x1"), QString()}),
               QStringLiteral("login x failed for pw ****"));
+    // The "(x)" after the item is a word of the message, not a credential.
     EXPECT_EQ(maskSecrets(QStringLiteral("server does not exist; pw=x (x)"), {QStringLiteral("x")}),
-              QStringLiteral("server does not exist; pw=**** (****)"));
+              QStringLiteral("server does not exist; pw=**** (x)"));
+    // A secret that is no word of any language is masked wherever it appears.
     EXPECT_EQ(maskSecrets(QStringLiteral("[FreeTDS]Secr;et'9 rejected for aSecr;et'9b"),
-                                       {QStringLiteral("Secr;et'9")}),
+                          {QStringLiteral("Secr;et'9")}),
               QStringLiteral("[FreeTDS]**** rejected for a****b"));
     // The forms an echoed connection string writes.
     EXPECT_EQ(maskSecrets(QStringLiteral("bad DRIVER={X};PWD={a;b}}c};UID=sa"), {QStringLiteral("a;b}c")}),
               QStringLiteral("bad DRIVER={X};PWD={****};UID=sa"));
     EXPECT_EQ(maskSecrets(QStringLiteral("bad Password='it''s mine'"), {QStringLiteral("it's mine")}),
               QStringLiteral("bad Password='****'"));
+}
+
+TEST(ConnectionString, MaskingLeavesTheServersOwnWordsAndTheLoginName)
+{
+    struct Case { const char* text; QStringList secrets; QStringList logins; const char* shown; };
+    const Case cases[] = {
+        // A password that is an ordinary word of the message.
+        {"Login failed for user 'sa'.", {QStringLiteral("user")}, {QStringLiteral("sa")},
+         "Login failed for user 'sa'."},
+        {"Cannot open database \"Records\" requested by the login.", {QStringLiteral("login")}, {},
+         "Cannot open database \"Records\" requested by the login."},
+        // The login name shown even when the password is the same text.
+        {"Login failed for user 'sa'.", {QStringLiteral("sa")}, {QStringLiteral("sa")},
+         "Login failed for user 'sa'."},
+        {"User Id='sa';Password='sa' refused", {QStringLiteral("sa")}, {QStringLiteral("sa")},
+         "User Id='sa';Password='****' refused"},
+        // A plain-word password where it stands as one: after the password
+        // word, or as a whole quoted value.
+        {"bad password user for sa", {QStringLiteral("user")}, {QStringLiteral("sa")}, "bad password **** for sa"},
+        {"near 'user': syntax; user unknown", {QStringLiteral("user")}, {}, "near '****': syntax; user unknown"},
+        // A password with more than letters that equals the login name stays
+        // visible as the login name.
+        {"Login failed for user 'sa1'.", {QStringLiteral("sa1")}, {QStringLiteral("sa1")},
+         "Login failed for user 'sa1'."},
+        // A secret inside a longer word stays.
+        {"passwords expire; pw=abc", {QStringLiteral("abc")}, {}, "passwords expire; pw=****"},
+        {"password for user 'sa' expired", {QStringLiteral("f")}, {QStringLiteral("sa")},
+         "password for user 'sa' expired"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(maskSecrets(QString::fromUtf8(c.text), c.secrets, c.logins), QString::fromUtf8(c.shown)) << c.text;
 }
 
 } // namespace

@@ -1,0 +1,110 @@
+#include "platform/SettingsStore.h"
+
+#include "platform/RunTimeError.h"
+#include "platform/local/IniSettingsStore.h"
+#include "support/Fakes.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace fyear {
+namespace {
+
+// One contract for the real settings store and its fake, so that a handler
+// test on the fake predicts the program on the real one. Names match without
+// regard to case in both: the program's settings were written for the
+// registry, which ignores case, and an operator editing the INI file by hand
+// may write "[activedata]".
+
+struct IniWorld {
+    QTemporaryDir root;
+    IniSettingsStore store{root.path()};
+    // The store exists but cannot be read: its file is a folder.
+    void breakReads(const QString& application) { QDir().mkpath(store.filePath(application)); }
+};
+
+struct MemoryWorld {
+    test::MemorySettingsStore store;
+    void breakReads(const QString&) { store.failReads = true; }
+};
+
+template <typename World>
+class SettingsStoreContract : public ::testing::Test {
+protected:
+    World world;
+    SettingsStore& store() { return world.store; }
+    const QString app = QStringLiteral("MivraVelZelKa5-1");
+};
+
+using Worlds = ::testing::Types<IniWorld, MemoryWorld>;
+TYPED_TEST_SUITE(SettingsStoreContract, Worlds);
+
+TYPED_TEST(SettingsStoreContract, MissingValuesReadAsEmptyText)
+{
+    SettingsStore& store = this->store();
+    EXPECT_EQ(store.value(this->app, QStringLiteral("ActiveData"), QStringLiteral("DataBaseName")), QString());
+    store.setValue(this->app, QStringLiteral("MivraServer"), QStringLiteral("ServerName"), QStringLiteral("SRV"));
+    EXPECT_EQ(store.value(this->app, QStringLiteral("ActiveData"), QStringLiteral("DataBaseName")), QString());
+    EXPECT_EQ(store.value(this->app, QStringLiteral("MivraServer"), QStringLiteral("Other")), QString());
+    EXPECT_EQ(store.value(QStringLiteral("Other"), QStringLiteral("MivraServer"), QStringLiteral("ServerName")),
+              QString());
+}
+
+TYPED_TEST(SettingsStoreContract, ValuesReadBackExactlyAndTheLastWriteWins)
+{
+    SettingsStore& store = this->store();
+    const QString values[] = {QStringLiteral("HOST\\SQLEXPRESS"), QStringLiteral("HOST,1433"),
+                              QStringLiteral("  padded  "), QStringLiteral("\"quoted\""),
+                              QStringLiteral("Records;Server=OTHER"), QStringLiteral("MixedCase")};
+    for (const QString& value : values) {
+        store.setValue(this->app, QStringLiteral("ActiveData"), QStringLiteral("DataBaseName"), value);
+        EXPECT_EQ(store.value(this->app, QStringLiteral("ActiveData"), QStringLiteral("DataBaseName")), value);
+    }
+}
+
+TYPED_TEST(SettingsStoreContract, NamesMatchWithoutRegardToCase)
+{
+    SettingsStore& store = this->store();
+    store.setValue(this->app, QStringLiteral("ActiveData"), QStringLiteral("DataBaseName"), QStringLiteral("Rec"));
+    EXPECT_EQ(store.value(QStringLiteral("MIVRAVELZELKA5-1"), QStringLiteral("activedata"),
+                          QStringLiteral("DATABASENAME")),
+              QStringLiteral("Rec"));
+    // Writing under other letter cases replaces the one value.
+    store.setValue(QStringLiteral("mivravelzelka5-1"), QStringLiteral("ACTIVEDATA"), QStringLiteral("databasename"),
+                   QStringLiteral("Rec2"));
+    EXPECT_EQ(store.value(this->app, QStringLiteral("ActiveData"), QStringLiteral("DataBaseName")),
+              QStringLiteral("Rec2"));
+}
+
+TYPED_TEST(SettingsStoreContract, ApplicationsSectionsAndKeysKeepTheirOwnValues)
+{
+    SettingsStore& store = this->store();
+    store.setValue(this->app, QStringLiteral("ActiveData"), QStringLiteral("DataBaseName"), QStringLiteral("A"));
+    store.setValue(this->app, QStringLiteral("MivraServer"), QStringLiteral("DataBaseName"), QStringLiteral("B"));
+    store.setValue(this->app, QStringLiteral("ActiveData"), QStringLiteral("ServerName"), QStringLiteral("C"));
+    store.setValue(QStringLiteral("MivraVelZelKa5-2"), QStringLiteral("ActiveData"), QStringLiteral("DataBaseName"),
+                   QStringLiteral("D"));
+    EXPECT_EQ(store.value(this->app, QStringLiteral("ActiveData"), QStringLiteral("DataBaseName")), QStringLiteral("A"));
+    EXPECT_EQ(store.value(this->app, QStringLiteral("MivraServer"), QStringLiteral("DataBaseName")), QStringLiteral("B"));
+    EXPECT_EQ(store.value(this->app, QStringLiteral("ActiveData"), QStringLiteral("ServerName")), QStringLiteral("C"));
+    EXPECT_EQ(store.value(QStringLiteral("MivraVelZelKa5-2"), QStringLiteral("ActiveData"),
+                          QStringLiteral("DataBaseName")),
+              QStringLiteral("D"));
+}
+
+TYPED_TEST(SettingsStoreContract, AStoreThatCannotBeReadThrowsRunTimeError)
+{
+    this->world.breakReads(this->app);
+    try {
+        this->store().value(this->app, QStringLiteral("ActiveData"), QStringLiteral("DataBaseName"));
+        FAIL() << "an unreadable store must not read as empty";
+    } catch (const RunTimeError& e) {
+        EXPECT_EQ(e.number(), ErrorNumber::PathFileAccessError);
+        EXPECT_FALSE(e.description().isEmpty());
+    }
+}
+
+} // namespace
+} // namespace fyear

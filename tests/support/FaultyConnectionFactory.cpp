@@ -1,0 +1,121 @@
+#include "support/FaultyConnectionFactory.h"
+
+#include <utility>
+
+namespace fyear::test {
+
+// Forwards to the real connection once the factory's switches let a step pass.
+class FaultyConnection : public Connection {
+public:
+    FaultyConnection(FaultyConnectionFactory& factory, std::unique_ptr<Connection> real)
+        : factory_(factory), real_(std::move(real))
+    {
+    }
+
+    void open(const QString& connectionString) override
+    {
+        factory_.beforeOpen();
+        real_->open(connectionString);
+    }
+    void close() override { real_->close(); }
+    int state() const override { return real_->state(); }
+    void setConnectionTimeout(int seconds) override { real_->setConnectionTimeout(seconds); }
+    void setCommandTimeout(int seconds) override { real_->setCommandTimeout(seconds); }
+    void setCursorLocation(int location) override { real_->setCursorLocation(location); }
+
+    void execute(const QString& sql) override
+    {
+        factory_.beforeStatement(sql, true);
+        real_->execute(sql);
+    }
+    RecordSet openRecordSet(const QString& sql, CursorType cursor) override
+    {
+        factory_.beforeStatement(sql, false);
+        return real_->openRecordSet(sql, cursor);
+    }
+    void beginTransaction() override { real_->beginTransaction(); }
+    void commit() override
+    {
+        factory_.beforeCommit();
+        real_->commit();
+    }
+    void rollback() override { real_->rollback(); }
+
+private:
+    FaultyConnectionFactory& factory_;
+    std::unique_ptr<Connection> real_;
+};
+
+FaultyConnectionFactory::FaultyConnectionFactory(ConnectionFactory& real) : real_(real) {}
+
+std::unique_ptr<Connection> FaultyConnectionFactory::createConnection()
+{
+    return std::make_unique<FaultyConnection>(*this, real_.createConnection());
+}
+
+void FaultyConnectionFactory::failNextOpen(InjectedFault fault)
+{
+    open_ = {true, std::move(fault)};
+}
+
+void FaultyConnectionFactory::failExecute(int nth, InjectedFault fault)
+{
+    nthExecute_ = {nth > 0, std::move(fault)};
+    executesLeft_ = nth;
+}
+
+void FaultyConnectionFactory::failNextStatementStartingWith(const QString& start, InjectedFault fault)
+{
+    startingWith_ = {!start.trimmed().isEmpty(), std::move(fault)};
+    start_ = start.trimmed();
+}
+
+void FaultyConnectionFactory::failNextCommit(InjectedFault fault)
+{
+    commit_ = {true, std::move(fault)};
+}
+
+void FaultyConnectionFactory::fire(Switch& sw)
+{
+    sw.armed = false;
+    ++fired_;
+    throw RunTimeError(sw.fault.number, sw.fault.description);
+}
+
+void FaultyConnectionFactory::beforeOpen()
+{
+    if (open_.armed)
+        fire(open_);
+}
+
+void FaultyConnectionFactory::beforeStatement(const QString& sql, bool isExecute)
+{
+    if (startingWith_.armed && sql.trimmed().startsWith(start_, Qt::CaseInsensitive))
+        fire(startingWith_);
+    if (isExecute && nthExecute_.armed && --executesLeft_ == 0)
+        fire(nthExecute_);
+}
+
+void FaultyConnectionFactory::beforeCommit()
+{
+    if (commit_.armed)
+        fire(commit_);
+}
+
+void FaultyFileSystem::failNextCopy(InjectedFault fault)
+{
+    copyArmed_ = true;
+    copyFault_ = std::move(fault);
+}
+
+void FaultyFileSystem::copyFile(const QString& source, const QString& target)
+{
+    if (copyArmed_) {
+        copyArmed_ = false;
+        ++fired_;
+        throw RunTimeError(copyFault_.number, copyFault_.description);
+    }
+    real_.copyFile(source, target);
+}
+
+} // namespace fyear::test

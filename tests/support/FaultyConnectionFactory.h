@@ -1,0 +1,103 @@
+#pragma once
+
+// Fault injection around the real services, in the manner of LevelDB's
+// SpecialEnv: the real embedded engine and the real files do the work, and a
+// switch makes one chosen step fail instead. A test then looks at what the
+// database and the files really hold after the failure, not at a log of calls.
+//
+// Every switch fires once: the step it names throws RunTimeError without
+// reaching the real service, the switch turns itself off, and the steps after
+// it run for real again.
+
+#include "platform/Connection.h"
+#include "platform/FileSystem.h"
+#include "platform/RunTimeError.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace fyear::test {
+
+// The error a fired switch throws.
+struct InjectedFault {
+    int number = ErrorNumber::DatabaseError;
+    QString description = QStringLiteral("Injected failure");
+};
+
+// Makes the real factory's connections, each wrapped so that the switches
+// below (shared by every connection it made) can fail one open, statement or
+// commit.
+class FaultyConnectionFactory : public ConnectionFactory {
+public:
+    // real must outlive this factory and every connection it makes.
+    explicit FaultyConnectionFactory(ConnectionFactory& real);
+    std::unique_ptr<Connection> createConnection() override;
+
+    // The next open() fails; the connection stays closed.
+    void failNextOpen(InjectedFault fault = {});
+    // The nth execute() from now fails (1: the next one), on whichever
+    // connection it comes; the statements before it run.
+    void failExecute(int nth, InjectedFault fault = {});
+    // The next statement (execute or openRecordSet) whose text starts with
+    // start, blanks before it and case ignored, fails.
+    void failNextStatementStartingWith(const QString& start, InjectedFault fault = {});
+    // The next commit() fails; the transaction stays open, so the caller's
+    // rollback decides what the table keeps.
+    void failNextCommit(InjectedFault fault = {});
+
+    // How many switches have fired so far.
+    int faultsFired() const { return fired_; }
+
+private:
+    friend class FaultyConnection;
+    struct Switch {
+        bool armed = false;
+        InjectedFault fault;
+    };
+    [[noreturn]] void fire(Switch& sw);
+    void beforeOpen();
+    void beforeStatement(const QString& sql, bool isExecute);
+    void beforeCommit();
+
+    ConnectionFactory& real_;
+    Switch open_;
+    Switch nthExecute_;
+    int executesLeft_ = 0;
+    Switch startingWith_;
+    QString start_;
+    Switch commit_;
+    int fired_ = 0;
+};
+
+// A file system whose next copy fails, around a real one (usually
+// LocalFileSystem). Everything else goes straight through.
+class FaultyFileSystem : public FileSystem {
+public:
+    explicit FaultyFileSystem(FileSystem& real) : real_(real) {}
+
+    // The next copyFile() fails before anything is written, with 70 as a
+    // refused copy does; the target keeps what it held.
+    void failNextCopy(InjectedFault fault = {ErrorNumber::PermissionDenied, QStringLiteral("Injected copy failure")});
+    int faultsFired() const { return fired_; }
+
+    bool fileExists(const QString& path) const override { return real_.fileExists(path); }
+    bool folderExists(const QString& path) const override { return real_.folderExists(path); }
+    bool fileListed(const QString& path) const override { return real_.fileListed(path); }
+    bool folderListed(const QString& path) const override { return real_.folderListed(path); }
+    void createFolder(const QString& path) override { real_.createFolder(path); }
+    void setAttributesNormal(const QString& path) override { real_.setAttributesNormal(path); }
+    void copyFile(const QString& source, const QString& target) override;
+    void deleteFile(const QString& path) override { real_.deleteFile(path); }
+    QString readAll(const QString& path) const override { return real_.readAll(path); }
+    QStringList readLines(const QString& path) const override { return real_.readLines(path); }
+    void writeText(const QString& path, const QString& text) override { real_.writeText(path, text); }
+
+private:
+    FileSystem& real_;
+    bool copyArmed_ = false;
+    InjectedFault copyFault_;
+    int fired_ = 0;
+};
+
+} // namespace fyear::test
