@@ -9,19 +9,19 @@ namespace {
 {
     throw RunTimeError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
 }
+
+[[noreturn]] void invalidCount()
+{
+    throw RunTimeError(ErrorNumber::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
+}
 }
 
-MemoryGrid::MemoryGrid()
+MemoryGrid::MemoryGrid() : texts_(std::size_t(rows_) * std::size_t(cols_)), widths_(std::size_t(cols_), -1)
 {
-    resize();
 }
 
-void MemoryGrid::resize()
+void MemoryGrid::clampCurrent()
 {
-    cells_.resize(rows_);
-    for (auto& row : cells_)
-        row.resize(cols_);
-    widths_.resize(cols_, -1);
     row_ = qBound(0, row_, qMax(0, rows_ - 1));
     col_ = qBound(0, col_, qMax(0, cols_ - 1));
 }
@@ -29,25 +29,37 @@ void MemoryGrid::resize()
 void MemoryGrid::setRows(int count)
 {
     if (count < 0)
-        throw RunTimeError(ErrorNumber::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
+        invalidCount();
     // Rows that are cut off are forgotten, so a row that comes back is empty.
-    if (count < rows_)
-        cells_.resize(count);
+    if (count < rows_) {
+        texts_.resize(std::size_t(count) * std::size_t(cols_));
+        backs_.removeIf([count](const QHash<quint64, QColor>::iterator& it) { return int(it.key() >> 32) >= count; });
+    }
+    // The array grows by a share of its size, so rows added one at a time
+    // cost a constant amount each.
+    texts_.resize(std::size_t(count) * std::size_t(cols_));
     rows_ = count;
-    resize();
+    clampCurrent();
 }
 
 void MemoryGrid::setCols(int count)
 {
     if (count < 0)
-        throw RunTimeError(ErrorNumber::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
-    if (count < cols_) {
-        for (auto& row : cells_)
-            row.resize(count);
-        widths_.resize(count);
+        invalidCount();
+    if (count != cols_) {
+        std::vector<QString> texts(std::size_t(rows_) * std::size_t(count));
+        const int kept = qMin(count, cols_);
+        for (int r = 0; r < rows_; ++r)
+            for (int c = 0; c < kept; ++c)
+                texts[std::size_t(r) * std::size_t(count) + std::size_t(c)] = std::move(texts_[at(r, c)]);
+        texts_ = std::move(texts);
+        if (count < cols_)
+            backs_.removeIf(
+                [count](const QHash<quint64, QColor>::iterator& it) { return int(it.key() & 0xffffffffu) >= count; });
     }
+    widths_.resize(std::size_t(count), -1);
     cols_ = count;
-    resize();
+    clampCurrent();
 }
 
 void MemoryGrid::check(int row, int col) const
@@ -71,25 +83,25 @@ void MemoryGrid::checkCol(int col) const
 QString MemoryGrid::textMatrix(int row, int col) const
 {
     check(row, col);
-    return cells_[row][col].text;
+    return texts_[at(row, col)];
 }
 
 void MemoryGrid::setTextMatrix(int row, int col, const QString& text)
 {
     check(row, col);
-    cells_[row][col].text = text;
+    texts_[at(row, col)] = text;
 }
 
 void MemoryGrid::setColWidth(int col, int twips)
 {
     checkCol(col);
-    widths_[col] = twips;
+    widths_[std::size_t(col)] = twips;
 }
 
 int MemoryGrid::colWidth(int col) const
 {
     checkCol(col);
-    return widths_[col];
+    return widths_[std::size_t(col)];
 }
 
 void MemoryGrid::setRow(int row)
@@ -107,13 +119,16 @@ void MemoryGrid::setCol(int col)
 void MemoryGrid::setCellBackColor(const QColor& colour)
 {
     check(row_, col_);
-    cells_[row_][col_].back = colour;
+    if (colour.isValid())
+        backs_.insert(key(row_, col_), colour);
+    else
+        backs_.remove(key(row_, col_));
 }
 
 QColor MemoryGrid::cellBackColor(int row, int col) const
 {
     check(row, col);
-    return cells_[row][col].back;
+    return backs_.value(key(row, col));
 }
 
 } // namespace fyear

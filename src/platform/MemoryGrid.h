@@ -2,13 +2,18 @@
 
 #include "platform/Grid.h"
 
-#include <QList>
-#include <QVector>
+#include <QHash>
+
+#include <vector>
 
 namespace fyear {
 
 // A grid held in memory: the grid of the windowless mode, and the grid that
 // logic tests read back.
+//
+// The cells lie row after row in one array, so adding a row or writing a
+// cell costs the same however many rows there are already; colours, given to
+// few cells, are kept apart by cell.
 class MemoryGrid : public Grid {
 public:
     MemoryGrid();
@@ -34,16 +39,14 @@ public:
     int allowUserResizing() const { return allowUserResizing_; }
 
 private:
-    struct Cell {
-        QString text;
-        QColor back;
-    };
     // A column width or current row needs only its own index in range, so a
     // grid without rows still takes column widths.
     void check(int row, int col) const;
     void checkRow(int row) const;
     void checkCol(int col) const;
-    void resize();
+    void clampCurrent();
+    static quint64 key(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
+    std::size_t at(int row, int col) const { return std::size_t(row) * std::size_t(cols_) + std::size_t(col); }
 
     int rows_ = 2;
     int cols_ = 2;
@@ -51,8 +54,9 @@ private:
     int col_ = 1;
     int scrollBars_ = 0;
     int allowUserResizing_ = 0;
-    QVector<QVector<Cell>> cells_;
-    QVector<int> widths_;
+    std::vector<QString> texts_; // rows_ * cols_, row after row
+    QHash<quint64, QColor> backs_;
+    std::vector<int> widths_;
 };
 
 } // namespace fyear

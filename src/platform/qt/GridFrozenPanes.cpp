@@ -21,9 +21,17 @@ GridFrozenPanes::GridFrozenPanes(QTableWidget* table)
             [this] { row_->horizontalScrollBar()->setValue(table_->horizontalScrollBar()->value()); });
     connect(column_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
             [this] { column_->verticalScrollBar()->setValue(table_->verticalScrollBar()->value()); });
-    const auto later = [this] { QTimer::singleShot(0, this, [this] { update(); }); };
+    // Many rows or columns may come in one go before the window is drawn
+    // again: the panes are placed once after them.
+    const auto later = [this] {
+        if (pending_)
+            return;
+        pending_ = true;
+        QTimer::singleShot(0, this, [this] { update(); });
+    };
     connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { update(); });
-    connect(table_->verticalHeader(), &QHeaderView::sectionResized, this, [this] { update(); });
+    connect(table_->verticalHeader(), &QHeaderView::sectionResized, this,
+            [this](int row, int, int height) { rowResized(row, height); });
     QAbstractItemModel* model = table_->model();
     connect(model, &QAbstractItemModel::rowsInserted, this, later);
     connect(model, &QAbstractItemModel::rowsRemoved, this, later);
@@ -58,8 +66,33 @@ QTableView* GridFrozenPanes::makePane()
     return pane;
 }
 
+void GridFrozenPanes::syncDefaults(QTableView* pane)
+{
+    const int height = table_->verticalHeader()->defaultSectionSize();
+    if (pane->verticalHeader()->defaultSectionSize() != height)
+        pane->verticalHeader()->setDefaultSectionSize(height);
+    const int width = table_->horizontalHeader()->defaultSectionSize();
+    if (pane->horizontalHeader()->defaultSectionSize() != width)
+        pane->horizontalHeader()->setDefaultSectionSize(width);
+}
+
+void GridFrozenPanes::rowResized(int row, int height)
+{
+    if (row == 0) {
+        update();
+        return;
+    }
+    // Only the left column's pane shows rows below the fixed one. A new
+    // default height reaches every row of the table one by one: the pane
+    // takes it for all its rows at once.
+    syncDefaults(column_);
+    if (row < column_->model()->rowCount() && column_->rowHeight(row) != height)
+        column_->setRowHeight(row, height);
+}
+
 void GridFrozenPanes::update()
 {
+    pending_ = false;
     const int rows = table_->rowCount();
     const int cols = table_->columnCount();
     const QRect viewport = table_->viewport()->geometry();
@@ -78,10 +111,16 @@ void GridFrozenPanes::update()
         pane->setGridStyle(table_->gridStyle());
         pane->setHorizontalScrollMode(table_->horizontalScrollMode());
         pane->setVerticalScrollMode(table_->verticalScrollMode());
+        // Rows are few columns wide but may be many: each pane's rows take
+        // the table's default height, and a row of another height is
+        // followed as it changes (rowResized), so placing the panes never
+        // visits every row.
+        syncDefaults(pane);
         for (int c = 0; c < cols; ++c)
-            pane->setColumnWidth(c, table_->columnWidth(c));
-        for (int r = 0; r < rows; ++r)
-            pane->setRowHeight(r, table_->rowHeight(r));
+            if (pane->columnWidth(c) != table_->columnWidth(c))
+                pane->setColumnWidth(c, table_->columnWidth(c));
+        if (rows > 0 && pane->rowHeight(0) != table_->rowHeight(0))
+            pane->setRowHeight(0, table_->rowHeight(0));
     }
 
     row_->setGeometry(viewport.x(), viewport.y(), viewport.width(), qMin(fixedHeight, viewport.height()));

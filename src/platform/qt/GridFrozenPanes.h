@@ -30,6 +30,8 @@ protected:
 
 private:
     QTableView* makePane();
+    void syncDefaults(QTableView* pane);
+    void rowResized(int row, int height);
     // Scrolls back until a cell other than a fixed one is clear of the panes.
     void keepInSight(const QModelIndex& index);
 
@@ -37,6 +39,7 @@ private:
     QTableView* row_;
     QTableView* column_;
     QTableView* corner_;
+    bool pending_ = false;
 };
 
 } // namespace fyear

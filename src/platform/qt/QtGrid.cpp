@@ -7,6 +7,7 @@
 #include "platform/qt/GridHeadingDelegate.h"
 
 #include <QBrush>
+#include <QEvent>
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -23,6 +24,31 @@ namespace {
 {
     throw RunTimeError(ErrorNumber::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
 }
+
+// Rows as high as a line of the table's font, as on the FlexGrid.
+void fitRowsToFont(QTableWidget* table)
+{
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() +
+                                                   form::twipsToPixels(60, table->logicalDpiY()));
+}
+
+// Fits the rows again when the table's font changes (a window sets its own
+// after the grid is made). A child of the table.
+class GridFontWatch : public QObject {
+public:
+    explicit GridFontWatch(QTableWidget* table) : QObject(table), table_(table) { table->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == table_ && event->type() == QEvent::FontChange)
+            fitRowsToFont(table_);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTableWidget* table_;
+};
 
 const QString gridLineStyle = QStringLiteral("QTableView { gridline-color: rgb(128, 128, 128); }");
 
@@ -55,10 +81,13 @@ void QtGrid::setUp()
 {
     table_->horizontalHeader()->hide();
     table_->verticalHeader()->hide();
-    // Rows as high as their text, as on the FlexGrid, also after the window
-    // sets its font; a grid of a few financial years makes that cheap.
+    // Rows as high as a line of the table's font, as on the FlexGrid, also
+    // after the window sets its font. Every row has the same height, so that
+    // adding a row never measures or moves the ones already there.
     table_->verticalHeader()->setMinimumSectionSize(1);
-    table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    fitRowsToFont(table_);
+    new GridFontWatch(table_);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Tab goes on to the next control, as from any other one; the arrow keys
     // move within the grid.
