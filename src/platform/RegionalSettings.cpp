@@ -15,6 +15,15 @@ RegionalSettings::RegionalSettings(QString shortDateFormat) : shortDate_(std::mo
 {
     if (shortDate_.trimmed().isEmpty())
         shortDate_ = DefaultShortDate;
+    // Qt's date formatting takes time growing faster than the format's length.
+    if (shortDate_.size() > MaxShortDateLength)
+        throw RunTimeError(ErrorNumber::InvalidProcedureCall,
+                           QStringLiteral("The short date format (%1 / %2 / %3) is %4 characters long; a short date "
+                                          "format has at most %5 characters.")
+                               .arg(PlatformSettings::Application, PlatformSettings::RegionalSection,
+                                    PlatformSettings::ShortDateKey)
+                               .arg(shortDate_.size())
+                               .arg(MaxShortDateLength));
 }
 
 RegionalSettings RegionalSettings::fromStore(const SettingsStore& store)
@@ -102,7 +111,12 @@ QDate windowed(const QDate& date)
 
 std::optional<QDate> RegionalSettings::readDate(const QString& text) const
 {
-    const QString date = splitOffTime(text.trimmed());
+    const QString trimmed = text.trimmed();
+    // No date is that long; the readers below take time growing faster
+    // than the text.
+    if (trimmed.size() > MaxDateTextLength)
+        return std::nullopt;
+    const QString date = splitOffTime(trimmed);
     if (date.isEmpty())
         return std::nullopt;
     const QLocale c = QLocale::c();

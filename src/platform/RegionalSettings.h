@@ -15,7 +15,14 @@ class SettingsStore;
 class RegionalSettings {
 public:
     static inline const QString DefaultShortDate = QStringLiteral("dd/MM/yyyy");
+    // The longest short date format taken (real ones are a few dozen
+    // characters at most), and the longest text read as a date: a date in
+    // such a format with a time of day after it fits easily.
+    static constexpr qsizetype MaxShortDateLength = 64;
+    static constexpr qsizetype MaxDateTextLength = 256;
 
+    // Throws RunTimeError 5 (invalid procedure call) for a format longer than
+    // MaxShortDateLength; a blank one is the default.
     explicit RegionalSettings(QString shortDateFormat = DefaultShortDate);
     // The short date format of the per-user store (fyear / Regional / ShortDate),
     // or the default when none is set.
@@ -36,7 +43,8 @@ public:
     // without leading zeros), "dd/MMM/yyyy", ISO "yyyy-MM-dd", each optionally
     // followed by a time of day; surrounding blanks are ignored. A short date
     // format with a two-digit year reads 00 to 29 as 2000 to 2029 and 30 to 99
-    // as 1930 to 1999. nullopt when the text is not a date.
+    // as 1930 to 1999. nullopt when the text is not a date, as is any text
+    // longer than MaxDateTextLength once its blanks are trimmed.
     std::optional<QDate> readDate(const QString& text) const;
     // As readDate, but throws RunTimeError 13 (type mismatch) for a non-date.
     QDate toDate(const QString& text) const;

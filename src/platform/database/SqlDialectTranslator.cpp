@@ -1,5 +1,6 @@
 #include "platform/database/SqlDialectTranslator.h"
 
+#include "platform/RegionalSettings.h"
 #include "platform/RunTimeError.h"
 
 #include <QHash>
@@ -163,7 +164,12 @@ std::optional<QDateTime> SqlDialectTranslator::readDateLiteral(const QString& te
 {
     static const QRegularExpression withTime(QStringLiteral(
         "^(.*?)(?:[ T]+(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?\\s*([AaPp][Mm])?)?$"));
-    const QRegularExpressionMatch m = withTime.match(text.trimmed());
+    const QString trimmed = text.trimmed();
+    // No date literal is that long; the expression takes time growing faster
+    // than the text.
+    if (trimmed.size() > RegionalSettings::MaxDateTextLength)
+        return std::nullopt;
+    const QRegularExpressionMatch m = withTime.match(trimmed);
     if (!m.hasMatch())
         return std::nullopt;
     const QString datePart = m.captured(1).trimmed();
