@@ -7,10 +7,14 @@
 
 #include <functional>
 
+struct sqlite3;
+
 namespace fyear {
 
-// Writes a copy of an embedded database file through SQLite's online backup,
-// which copies a consistent state while other connections use the source.
+// Writes a copy of an embedded database file: a consistent state of it while
+// other connections (and other programs) use the source. A read transaction
+// holds the source still while its bytes are copied as a file is copied (page
+// by page through SQLite's online backup for a database in write-ahead mode).
 // The copy goes to a new file beside the target, readable by no more people
 // than the source file, and only a complete copy replaces the target, in one
 // rename: whatever fails, an earlier file under the target's name stays as it
@@ -47,6 +51,10 @@ public:
     static QFileDevice::Permissions copyPermissions(QFileDevice::Permissions source);
 
 private:
+    Result readLock(sqlite3* db) const;
+    static Result fileBytes(const QString& sourceFile, const QString& partialFile);
+    Result pageByPage(sqlite3* source, const QString& partialFile) const;
+
     LockWait& lockWait_;
     qint64 timeoutMs_;
     Replace replace_;

@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "platform/RunTimeError.h"
 #include "platform/Text.h"
+#include "platform/local/FileCopy.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -140,19 +141,10 @@ void LocalFileSystem::copyFile(const QString& source, const QString& target)
     if (!out.open(QIODevice::WriteOnly))
         fail(ErrorNumber::PermissionDenied, out.errorString(), target);
 
-    constexpr qint64 chunkSize = 1 << 20;
-    for (;;) {
-        const QByteArray chunk = in.read(chunkSize);
-        if (chunk.isEmpty()) {
-            if (in.error() != QFileDevice::NoError) {
-                const QString reason = in.errorString();
-                out.cancelWriting();
-                fail(ErrorNumber::PermissionDenied, reason, source);
-            }
-            break;
-        }
-        if (out.write(chunk) != chunk.size())
-            break; // commit() below reports the write error and drops the temporary file
+    const filecopy::Result copied = filecopy::copyAll(in, out);
+    if (!copied.ok) {
+        out.cancelWriting();
+        fail(ErrorNumber::PermissionDenied, copied.detail, copied.sourceFailed ? source : target);
     }
     if (out.flush()) {
         out.setPermissions(sourceInfo.permissions());
