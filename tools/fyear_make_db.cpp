@@ -2,6 +2,8 @@
 // database file, or a folder that the embedded engine serves as a SQL Server.
 
 #include "platform/RunTimeError.h"
+#include "platform/database/DatabasePadding.h"
+#include "platform/database/EmbeddedServerFolder.h"
 #include "platform/database/FinancialYearDatabase.h"
 #include "platform/database/MakeDbCommandLine.h"
 
@@ -29,11 +31,15 @@ int main(int argc, char* argv[])
         break;
     }
     try {
-        if (!command.toServer)
+        if (!command.toServer) {
             FinancialYearDatabase::createFile(command.file, command.rows, command.kind, command.replace);
-        else
+            padDatabase(command.file, command.padMebibytes);
+        } else {
             FinancialYearDatabase::createServer(command.serverFolder, command.database, command.userId,
                                                 command.password, command.rows, command.kind, command.replace);
+            padDatabase(EmbeddedServerFolder(command.serverFolder).databasePath(command.database),
+                        command.padMebibytes);
+        }
     } catch (const RunTimeError& e) {
         err << e.description() << "\n";
         return 1;

@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 
+#include <limits>
 #include <optional>
 
 namespace fyear {
@@ -23,9 +24,16 @@ fyear / EmbeddedServers / <server name> = <folder>):
 Rows, either or both:
   --years N --next-start DATE   N years, SessionID 1 to N, the last one active, whose
                                 successor starts on DATE (tags "/yy-yy", ODOFY = start).
+  --companies K                 the N years once for each of K companies (codes <code>1
+                                to <code>K), numbered on; only the last year of the last
+                                company is active (a large table: --years 100 --companies 1000).
   --row "ID,SDOFY,EDOFY,ODOFY,Tag,IsActive,CompanyCode,IsFreshCounterStart,IsDatabaseBreak"
                                 one row (repeatable); dates as YYYY-MM-DD or DD/MMM/YYYY,
                                 flags True/False or 1/0; an empty date is stored as null.
+
+Size:
+  --pad-mib M                   adds a table Attachment holding M MiB of blobs (a large
+                                database: --pad-mib 1024).
 
 Example: fyear_make_db --file /tmp/Data.mdb --years 5 --next-start 2027-04-01 --company C)";
 
@@ -116,7 +124,13 @@ MakeDbCommandLine MakeDbCommandLine::parse(const QStringList& arguments)
                                  QStringLiteral("values"));
     const QCommandLineOption replace(QStringLiteral("replace"),
                                      QStringLiteral("Replace an existing database file."));
-    parser.addOptions({file, serverFolder, database, login, identity, years, nextStart, company, row, replace});
+    const QCommandLineOption companies(QStringLiteral("companies"),
+                                       QStringLiteral("Generate the years for this many companies."),
+                                       QStringLiteral("K"));
+    const QCommandLineOption padMib(QStringLiteral("pad-mib"),
+                                    QStringLiteral("Add a table of this many MiB of blobs."), QStringLiteral("M"));
+    parser.addOptions(
+        {file, serverFolder, database, login, identity, years, nextStart, company, row, replace, companies, padMib});
     command.helpText = parser.helpText();
     if (!parser.parse(arguments)) {
         command.outcome = Outcome::Unreadable;
@@ -139,7 +153,31 @@ MakeDbCommandLine MakeDbCommandLine::parse(const QStringList& arguments)
         const auto start = readDate(parser.value(nextStart));
         if (!number || count < 1 || !start || !start->isValid())
             return refused(command, QStringLiteral("--years needs a positive number and --next-start a date."));
-        command.rows = FinancialYearDatabase::generate(count, *start, parser.value(company));
+        int companyCount = 1;
+        if (parser.isSet(companies)) {
+            companyCount = parser.value(companies).toInt(&number);
+            if (!number || companyCount < 1)
+                return refused(command, QStringLiteral("--companies needs a positive number."));
+        }
+        if (qint64(count) * companyCount > std::numeric_limits<int>::max())
+            return refused(command, QStringLiteral("--years times --companies is too many rows."));
+        command.rows.reserve(qsizetype(count) * companyCount);
+        for (int k = 1; k <= companyCount; ++k) {
+            const QString code = companyCount == 1 ? parser.value(company) : parser.value(company) + QString::number(k);
+            QList<FinancialYearRow> generated =
+                FinancialYearDatabase::generate(count, *start, code, qint64(k - 1) * count + 1);
+            if (k < companyCount)
+                generated.last().isActive = false;
+            command.rows.append(generated);
+        }
+    } else if (parser.isSet(companies)) {
+        return refused(command, QStringLiteral("--companies needs --years."));
+    }
+    if (parser.isSet(padMib)) {
+        bool number = false;
+        command.padMebibytes = parser.value(padMib).toInt(&number);
+        if (!number || command.padMebibytes < 0)
+            return refused(command, QStringLiteral("--pad-mib needs a number of MiB."));
     }
     for (const QString& text : parser.values(row)) {
         const auto parsed = readRow(text);

@@ -28,6 +28,7 @@ struct MakeDbCommandLine {
     FinancialYearDatabase::SessionIdKind kind = FinancialYearDatabase::SessionIdKind::Plain;
     bool replace = false;
     QList<FinancialYearRow> rows;
+    int padMebibytes = 0; // blobs added beside the table, to make a large database
 
     // arguments as main receives them, the program name first.
     static MakeDbCommandLine parse(const QStringList& arguments);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace fyear {
+
+// Makes a database large without touching its FinancialYear table: a table
+// Attachment (Id, Data) of one-MiB blobs, for runs on a database of realistic
+// size. Throws RunTimeError when the file cannot be opened or written.
+void padDatabase(const QString& sqliteFile, int mebibytes);
+
+} // namespace fyear
