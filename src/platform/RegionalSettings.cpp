@@ -24,6 +24,7 @@ RegionalSettings::RegionalSettings(QString shortDateFormat) : shortDate_(std::mo
                                     PlatformSettings::ShortDateKey)
                                .arg(shortDate_.size())
                                .arg(MaxShortDateLength));
+    pieces_ = compile(shortDate_);
 }
 
 RegionalSettings RegionalSettings::fromStore(const SettingsStore& store)
@@ -32,9 +33,110 @@ RegionalSettings RegionalSettings::fromStore(const SettingsStore& store)
                                         PlatformSettings::ShortDateKey));
 }
 
+namespace {
+
+const char* const MonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
+                                  "July",    "August",   "September", "October", "November", "December"};
+const char* const DayNames[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+
+void appendNumber(QString& out, int value, int width)
+{
+    const QString digits = QString::number(value);
+    for (qsizetype i = digits.size(); i < width; ++i)
+        out += u'0';
+    out += digits;
+}
+
+} // namespace
+
+std::vector<RegionalSettings::Piece> RegionalSettings::compile(const QString& format)
+{
+    std::vector<Piece> pieces;
+    const auto literal = [&pieces](const QString& text) {
+        if (pieces.empty() || !pieces.back().field.isNull())
+            pieces.push_back({QChar(), 0, QString()});
+        pieces.back().text += text;
+    };
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        if (c == u'\'') {
+            // Quoted text; '' is a quote, inside quotes or outside.
+            if (i + 1 < format.size() && format[i + 1] == u'\'') {
+                literal(QStringLiteral("'"));
+                i += 2;
+                continue;
+            }
+            qsizetype j = i + 1;
+            QString text;
+            for (; j < format.size(); ++j) {
+                if (format[j] == u'\'') {
+                    if (j + 1 < format.size() && format[j + 1] == u'\'') {
+                        text += u'\'';
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+                text += format[j];
+            }
+            if (j >= format.size())
+                return {}; // an unclosed quote: Qt's own reading
+            literal(text);
+            i = j + 1;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < format.size() && format[j] == c)
+            ++j;
+        const int run = int(j - i);
+        if (c == u'd' || c == u'M') {
+            if (run > 4)
+                return {};
+            pieces.push_back({c, run, QString()});
+        } else if (c == u'y') {
+            if (run != 2 && run != 4)
+                return {};
+            pieces.push_back({c, run, QString()});
+        } else if (c.isLetter()) {
+            return {}; // a time field or a letter Qt may read: Qt formats it
+        } else {
+            literal(format.mid(i, run));
+        }
+        i = j;
+    }
+    return pieces;
+}
+
 QString RegionalSettings::formatDate(const QDate& date) const
 {
-    return QLocale::c().toString(date, shortDate_);
+    if (pieces_.empty() || !date.isValid() || date.year() < 1 || date.year() > 9999)
+        return QLocale::c().toString(date, shortDate_);
+    QString out;
+    out.reserve(shortDate_.size() + 8);
+    for (const Piece& piece : pieces_) {
+        if (piece.field.isNull()) {
+            out += piece.text;
+        } else if (piece.field == u'd') {
+            if (piece.length <= 2)
+                appendNumber(out, date.day(), piece.length);
+            else if (piece.length == 3)
+                out += QLatin1StringView(DayNames[date.dayOfWeek() - 1], 3);
+            else
+                out += QLatin1StringView(DayNames[date.dayOfWeek() - 1]);
+        } else if (piece.field == u'M') {
+            if (piece.length <= 2)
+                appendNumber(out, date.month(), piece.length);
+            else if (piece.length == 3)
+                out += QLatin1StringView(MonthNames[date.month() - 1], 3);
+            else
+                out += QLatin1StringView(MonthNames[date.month() - 1]);
+        } else if (piece.length == 2) {
+            appendNumber(out, date.year() % 100, 2);
+        } else {
+            appendNumber(out, date.year(), 4);
+        }
+    }
+    return out;
 }
 
 QString RegionalSettings::formatDateTime(const QDateTime& dateTime) const

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace fyear {
 
@@ -55,6 +56,21 @@ public:
     static qint64 daysBetween(const QDate& from, const QDate& to);
 
 private:
+    // The short date format read once into pieces, so that formatting a date
+    // does not read the format again: a field (d, dd, ddd, dddd, M, MM, MMM,
+    // MMMM, yy, yyyy) or literal text. Empty when the format holds anything
+    // else; Qt then formats it.
+    struct Piece {
+        QChar field; // u'd', u'M', u'y', or null for literal text
+        int length = 0;
+        QString text;
+    };
+    // The pieces of a format made only of day, month and year fields,
+    // literal text and quoted text (as Qt reads them); none for any other.
+    static std::vector<Piece> compile(const QString& format);
+
+    std::vector<Piece> pieces_;
+
     QString shortDate_;
 };
 

@@ -1,7 +1,6 @@
 #include "platform/database/ValueText.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -32,20 +31,57 @@ QString flagColumnText(const QString& text)
     return isNumber ? flagText(number != 0) : text;
 }
 
+// Reads count ASCII digits at text[at]; -1 when they are not all digits.
+int digitsAt(QStringView text, qsizetype at, int count)
+{
+    if (at + count > text.size())
+        return -1;
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = text[at + i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// ISO text as the engine stores dates: "yyyy-MM-dd", optionally followed by
+// " HH:mm", ":ss" and a fraction of a second (read in one pass).
 QString dateColumnText(const QString& text, const RegionalSettings& regional)
 {
-    static const QRegularExpression iso(
-        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
-    const QRegularExpressionMatch m = iso.match(text.trimmed());
-    if (!m.hasMatch())
+    const QStringView t = QStringView(text).trimmed();
+    const int year = digitsAt(t, 0, 4);
+    const int month = digitsAt(t, 5, 2);
+    const int day = digitsAt(t, 8, 2);
+    if (year < 0 || month < 0 || day < 0 || t[4] != u'-' || t[7] != u'-')
         return text;
-    const QDate date = QDate::fromString(m.captured(1), Qt::ISODate);
-    const QTime time = m.captured(2).isEmpty()
-                           ? QTime(0, 0)
-                           : QTime(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    int hour = 0, minute = 0, second = 0;
+    qsizetype at = 10;
+    if (at < t.size()) {
+        if ((t[at] != u' ' && t[at] != u'T') || (hour = digitsAt(t, at + 1, 2)) < 0 || at + 3 >= t.size() ||
+            t[at + 3] != u':' || (minute = digitsAt(t, at + 4, 2)) < 0)
+            return text;
+        at += 6;
+        if (at < t.size()) {
+            if (t[at] != u':' || (second = digitsAt(t, at + 1, 2)) < 0)
+                return text;
+            at += 3;
+            if (at < t.size()) {
+                if (t[at] != u'.' || at + 1 >= t.size())
+                    return text;
+                for (++at; at < t.size(); ++at)
+                    if (t[at] < u'0' || t[at] > u'9')
+                        return text;
+            }
+        }
+    }
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
     if (!date.isValid() || !time.isValid())
         return text;
-    return regional.formatDateTime(QDateTime(date, time));
+    // In UTC: a local time would be looked up in the time zone, for nothing.
+    return regional.formatDateTime(QDateTime(date, time, Qt::UTC));
 }
 
 } // namespace
