@@ -6,6 +6,7 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -42,10 +43,17 @@ bool inKernel(QFileDevice& in, QFileDevice& out, Result& result)
     if (!out.flush() || ::lseek(from, in.pos(), SEEK_SET) < 0)
         return false;
     bool copiedAny = false;
+    // The copy goes in slices, and the disk starts writing each slice while
+    // the next is copied, so that a flush to the disk at the end (a backup
+    // must be on the disk before it replaces the old one) finds little left.
+    constexpr std::size_t slice = std::size_t(32) << 20;
+    off_t written = ::lseek(to, 0, SEEK_CUR);
     for (;;) {
-        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, std::size_t(1) << 30, 0);
+        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, slice, 0);
         if (n > 0) {
             copiedAny = true;
+            ::sync_file_range(to, written, n, SYNC_FILE_RANGE_WRITE);
+            written += n;
             continue;
         }
         if (n == 0)
