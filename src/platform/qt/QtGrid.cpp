@@ -121,13 +121,12 @@ void QtGrid::clampCurrent()
     col_ = qBound(0, col_, qMax(0, table_->columnCount() - 1));
 }
 
-QTableWidgetItem* QtGrid::itemFor(int row, int col)
+QTableWidgetItem* QtGrid::newItem(const QString& text)
 {
-    if (QTableWidgetItem* item = table_->item(row, col))
-        return item;
-    auto* item = new QTableWidgetItem;
+    // Filled before it enters the table: the table's views hear of a new
+    // cell once, not once more for each of its properties.
+    auto* item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    table_->setItem(row, col, item);
     return item;
 }
 
@@ -170,7 +169,10 @@ void QtGrid::setTextMatrix(int row, int col, const QString& text)
 {
     checkRow(row);
     checkCol(col);
-    itemFor(row, col)->setText(text);
+    if (QTableWidgetItem* item = table_->item(row, col))
+        item->setText(text);
+    else
+        table_->setItem(row, col, newItem(text));
 }
 
 void QtGrid::setColWidth(int col, int twips)
@@ -204,11 +206,16 @@ void QtGrid::setCellBackColor(const QColor& colour)
 {
     checkRow(row_);
     checkCol(col_);
-    QTableWidgetItem* item = itemFor(row_, col_);
+    QTableWidgetItem* item = table_->item(row_, col_);
+    const bool added = item == nullptr;
+    if (added)
+        item = newItem(QString());
     if (colour.isValid())
         item->setBackground(QBrush(colour));
     else
         item->setData(Qt::BackgroundRole, QVariant());
+    if (added)
+        table_->setItem(row_, col_, item);
 }
 
 QColor QtGrid::cellBackColor(int row, int col) const

@@ -65,7 +65,7 @@ private:
     void checkRow(int row) const;
     void checkCol(int col) const;
     void clampCurrent();
-    QTableWidgetItem* itemFor(int row, int col);
+    static QTableWidgetItem* newItem(const QString& text);
 
     QPointer<QTableWidget> table_;
     bool owned_ = false;
