@@ -19,7 +19,7 @@ namespace {
 
 constexpr int ObjectNotSet = 91;
 
-const QString Access = QStringLiteral("ACC");
+const QString& Access = DBTypes::Access;
 
 [[noreturn]] void refuse(const QString& text)
 {
