@@ -87,11 +87,11 @@ int runApplication(int argc, char** argv)
     const CommandLine line = CommandLine::parse(arguments);
     if (!line.error.isEmpty()) {
         QTextStream(stderr) << line.error << "\n\n" << CommandLine::usage();
-        return 2;
+        return ExitStatus::Failed;
     }
     if (line.help) {
         QTextStream(stdout) << CommandLine::usage();
-        return 0;
+        return ExitStatus::Ok;
     }
 
     QCoreApplication::setApplicationName(QStringLiteral("fyear"));

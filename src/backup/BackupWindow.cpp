@@ -118,7 +118,7 @@ BackUpOutcome BackUpWindow::startBackup()
         db = services_.connections.createConnection();
         db->setCursorLocation(CursorLocationClient);
         db->open(backUpConnectionString(BackUpServer, BackUpDatabase, BackUpUserId, BackUpPassword));
-        db->setCommandTimeout(0);
+        db->setCommandTimeout(NoTimeLimit);
         EnableButtons(false);
         db->execute(backUpStatement(BackUpDatabase, view_.locationText(), view_.fileNameText()));
         services_.dialogs.messageBox(QStringLiteral("Backup Saved Successfuly To Disk: ") + view_.locationText(),

@@ -136,7 +136,7 @@ void takeLogin(Globel& globel)
 void openSqlServerFirst(Services& services, RunState& state)
 {
     state.Conn = services.connections.createConnection();
-    state.Conn->setConnectionTimeout(0);
+    state.Conn->setConnectionTimeout(NoTimeLimit);
     if (state.Conn->state() == StateOpen)
         state.Conn->close();
     state.Conn->open(state.ConnString);
