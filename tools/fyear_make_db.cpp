@@ -1,11 +1,10 @@
 // Creates an embedded database with a FinancialYear table: an Access-style
 // database file, or a folder that the embedded engine serves as a SQL Server.
 
+#include "make_db/DatabasePadding.h"
+#include "make_db/FinancialYearDatabase.h"
+#include "make_db/MakeDbCommandLine.h"
 #include "platform/RunTimeError.h"
-#include "platform/database/DatabasePadding.h"
-#include "platform/database/EmbeddedServerFolder.h"
-#include "platform/database/FinancialYearDatabase.h"
-#include "platform/database/MakeDbCommandLine.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -37,8 +36,7 @@ int main(int argc, char* argv[])
         } else {
             FinancialYearDatabase::createServer(command.serverFolder, command.database, command.userId,
                                                 command.password, command.rows, command.kind, command.replace);
-            padDatabase(EmbeddedServerFolder(command.serverFolder).databasePath(command.database),
-                        command.padMebibytes);
+            padServerDatabase(command.serverFolder, command.database, command.padMebibytes);
         }
     } catch (const RunTimeError& e) {
         err << e.description() << "\n";

@@ -33,7 +33,7 @@ void MemoryGrid::setRows(int count)
     // Rows that are cut off are forgotten, so a row that comes back is empty.
     if (count < rows_) {
         texts_.resize(std::size_t(count) * std::size_t(cols_));
-        backs_.removeIf([count](const QHash<quint64, QColor>::iterator& it) { return int(it.key() >> 32) >= count; });
+        backs_.removeIf([count](const QHash<quint64, Colour>::iterator& it) { return int(it.key() >> 32) >= count; });
     }
     // The array grows by a share of its size, so rows added one at a time
     // cost a constant amount each.
@@ -55,7 +55,7 @@ void MemoryGrid::setCols(int count)
         texts_ = std::move(texts);
         if (count < cols_)
             backs_.removeIf(
-                [count](const QHash<quint64, QColor>::iterator& it) { return int(it.key() & 0xffffffffu) >= count; });
+                [count](const QHash<quint64, Colour>::iterator& it) { return int(it.key() & 0xffffffffu) >= count; });
     }
     widths_.resize(std::size_t(count), -1);
     cols_ = count;
@@ -116,7 +116,7 @@ void MemoryGrid::setCol(int col)
     col_ = col;
 }
 
-void MemoryGrid::setCellBackColor(const QColor& colour)
+void MemoryGrid::setCellBackColor(const Colour& colour)
 {
     check(row_, col_);
     if (colour.isValid())
@@ -125,7 +125,7 @@ void MemoryGrid::setCellBackColor(const QColor& colour)
         backs_.remove(key(row_, col_));
 }
 
-QColor MemoryGrid::cellBackColor(int row, int col) const
+Colour MemoryGrid::cellBackColor(int row, int col) const
 {
     check(row, col);
     return backs_.value(key(row, col));

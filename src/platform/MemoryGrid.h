@@ -27,8 +27,8 @@ public:
     void setColWidth(int col, int twips) override;
     void setRow(int row) override;
     void setCol(int col) override;
-    void setCellBackColor(const QColor& colour) override;
-    QColor cellBackColor(int row, int col) const override;
+    void setCellBackColor(const Colour& colour) override;
+    Colour cellBackColor(int row, int col) const override;
     void setScrollBars(int which) override { scrollBars_ = which; }
     void setAllowUserResizing(int how) override { allowUserResizing_ = how; }
 
@@ -52,10 +52,10 @@ private:
     int cols_ = 2;
     int row_ = 1;
     int col_ = 1;
-    int scrollBars_ = 0;
-    int allowUserResizing_ = 0;
+    int scrollBars_ = GridScrollBars::None;
+    int allowUserResizing_ = GridResizing::None;
     std::vector<QString> texts_; // rows_ * cols_, row after row
-    QHash<quint64, QColor> backs_;
+    QHash<quint64, Colour> backs_;
     std::vector<int> widths_;
 };
 

@@ -1,0 +1,204 @@
+#include "engine/EmbeddedBackup.h"
+
+#include "platform/local/FileCopy.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace fyear {
+
+namespace {
+
+constexpr int RetryPauseMs = 50;
+
+// An SQLite handle closed when it goes.
+class Handle {
+public:
+    Handle() = default;
+    ~Handle() { sqlite3_close(db_); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    // Returns the engine's description of a failure, empty when open.
+    QString open(const QString& path, int flags, LockWait& lockWait)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr) != SQLITE_OK)
+            return QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "out of memory");
+        lockWait.install(db_);
+        return QString();
+    }
+    sqlite3* get() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+std::filesystem::path filesystemPath(const QString& path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
+// The engine's description of the handle's last failure.
+QString lastError(sqlite3* db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+QString journalMode(sqlite3* db)
+{
+    sqlite3_stmt* statement = nullptr;
+    QString mode;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))).toLower();
+    sqlite3_finalize(statement);
+    return mode;
+}
+
+} // namespace
+
+// Waits (as the page-by-page copy waits for a busy source) until the source
+// can be read, and keeps it read: the read lock is held until the transaction
+// is rolled back.
+EmbeddedBackup::Result EmbeddedBackup::readLock(sqlite3* db) const
+{
+    EngineClock& clock = lockWait_.clock();
+    const qint64 start = clock.milliseconds();
+    for (;;) {
+        if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return {Outcome::CopyFailed, lastError(db)};
+        sqlite3_stmt* statement = nullptr;
+        int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &statement, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(statement);
+        sqlite3_finalize(statement);
+        if (rc == SQLITE_ROW)
+            return {};
+        const QString failure = lastError(db);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+            return {Outcome::CopyFailed, failure};
+        qint64 pause = RetryPauseMs;
+        if (timeoutMs_ > 0) {
+            const qint64 remaining = timeoutMs_ - (clock.milliseconds() - start);
+            if (remaining <= 0)
+                return {Outcome::TimedOut, QString::fromUtf8(sqlite3_errstr(rc))};
+            pause = std::min(pause, remaining);
+        }
+        clock.sleep(int(pause));
+    }
+}
+
+EmbeddedBackup::Result EmbeddedBackup::fileBytes(const QString& sourceFile, const QString& partialFile)
+{
+    QFile in(sourceFile);
+    if (!in.open(QIODevice::ReadOnly))
+        return {Outcome::CopyFailed, in.errorString()};
+    QFile out(partialFile);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {Outcome::CannotCreate, out.errorString()};
+    const filecopy::Result copied = filecopy::copyAll(in, out);
+    if (!copied.ok)
+        return {Outcome::CopyFailed, copied.detail};
+    // On the disk before it can replace the target, as the engine's own
+    // writes are.
+    if (!filecopy::syncToDisk(out))
+        return {Outcome::CopyFailed, out.errorString()};
+    out.close();
+    if (out.error() != QFileDevice::NoError)
+        return {Outcome::CopyFailed, out.errorString()};
+    return {};
+}
+
+EmbeddedBackup::Result EmbeddedBackup::pageByPage(sqlite3* source, const QString& partialFile) const
+{
+    Handle destination;
+    const QString failure = destination.open(partialFile, SQLITE_OPEN_READWRITE, lockWait_);
+    if (!failure.isEmpty())
+        return {Outcome::CopyFailed, failure};
+    sqlite3_backup* copy = sqlite3_backup_init(destination.get(), "main", source, "main");
+    if (!copy)
+        return {Outcome::CopyFailed, lastError(destination.get())};
+    // The source is read-locked already: one step copies it whole.
+    const int rc = sqlite3_backup_step(copy, -1);
+    sqlite3_backup_finish(copy);
+    if (rc != SQLITE_DONE)
+        return {Outcome::CopyFailed, QString::fromUtf8(sqlite3_errstr(rc))};
+    return {};
+}
+
+EmbeddedBackup::EmbeddedBackup(LockWait& lockWait, qint64 timeoutMs, Replace replace)
+    : lockWait_(lockWait), timeoutMs_(timeoutMs < 0 ? 0 : timeoutMs), replace_(std::move(replace))
+{
+}
+
+bool EmbeddedBackup::replaceFile(const QString& from, const QString& to)
+{
+    // rename replaces an existing target in one step (MoveFileEx with
+    // MOVEFILE_REPLACE_EXISTING on Windows); QFile::rename would refuse it.
+    std::error_code error;
+    std::filesystem::rename(filesystemPath(from), filesystemPath(to), error);
+    return !error;
+}
+
+QFileDevice::Permissions EmbeddedBackup::copyPermissions(QFileDevice::Permissions source)
+{
+    const QFileDevice::Permissions readWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                               | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                               | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    const QFileDevice::Permissions known = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                           | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                           | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                           | QFileDevice::ExeOther;
+    if (!(source & known))
+        return QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    return source & readWrite;
+}
+
+EmbeddedBackup::Result EmbeddedBackup::write(const QString& sourceFile, const QString& targetFile) const
+{
+    // Made owner-only, so that nobody reads the copy before it has the
+    // source's permissions; removed again unless it became the target.
+    QTemporaryFile partial(targetFile + QStringLiteral(".XXXXXX.partial"));
+    if (!partial.open())
+        return {Outcome::CannotCreate, partial.errorString()};
+    const QString partialFile = partial.fileName();
+    partial.close();
+
+    {
+        Handle source;
+        QString failure = source.open(sourceFile, SQLITE_OPEN_READONLY, lockWait_);
+        if (!failure.isEmpty())
+            return {Outcome::CopyFailed, failure};
+        // A read transaction on the source keeps every writer from changing
+        // the file (they wait for the lock), so the file's bytes are one
+        // consistent state of the database: they are copied as they are,
+        // at the speed of a file copy. A database in write-ahead mode keeps
+        // part of its state beside the file, and goes page by page.
+        const Result locked = readLock(source.get());
+        if (locked.outcome != Outcome::Done)
+            return locked;
+        const Result copied = journalMode(source.get()) == u"wal" ? pageByPage(source.get(), partialFile)
+                                                                  : fileBytes(sourceFile, partialFile);
+        sqlite3_exec(source.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        if (copied.outcome != Outcome::Done)
+            return copied;
+    }
+
+    if (!QFile::setPermissions(partialFile, copyPermissions(QFile::permissions(sourceFile))))
+        return {Outcome::CannotCreate, QStringLiteral("The permissions of '%1' cannot be set.").arg(partialFile)};
+    if (!replace_(partialFile, targetFile))
+        return {Outcome::CannotReplace, QString()};
+    partial.setAutoRemove(false);
+    return {};
+}
+
+} // namespace fyear
