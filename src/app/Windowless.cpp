@@ -7,6 +7,7 @@
 #include "platform/Grid.h"
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
+#include "platform/TerminalText.h"
 
 #include <QTextStream>
 
@@ -14,26 +15,12 @@ namespace fyear {
 
 namespace {
 
+// A field on one line: its tabs, line ends and every other control
+// character (ESC, BEL, NUL...) shown as escapes, so that neither the columns
+// nor the terminal can be disturbed by what the data holds.
 QString escaped(const QString& field)
 {
-    QString text;
-    text.reserve(field.size());
-    for (const QChar c : field) {
-        switch (c.unicode()) {
-        case u'\t':
-            text += QStringLiteral("\\t");
-            break;
-        case u'\r':
-            text += QStringLiteral("\\r");
-            break;
-        case u'\n':
-            text += QStringLiteral("\\n");
-            break;
-        default:
-            text += c;
-        }
-    }
-    return text;
+    return terminal::escaped(field);
 }
 
 } // namespace

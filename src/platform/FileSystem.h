@@ -36,6 +36,11 @@ public:
     // read-only or cannot be written; a failed copy leaves no partial target
     // behind (an existing target keeps its old content).
     virtual void copyFile(const QString& source, const QString& target) = 0;
+    // Creates an empty file at path only when nothing is there, in one step
+    // no other process can come between: true when this call made it, false
+    // when the name was taken. Throws 76 when its folder is missing, 75 when
+    // the file cannot be made.
+    virtual bool createNewFile(const QString& path) = 0;
     // Deletes a file, also a read-only one. Throws 53 when absent.
     virtual void deleteFile(const QString& path) = 0;
 

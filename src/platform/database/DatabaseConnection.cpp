@@ -28,9 +28,11 @@ bool odbcCanOpen(const ConnectionString& parsed)
 
 } // namespace
 
-DatabaseConnection::DatabaseConnection(SettingsStore& settings, RegionalSettings regional)
+DatabaseConnection::DatabaseConnection(SettingsStore& settings, RegionalSettings regional, OpenConnections* open)
     : settings_(settings), regional_(std::move(regional))
 {
+    if (open)
+        open->join(*this, listed_);
 }
 
 DatabaseConnection::~DatabaseConnection() = default;

@@ -2,6 +2,7 @@
 
 #include "platform/Connection.h"
 #include "platform/RegionalSettings.h"
+#include "platform/database/OpenConnections.h"
 
 #include <memory>
 
@@ -22,8 +23,9 @@ class SettingsStore;
 //   fyear / Odbc / SqlServerDriver (FreeTDS when unset).
 class DatabaseConnection : public Connection {
 public:
-    // The settings store must outlive the connection.
-    DatabaseConnection(SettingsStore& settings, RegionalSettings regional);
+    // The settings store must outlive the connection. When open is given, the
+    // connection is listed there while it exists (see OpenConnections).
+    DatabaseConnection(SettingsStore& settings, RegionalSettings regional, OpenConnections* open = nullptr);
     ~DatabaseConnection() override;
 
     void open(const QString& connectionString) override;
@@ -54,6 +56,7 @@ private:
     Engine engine_ = Engine::None;
     int connectionTimeout_ = 15; // the defaults an ADO connection starts with
     int commandTimeout_ = 30;
+    OpenConnections::Membership listed_;
 };
 
 } // namespace fyear

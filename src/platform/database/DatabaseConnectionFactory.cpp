@@ -11,7 +11,7 @@ DatabaseConnectionFactory::DatabaseConnectionFactory(SettingsStore& settings, co
 
 std::unique_ptr<Connection> DatabaseConnectionFactory::createConnection()
 {
-    return std::make_unique<DatabaseConnection>(settings_, regional_);
+    return std::make_unique<DatabaseConnection>(settings_, regional_, &open_);
 }
 
 } // namespace fyear

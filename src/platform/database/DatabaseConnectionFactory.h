@@ -2,6 +2,7 @@
 
 #include "platform/Connection.h"
 #include "platform/RegionalSettings.h"
+#include "platform/database/OpenConnections.h"
 
 namespace fyear {
 
@@ -15,9 +16,14 @@ public:
     DatabaseConnectionFactory(SettingsStore& settings, const RegionalSettings& regional);
     std::unique_ptr<Connection> createConnection() override;
 
+    // Closes every connection made here that still exists and is open (see
+    // OpenConnections); for the end of the program.
+    void closeAll() noexcept { open_.closeAll(); }
+
 private:
     SettingsStore& settings_;
     RegionalSettings regional_;
+    OpenConnections open_;
 };
 
 } // namespace fyear

@@ -1,5 +1,6 @@
 #include "platform/database/EmbeddedConnection.h"
 
+#include "platform/FileText.h"
 #include "platform/Paths.h"
 #include "platform/RunTimeError.h"
 #include "platform/database/ConnectionString.h"
@@ -115,6 +116,9 @@ EmbeddedConnection::~EmbeddedConnection()
 
 bool EmbeddedConnection::isSqliteFile(const QString& path)
 {
+    // Only a regular file: opening a pipe would wait for a writer for ever.
+    if (!filetext::isRegularFile(nativePath(path)))
+        return false;
     QFile file(nativePath(path));
     if (!file.open(QIODevice::ReadOnly))
         return false;
