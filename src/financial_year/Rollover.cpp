@@ -26,6 +26,21 @@ const QString Access = QStringLiteral("ACC");
     throw RunTimeError(Rollover::ChangedSinceLoaded, text);
 }
 
+// Two runs in the same second would give their backups one name, and the
+// later copy would replace the earlier one; when the earlier run is the one
+// that rolled the year over, its backup is the only copy of the table as it
+// was. A name already taken gets a number after the moment instead
+// ("01042025102030_2_Records.bak"). The server writes its backups itself, so
+// this is a look before it does, not a claim.
+template <typename PathOf>
+QString freeStamp(const FileSystem& files, const QString& stamp, PathOf pathOf)
+{
+    QString free = stamp;
+    for (int n = 2; files.fileExists(pathOf(free)); ++n)
+        free = stamp + QString::number(n) + u'_';
+    return free;
+}
+
 } // namespace
 
 Rollover::Rollover(Globel& globel, FinancialYearView& view) : globel_(globel), view_(view) {}
@@ -100,16 +115,37 @@ void Rollover::backUp(bool access, const QString& stamp)
     RunState& state = globel_.state();
     Services& services = globel_.services();
     if (access) {
-        services.files.copyFile(state.DataPath, RolloverStatements::accessBackupPath(state.DataPath, stamp));
+        // The name is claimed first, in one step, so that a run that comes
+        // second in the same second never copies over the backup of the one
+        // that rolled the year over.
+        QString target = RolloverStatements::accessBackupPath(state.DataPath, stamp);
+        for (int n = 2; !services.files.createNewFile(target); ++n)
+            target = RolloverStatements::accessBackupPath(state.DataPath, stamp + QString::number(n) + u'_');
+        try {
+            services.files.copyFile(state.DataPath, target);
+        } catch (const RunTimeError&) {
+            try {
+                services.files.deleteFile(target);
+            } catch (const RunTimeError&) {
+                // The copy's own failure is the one to report.
+            }
+            throw;
+        }
         return;
     }
+    // Where the server writes it; on a server of another machine the file is
+    // not seen from here, and the server itself adds to an existing file.
+    const auto serverPathOf = [&](const QString& s) {
+        return state.DataPath + u'\\' + RolloverStatements::serverBackupFileName(s, state.DatabaseName);
+    };
+    const QString serverStamp = freeStamp(services.files, stamp, serverPathOf);
     std::unique_ptr<Connection> connection = services.connections.createConnection();
     connection->setCursorLocation(CursorLocationClient);
     connection->open(backUpConnectionString(state.ServerName, state.DatabaseName, state.UserId, state.Password));
     connection->setCommandTimeout(0);
     backupConnection_ = std::move(connection);
     backupConnection_->execute(backUpStatement(state.DatabaseName, state.DataPath,
-                                               RolloverStatements::serverBackupFileName(stamp, state.DatabaseName)));
+                                               RolloverStatements::serverBackupFileName(serverStamp, state.DatabaseName)));
 }
 
 void Rollover::yield()
