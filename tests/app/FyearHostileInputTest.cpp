@@ -176,9 +176,11 @@ TEST_F(FyearHostileInput, TheProgramsEndClosesItsConnectionsSoAWalDatabaseKeepsN
     // The rollover ends the program from inside its handler, with status 0.
     const RunResult r = run({QStringLiteral("--update")});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(tableOf(accessFile()).size(), 4);
+    // Looked at before anything opens the database again: the last
+    // connection to close would tidy up after the program.
     EXPECT_FALSE(QFileInfo::exists(accessFile() + QStringLiteral("-wal")));
     EXPECT_FALSE(QFileInfo::exists(accessFile() + QStringLiteral("-shm")));
+    EXPECT_EQ(tableOf(accessFile()).size(), 4);
 
     // A second run the same day ends on its refusal; nothing is left open either.
     const RunResult again = run({QStringLiteral("--update")});
