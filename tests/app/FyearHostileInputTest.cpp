@@ -109,6 +109,9 @@ TEST_F(FyearHostileInput, AConfigurationFileThatIsAPipeADeviceOrHugeIsRefusedWit
             removeAny(program + relative);
             if (!kept.isEmpty())
                 writeFile(relative, kept);
+            // With the file as it should be, the installation lists again.
+            const RunResult mended = run({QStringLiteral("--ka5")});
+            EXPECT_EQ(mended.status, 0) << mended.err.toStdString();
         }
     }
 }
