@@ -3,19 +3,20 @@
 // file system. After every fault the table is exactly what it was, the
 // operator reads why, and the window can roll the year over on the next try.
 
+#include "engine/EmbeddedConnection.h"
 #include "environment/Globel.h"
 #include "financial_year/FinancialYear.h"
 #include "financial_year/MemoryFinancialYearView.h"
+#include "make_db/FinancialYearDatabase.h"
 #include "platform/RecordSet.h"
 #include "platform/RunTimeError.h"
 #include "platform/database/DatabaseConnectionFactory.h"
-#include "platform/database/EmbeddedConnection.h"
-#include "platform/database/FinancialYearDatabase.h"
 #include "platform/local/IniSettingsStore.h"
 #include "platform/local/LocalFileSystem.h"
 #include "support/Fakes.h"
 #include "support/FaultyConnectionFactory.h"
 #include "support/QStringPrinter.h"
+#include "support/RegisteredEngines.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,7 +118,7 @@ public:
     RegionalSettings regional = RegionalSettings::fromStore(settings);
     test::ScriptedDialogs dialogs;
     test::FakeProgram programService{program};
-    DatabaseConnectionFactory realConnections{settings, regional};
+    DatabaseConnectionFactory realConnections{settings, regional, test::registeredEngines()};
     test::FaultyConnectionFactory connections{realConnections};
     Services services{files, settings, clock, regional, dialogs, programService, connections};
     CommandOutcome outcome = CommandOutcome::Nothing;

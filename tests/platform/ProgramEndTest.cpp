@@ -1,8 +1,7 @@
 // The end of the program takes its closing step before the process goes,
-// with the exit status it was given, in both front ends.
+// with the exit status it was given, in the windowless front end (the window's: QtProgramClosingTest).
 
 #include "platform/console/ConsoleProgram.h"
-#include "platform/qt/QtProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +16,6 @@ TEST(ProgramEndDeathTest, EndTakesTheClosingStepThenEndsWithTheStatus)
     const auto closing = [] { std::fputs("connections closed\n", stderr); };
     EXPECT_EXIT(ConsoleProgram(QStringLiteral("/x"), closing).end(4), ::testing::ExitedWithCode(4),
                 "connections closed");
-    EXPECT_EXIT(QtProgram(QStringLiteral("/x"), closing).end(5), ::testing::ExitedWithCode(5), "connections closed");
     // Without one, the end is as before.
     EXPECT_EXIT(ConsoleProgram(QStringLiteral("/x")).end(0), ::testing::ExitedWithCode(0), "");
 }
