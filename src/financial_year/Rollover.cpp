@@ -71,8 +71,14 @@ void Rollover::run(bool serverAware, const QStringList& loadedActive, QString& t
         // When the server numbers the row, the row to keep active is the one
         // it made, whatever number that is.
         QString keep = cells[0];
-        if (form == RolloverStatements::InsertForm::ServerIdentity)
+        if (form == RolloverStatements::InsertForm::ServerIdentity) {
             keep = firstField(conn, RolloverStatements::IdentityQuery);
+            // Trust the number only when it names the row just written: the
+            // update below leaves that row alone and no other.
+            if (keep.isEmpty() || keep == loadedActive.value(0)
+                || firstField(conn, RolloverStatements::tagQuery(keep)) != tag)
+                refuse(QStringLiteral("The new Financial Year's number could not be read back.\r\nNothing Updated."));
+        }
         yield();
 
         conn.execute(RolloverStatements::deactivateStatement(dialect, keep));
@@ -222,7 +228,7 @@ RolloverPlan Rollover::plan(bool serverAware, const QStringList& loadedActive)
     plan.statements << RolloverStatements::insertStatement(form, cells, cells[4], state.DBType, services.regional);
     if (form == RolloverStatements::InsertForm::ServerIdentity) {
         plan.serverNumbered = true;
-        plan.statements << RolloverStatements::IdentityQuery;
+        plan.statements << RolloverStatements::IdentityQuery << RolloverStatements::tagQuery(cells[0]);
     }
     plan.statements << RolloverStatements::deactivateStatement(dialect, cells[0]);
 

@@ -123,4 +123,9 @@ QString sessionCountQuery(const QString& sessionId)
     return QStringLiteral("Select Count(*) From FinancialYear Where SessionID=") + number(sessionId);
 }
 
+QString tagQuery(const QString& sessionId)
+{
+    return QStringLiteral("Select Tag From FinancialYear Where SessionID=") + number(sessionId);
+}
+
 } // namespace fyear::RolloverStatements

@@ -50,6 +50,9 @@ QString lockedActiveYearQuery(const QString& dbType);
 // Counts the rows that already hold sessionId (a number; error 13 otherwise).
 QString sessionCountQuery(const QString& sessionId);
 
+// The tag of the row numbered sessionId (a number; error 13 otherwise).
+QString tagQuery(const QString& sessionId);
+
 // The number the server gave the row just inserted on the same connection.
 // SCOPE_IDENTITY() would be empty here: it only sees its own batch, and the
 // insert was a batch of its own. @@IDENTITY sees the whole session, and while

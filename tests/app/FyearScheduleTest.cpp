@@ -241,7 +241,7 @@ TEST_F(FyearSchedule, ADryRunOnSqlServerMasksThePasswordAndNamesTheServersBackup
               QStringList{QStringLiteral("Backup Database [Records] To Disk ='") + program
                           + QStringLiteral("\\01042027090000_Records.bak'")});
     EXPECT_EQ(linesStarting(r.out, QStringLiteral("Note")).size(), 1);
-    EXPECT_EQ(linesStarting(r.out, QStringLiteral("Statement")).size(), 6) << r.out.join(u'\n').toStdString();
+    EXPECT_EQ(linesStarting(r.out, QStringLiteral("Statement")).size(), 7) << r.out.join(u'\n').toStdString();
     EXPECT_FALSE(r.out.join(u'\n').contains(QStringLiteral("qovnd")));
     EXPECT_EQ(files(), before);
 
