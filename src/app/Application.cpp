@@ -1,11 +1,11 @@
 #include "app/Application.h"
 
-#include "app/BackUpMain.h"
+#include "app/BackupMain.h"
+#include "app/BackupWindowless.h"
 #include "app/CommandLine.h"
 #include "app/Main.h"
 #include "app/RealServices.h"
 #include "app/Windowless.h"
-#include "backup/BackupEntry.h"
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
 #include "platform/console/ConsoleDialogs.h"

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int ObjectNotSet = 91;
 
-const QString Access = QStringLiteral("ACC");
+const QString& Access = DBTypes::Access;
 
 [[noreturn]] void refuse(const QString& text)
 {
@@ -110,7 +110,7 @@ void Rollover::backUp(bool access, const QString& stamp)
     std::unique_ptr<Connection> connection = services.connections.createConnection();
     connection->setCursorLocation(CursorLocationClient);
     connection->open(backUpConnectionString(state.ServerName, state.DatabaseName, state.UserId, state.Password));
-    connection->setCommandTimeout(0);
+    connection->setCommandTimeout(NoTimeLimit);
     backupConnection_ = std::move(connection);
     backupConnection_->execute(backUpStatement(state.DatabaseName, state.DataPath,
                                                RolloverStatements::serverBackupFileName(stamp, state.DatabaseName)));

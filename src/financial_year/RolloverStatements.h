@@ -40,7 +40,7 @@ QString insertStatement(InsertForm form, const QStringList& cells, const QString
                         const RegionalSettings& regional);
 
 // The update that marks every row but keepSessionId inactive: the Access text
-// when dbType is exactly "ACC", the SQL Server text otherwise.
+// when dbType is exactly DBTypes::Access, the SQL Server text otherwise.
 QString deactivateStatement(const QString& dbType, const QString& keepSessionId);
 
 // The active-year query, on SQL Server with the rows it reads locked until

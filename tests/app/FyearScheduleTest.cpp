@@ -77,6 +77,16 @@ protected:
         return found;
     }
 
+    // A backup's stamp without its seconds: faketime starts the clock at the
+    // given moment and lets it run, so a slow start may reach the next second.
+    static QStringList stampToTheMinute(QStringList lines)
+    {
+        static const QRegularExpression stamp(QStringLiteral("(\\d{12})\\d\\d_"));
+        for (QString& l : lines)
+            l.replace(stamp, QStringLiteral("\\1ss_"));
+        return lines;
+    }
+
     static int activeRows(const QList<QStringList>& rows)
     {
         return static_cast<int>(std::count_if(rows.begin(), rows.end(),
@@ -180,8 +190,8 @@ TEST_F(FyearSchedule, ADryRunShowsThePlanWritesNothingAndSaysWhetherItWouldGoAhe
     QMap<QString, QByteArray> before = files();
     RunResult r = runOn(NewYear.addDays(-1), dryRun);
     EXPECT_EQ(r.status, 1) << r.err.toStdString();
-    EXPECT_EQ(linesStarting(r.out, QStringLiteral("Backup")),
-              QStringList{folder + QStringLiteral("\\31032027090000_Data.mdb")});
+    EXPECT_EQ(stampToTheMinute(linesStarting(r.out, QStringLiteral("Backup"))),
+              stampToTheMinute(QStringList{folder + QStringLiteral("\\31032027090000_Data.mdb")}));
     const QStringList plannedStatements = linesStarting(r.out, QStringLiteral("Statement"));
     EXPECT_EQ(plannedStatements, statements(4));
     EXPECT_EQ(linesStarting(r.out, QStringLiteral("Connection")), QStringList());
@@ -195,8 +205,8 @@ TEST_F(FyearSchedule, ADryRunShowsThePlanWritesNothingAndSaysWhetherItWouldGoAhe
     r = runOn(NewYear, dryRun);
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.err, QStringLiteral("Dry run: The rollover would go ahead today. Nothing was written.\n"));
-    EXPECT_EQ(linesStarting(r.out, QStringLiteral("Backup")),
-              QStringList{folder + QStringLiteral("\\01042027090000_Data.mdb")});
+    EXPECT_EQ(stampToTheMinute(linesStarting(r.out, QStringLiteral("Backup"))),
+              stampToTheMinute(QStringList{folder + QStringLiteral("\\01042027090000_Data.mdb")}));
     EXPECT_EQ(linesStarting(r.out, QStringLiteral("Statement")), plannedStatements);
     EXPECT_EQ(linesStarting(r.out, QStringLiteral("After")), plannedRows);
     EXPECT_EQ(files(), before);
@@ -231,15 +241,15 @@ TEST_F(FyearSchedule, ADryRunOnSqlServerMasksThePasswordAndNamesTheServersBackup
     const QMap<QString, QByteArray> before = files();
     const RunResult r = runOn(NewYear, {QStringLiteral("--update"), QStringLiteral("--dry-run")});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(linesStarting(r.out, QStringLiteral("Backup")),
-              QStringList{program + QStringLiteral("\\01042027090000_Records.bak")});
+    EXPECT_EQ(stampToTheMinute(linesStarting(r.out, QStringLiteral("Backup"))),
+              stampToTheMinute(QStringList{program + QStringLiteral("\\01042027090000_Records.bak")}));
     const QStringList connection = linesStarting(r.out, QStringLiteral("Connection"));
     ASSERT_EQ(connection.size(), 1);
     EXPECT_FALSE(connection[0].contains(QStringLiteral("qovnd"))) << connection[0].toStdString();
     EXPECT_EQ(connection[0], QStringLiteral("Provider=SQLOLEDB;Server=EMB;Database=Records ;User Id='sa' ;Password=**** "));
-    EXPECT_EQ(linesStarting(r.out, QStringLiteral("BackupStatement")),
-              QStringList{QStringLiteral("Backup Database [Records] To Disk ='") + program
-                          + QStringLiteral("\\01042027090000_Records.bak'")});
+    EXPECT_EQ(stampToTheMinute(linesStarting(r.out, QStringLiteral("BackupStatement"))),
+              stampToTheMinute(QStringList{QStringLiteral("Backup Database [Records] To Disk ='") + program
+                          + QStringLiteral("\\01042027090000_Records.bak'")}));
     EXPECT_EQ(linesStarting(r.out, QStringLiteral("Note")).size(), 1);
     EXPECT_EQ(linesStarting(r.out, QStringLiteral("Statement")).size(), 7) << r.out.join(u'\n').toStdString();
     EXPECT_FALSE(r.out.join(u'\n').contains(QStringLiteral("qovnd")));
