@@ -82,6 +82,13 @@ void dropServerOnlyWords(QList<SqlToken>& tokens)
         }
         if (q >= sig.size())
             return; // unbalanced: leave it for the engine to refuse
+        // A hint list holds words, never a quoted value: parentheses that do
+        // are something else, and a value is never dropped.
+        bool holdsValue = false;
+        for (qsizetype i = sig[p]; i <= sig[q]; ++i)
+            holdsValue = holdsValue || tokens[i].kind == SqlToken::String;
+        if (holdsValue)
+            continue;
         for (qsizetype i = sig[p]; i <= sig[q]; ++i)
             tokens[i] = {SqlToken::Blank, i == sig[p] ? QStringLiteral(" ") : QString()};
         p = q;
