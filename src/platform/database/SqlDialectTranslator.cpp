@@ -230,10 +230,16 @@ Statement tokenize(const QString& sql, SqlDialectTranslator::Dialect dialect)
     const bool access = dialect == SqlDialectTranslator::Dialect::Access;
     Statement statement{SqlTokenizer::split(sql, access), {}};
     // SQL Server's N'...' is plain text to the embedded engine.
+    // Right after another quoted text it becomes a blank: 'a'N'b' must not
+    // turn into the one text 'a''b'.
     if (!access)
         for (qsizetype i = statement.tokens.size() - 2; i >= 0; --i)
-            if (statement.tokens[i].isWord("N") && statement.tokens[i + 1].kind == SqlToken::String)
-                statement.tokens.removeAt(i);
+            if (statement.tokens[i].isWord("N") && statement.tokens[i + 1].kind == SqlToken::String) {
+                if (i > 0 && statement.tokens[i - 1].kind == SqlToken::String)
+                    statement.tokens[i] = {SqlToken::Blank, QStringLiteral(" ")};
+                else
+                    statement.tokens.removeAt(i);
+            }
     if (!access)
         dropServerOnlyWords(statement.tokens);
     statement.sig = significant(statement.tokens);

@@ -35,5 +35,23 @@ TEST(SqlDialectTranslator, ParenthesesAfterWithThatHoldAValueStay)
         EXPECT_EQ(translator.translate(QString::fromUtf8(c.sql)), QString::fromUtf8(c.translated)) << c.sql;
 }
 
+// SQL Server's N before a quoted text goes; right after another quoted text
+// it leaves a blank, so that the two never run together into one text.
+TEST(SqlDialectTranslator, TwoQuotedTextsStayTwoWhenTheirNGoes)
+{
+    const SqlDialectTranslator translator(SqlDialectTranslator::Dialect::SqlServer, noColumns);
+    struct Case {
+        const char* sql;
+        const char* translated;
+    };
+    const Case cases[] = {
+        {"Select 'a'N'b'", "Select 'a' 'b'"},
+        {"Select * From T Where Tag = N'it''s'N'", "Select * From T Where Tag = 'it''s' '"},
+        {"Select N'a', N'b'", "Select 'a', 'b'"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(translator.translate(QString::fromUtf8(c.sql)), QString::fromUtf8(c.translated)) << c.sql;
+}
+
 } // namespace
 } // namespace fyear
