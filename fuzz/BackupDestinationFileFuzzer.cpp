@@ -2,9 +2,9 @@
 // folder a backup goes to. File Location shows it; Start Backup has the
 // server write into it, and the folder stays one quoted path in the statement.
 
-#include "backup/BackUpWindow.h"
-#include "backup/MemoryBackUpView.h"
-#include "platform/database/SqlTokenizer.h"
+#include "backup/BackupWindow.h"
+#include "backup/MemoryBackupView.h"
+#include "engine/SqlTokenizer.h"
 #include "support/ConnectionChecks.h"
 #include "support/FuzzServices.h"
 

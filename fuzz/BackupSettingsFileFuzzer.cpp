@@ -2,9 +2,9 @@
 // "login:password:server:database". The connection made with it names
 // exactly those four, and the backup statement the same database.
 
-#include "backup/BackUpWindow.h"
-#include "backup/MemoryBackUpView.h"
-#include "platform/database/SqlTokenizer.h"
+#include "backup/BackupWindow.h"
+#include "backup/MemoryBackupView.h"
+#include "engine/SqlTokenizer.h"
 #include "support/ConnectionChecks.h"
 #include "support/FuzzServices.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/RunTimeError.h"
 #include "platform/database/ConnectionString.h"
-#include "platform/database/OdbcConnectionString.h"
+#include "platform/odbc/OdbcConnectionString.h"
 #include "support/ConnectionChecks.h"
 #include "support/FuzzServices.h"
 

@@ -5,7 +5,7 @@
 #include "environment/Globel.h"
 #include "platform/RegionalSettings.h"
 #include "platform/RunTimeError.h"
-#include "platform/database/SqlDialectTranslator.h"
+#include "engine/SqlDialectTranslator.h"
 #include "support/FuzzServices.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

@@ -4,8 +4,8 @@
 // meets a date or yes/no column (and such a value is a date or a flag word).
 
 #include "platform/RunTimeError.h"
-#include "platform/database/SqlDialectTranslator.h"
-#include "platform/database/SqlTokenizer.h"
+#include "engine/SqlDialectTranslator.h"
+#include "engine/SqlTokenizer.h"
 #include "support/FuzzServices.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

@@ -3,7 +3,7 @@
 // password, server and database it gives, or none is made.
 
 #include "environment/Globel.h"
-#include "environment/InstallationFiles.h"
+#include "support/InstallationPaths.h"
 #include "support/ConnectionChecks.h"
 #include "support/FuzzServices.h"
 
@@ -12,9 +12,9 @@ using namespace fyear::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    writeInstallationFile(InstallationFiles::LoginFile, data, size);
+    writeInstallationFile(InstallationPaths::LoginFile, data, size);
     const std::uint8_t one[] = {'1'};
-    writeInstallationFile(InstallationFiles::SettingsNumberFile, one, sizeof one);
+    writeInstallationFile(InstallationPaths::SettingsNumberFile, one, sizeof one);
     FuzzServices fake;
     const QString application = QStringLiteral("MivraVelZelKa5-1");
     fake.settings.setValue(application, QStringLiteral("ActiveData"), QStringLiteral("DataBaseName"),
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Globel globel(fake.services(), state);
     globel.ConnectDatabase();
 
-    const QString content = fake.files.readAll(programFolder() + InstallationFiles::LoginFile);
+    const QString content = fake.files.readAll(programFolder() + InstallationPaths::LoginFile);
     const QStringList fields = withoutLineEndsAtEnd(content).split(u':');
     if (fake.database.opened.isEmpty()) {
         // Too few fields, or a name that would change the connection text.

@@ -5,7 +5,7 @@
 
 #include "environment/ConnectionStrings.h"
 #include "environment/Globel.h"
-#include "environment/InstallationFiles.h"
+#include "support/InstallationPaths.h"
 #include "platform/database/ConnectionString.h"
 #include "support/ConnectionChecks.h"
 #include "support/FuzzServices.h"
@@ -30,7 +30,7 @@ void checkOpened(const FuzzServices& fake, const RunState& state, const QString&
     // An unquoted value: blanks around it are no part of it, for this reader as for every driver.
     FUZZ_CHECK(opened.databaseFile() == withoutBlanks(state.DataPath),
                label + u'\n' + text + u'\n' + state.DataPath);
-    FUZZ_CHECK(state.DataPath.endsWith(InstallationFiles::DatabaseFile), state.DataPath);
+    FUZZ_CHECK(state.DataPath.endsWith(InstallationPaths::DatabaseFile), state.DataPath);
     // Every item but DBQ is the tail's own.
     const ConnectionString tail = ConnectionString::parse(ConnectionStrings::AccessTailProgramFolder);
     for (const auto& pair : opened.pairs()) {
@@ -46,7 +46,7 @@ void checkOpened(const FuzzServices& fake, const RunState& state, const QString&
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    writeInstallationFile(InstallationFiles::PathFile, data, size);
+    writeInstallationFile(InstallationPaths::PathFile, data, size);
     {
         FuzzServices fake;
         RunState state;
@@ -55,10 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         globel.ConnectDatabase();
         checkOpened(fake, state, QStringLiteral("connect (first line)"));
         if (!fake.database.opened.isEmpty()) {
-            const QString content = fake.files.readAll(programFolder() + InstallationFiles::PathFile);
+            const QString content = fake.files.readAll(programFolder() + InstallationPaths::PathFile);
             const QString folder = withoutSpaces(firstLine(content));
             const QString expected =
-                (folder.isEmpty() ? programFolder() : folder) + InstallationFiles::DatabaseFile;
+                (folder.isEmpty() ? programFolder() : folder) + InstallationPaths::DatabaseFile;
             FUZZ_CHECK(state.DataPath == expected, state.DataPath + u'\n' + expected);
         }
     }

@@ -3,7 +3,8 @@
 
 #include "environment/ConnectionStrings.h"
 #include "environment/Globel.h"
-#include "environment/InstallationFiles.h"
+#include "environment/LeadingNumber.h"
+#include "support/InstallationPaths.h"
 #include "platform/RunTimeError.h"
 #include "support/ConnectionChecks.h"
 #include "support/FuzzServices.h"
@@ -17,8 +18,8 @@ using namespace fyear::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    writeInstallationFile(InstallationFiles::SettingsNumberFile, data, size);
-    removeInstallationFile(InstallationFiles::LoginFile);
+    writeInstallationFile(InstallationPaths::SettingsNumberFile, data, size);
+    removeInstallationFile(InstallationPaths::LoginFile);
     FuzzServices fake;
     for (int set : {1, 2, -1}) {
         const QString application = QStringLiteral("MivraVelZelKa5-") + QString::number(set);
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Globel globel(fake.services(), state);
 
     // The rule: leading blanks skipped, the leading number read, halves to the even neighbour.
-    const QString content = fake.files.readAll(programFolder() + InstallationFiles::SettingsNumberFile);
+    const QString content = fake.files.readAll(programFolder() + InstallationPaths::SettingsNumberFile);
     const double number = leadingNumber(content);
     std::fesetround(FE_TONEAREST);
     const double whole = std::nearbyint(number);

@@ -3,7 +3,7 @@
 
 #include "environment/ConnectionStrings.h"
 #include "environment/Globel.h"
-#include "environment/InstallationFiles.h"
+#include "support/InstallationPaths.h"
 #include "platform/database/ConnectionString.h"
 #include "support/ConnectionChecks.h"
 #include "support/FuzzServices.h"
@@ -13,13 +13,13 @@ using namespace fyear::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    writeInstallationFile(InstallationFiles::TypeFile, data, size);
+    writeInstallationFile(InstallationPaths::TypeFile, data, size);
     FuzzServices fake;
     RunState state;
     Globel globel(fake.services(), state);
 
     FUZZ_CHECK(globel.LoadDBType(), QStringLiteral("the type file is there"));
-    const QString content = fake.files.readAll(programFolder() + InstallationFiles::TypeFile);
+    const QString content = fake.files.readAll(programFolder() + InstallationPaths::TypeFile);
     FUZZ_CHECK(state.DBType == withoutSpaces(firstLine(content)), state.DBType);
 
     try {

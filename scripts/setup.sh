@@ -34,5 +34,10 @@ register_driver SQLite3 /usr/share/sqliteodbc/unixodbc.ini
 register_driver FreeTDS /usr/share/tdsodbc/odbcinst.ini
 
 build=${FYEAR_BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=${FYEAR_BUILD_TYPE:-Debug} -DFYEAR_WERROR=${FYEAR_WERROR:-OFF} >/dev/null
+# Options only when asked for: a build folder keeps its own otherwise, so that
+# the demo after the tests does not rebuild everything with other flags.
+options=()
+[ -n "${FYEAR_BUILD_TYPE:-}" ] || [ ! -f "$build/CMakeCache.txt" ] && options+=(-DCMAKE_BUILD_TYPE=${FYEAR_BUILD_TYPE:-Debug})
+[ -n "${FYEAR_WERROR:-}" ] && options+=(-DFYEAR_WERROR=$FYEAR_WERROR)
+cmake -S . -B "$build" "${options[@]}" >/dev/null
 cmake --build "$build" -j"${FYEAR_JOBS:-2}"

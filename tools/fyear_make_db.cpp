@@ -1,9 +1,9 @@
 // Creates an embedded database with a FinancialYear table: an Access-style
 // database file, or a folder that the embedded engine serves as a SQL Server.
 
+#include "make_db/FinancialYearDatabase.h"
+#include "make_db/MakeDbCommandLine.h"
 #include "platform/RunTimeError.h"
-#include "platform/database/FinancialYearDatabase.h"
-#include "platform/database/MakeDbCommandLine.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -2,7 +2,7 @@
 
 #include "platform/RunTimeError.h"
 #include "platform/database/ConnectionString.h"
-#include "platform/database/OdbcConnectionString.h"
+#include "platform/odbc/OdbcConnectionString.h"
 #include "support/FuzzServices.h"
 
 namespace fyear::fuzz {

@@ -1,6 +1,6 @@
 #include "support/FuzzServices.h"
 
-#include "environment/InstallationFiles.h"
+#include "support/InstallationPaths.h"
 #include "platform/RecordSet.h"
 
 #include <QCoreApplication>
@@ -53,12 +53,11 @@ const QString& programFolder()
         const QString path = QDir::tempPath() + QStringLiteral("/fyear-fuzz-") +
                              QString::number(QCoreApplication::applicationPid());
         QDir().mkpath(path);
-        for (const QString& name : InstallationFiles::WorkingFolders) {
+        for (const QString& name : InstallationPaths::WorkingFolders) {
             QString sub = path + name;
             sub.replace(u'\\', u'/');
             QDir().mkpath(sub);
         }
-        QDir().mkpath(path + QStringLiteral("/Report"));
         // Removed when the run ends normally; a crashed run leaves it for a look.
         std::atexit([] { QDir(QDir::tempPath() + QStringLiteral("/fyear-fuzz-") +
                               QString::number(QCoreApplication::applicationPid()))

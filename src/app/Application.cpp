@@ -1,11 +1,11 @@
 #include "app/Application.h"
 
-#include "app/BackUpMain.h"
+#include "app/BackupMain.h"
+#include "app/BackupWindowless.h"
 #include "app/CommandLine.h"
 #include "app/Main.h"
 #include "app/RealServices.h"
 #include "app/Windowless.h"
-#include "backup/BackupEntry.h"
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
 #include "platform/console/ConsoleDialogs.h"
@@ -87,11 +87,11 @@ int runApplication(int argc, char** argv)
     const CommandLine line = CommandLine::parse(arguments);
     if (!line.error.isEmpty()) {
         QTextStream(stderr) << line.error << "\n\n" << CommandLine::usage();
-        return 2;
+        return ExitStatus::Failed;
     }
     if (line.help) {
         QTextStream(stdout) << CommandLine::usage();
-        return 0;
+        return ExitStatus::Ok;
     }
 
     QCoreApplication::setApplicationName(QStringLiteral("fyear"));

@@ -2,7 +2,7 @@
 
 #include "environment/Globel.h"
 #include "financial_year/FinancialYear.h"
-#include "financial_year/FinancialYearForm.h"
+#include "financial_year/ui/FinancialYearForm.h"
 #include "platform/Dialogs.h"
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"

@@ -1,5 +1,6 @@
 #include "app/RealServices.h"
 
+#include "app/EngineRegistration.h"
 #include "platform/console/ConsoleDialogs.h"
 #include "platform/console/ConsoleProgram.h"
 #include "platform/qt/QtDialogs.h"
@@ -14,7 +15,7 @@
 namespace fyear {
 
 RealServices::RealServices(const CommandLine& line)
-    : regional_(RegionalSettings::fromStore(settings_)), connections_(settings_, regional_)
+    : regional_(RegionalSettings::fromStore(settings_)), connections_(settings_, regional_, registeredEngines())
 {
     const QString folder = programFolder(line.programFolder);
     if (line.hasWindow()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "environment/LeadingNumber.h"
 #include "environment/RunState.h"
 #include "platform/RegionalSettings.h"
 #include "platform/Services.h"
@@ -63,21 +64,9 @@ private:
     int failuresShown_ = 0;
 };
 
-// --- Configuration file formats (pure; shared with the backup window) --------
-
-// The number at the start of text by the settings-number file's rule: leading
-// blanks skipped, the leading number read (0 when there is none), rounded to a
-// whole number with halves to the even neighbour. A number outside the 32-bit
-// range raises the overflow error.
-std::int32_t leadingWholeNumber(const QString& text);
-
-// The platform's Val rule: the leading number of text (blanks skipped), 0 when
-// there is none.
-double leadingNumber(const QString& text);
-
 // --- Date literals for SQL text ------------------------------------------
 
-// "'" when dbType is exactly "SQL", otherwise "#".
+// "'" when dbType is exactly DBTypes::SqlServer, otherwise "#".
 QChar dateDelimiter(const QString& dbType);
 // The date of value (a date text readable under the regional settings) as
 // delimiter + "dd/MMM/yyyy" + delimiter; "" when value is not a date.

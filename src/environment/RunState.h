@@ -9,12 +9,19 @@
 
 namespace fyear {
 
+// The database kinds the type file names (DBType). Compared exactly: any other
+// text, " ACC" or "acc" included, is neither.
+namespace DBTypes {
+inline const QString Access = QStringLiteral("ACC");
+inline const QString SqlServer = QStringLiteral("SQL");
+} // namespace DBTypes
+
 // The shared variables of a run. They start empty and live for the whole run;
 // what one action learns (database kind, connection, where the data lies, the
 // SQL Server settings) is read by the later ones. The shared file-system object
 // of the design is the FileSystem service.
 struct RunState {
-    QString DBType;                    // "ACC", "SQL", or whatever the type file said
+    QString DBType;                    // DBTypes::Access, DBTypes::SqlServer, or whatever the type file said
     std::unique_ptr<Connection> Conn;  // the one connection of the run; replaced, never shared
     QString ConnString;                // the string Conn was last opened with
     QString DataPath;                  // Access: the database file; SQL Server: the program folder

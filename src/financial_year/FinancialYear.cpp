@@ -12,8 +12,6 @@
 #include "platform/RegionalSettings.h"
 #include "platform/RunTimeError.h"
 
-#include <QColor>
-
 namespace fyear {
 
 namespace {
@@ -21,7 +19,7 @@ namespace {
 constexpr int ObjectNotSet = 91;
 
 // The yellow of the next-year row.
-const QColor NextYearColour(255, 255, 0);
+constexpr Colour NextYearColour(255, 255, 0);
 
 Connection& openConnection(RunState& state)
 {
@@ -68,7 +66,7 @@ CommandOutcome FinancialYear::loadData()
     }
     const int failuresBefore = globel_.failuresShown();
     if (view_.optVelSelected()) {
-        state.DBType = QStringLiteral("ACC");
+        state.DBType = DBTypes::Access;
         globel_.OpenAccessDatabase();
         view_.setLocationText(state.DBType);
         view_.setFileNameText(state.DataPath);
@@ -178,8 +176,8 @@ CommandOutcome FinancialYear::LoadFYearGrid()
 
     for (int c = 0; c < columns.size(); ++c)
         grid.setColWidth(c, FinancialYearTable::ColumnWidths[c]);
-    grid.setScrollBars(3);
-    grid.setAllowUserResizing(1);
+    grid.setScrollBars(GridScrollBars::Both);
+    grid.setAllowUserResizing(GridResizing::Columns);
 
     return appendNextYear(n);
 }

@@ -1,10 +1,12 @@
 #include "financial_year/FinancialYearTable.h"
 
+#include "environment/RunState.h"
+
 namespace fyear::FinancialYearTable {
 
 QString activeYearQuery(const QString& dbType)
 {
-    return dbType == QStringLiteral("ACC")
+    return dbType == DBTypes::Access
                ? QStringLiteral("Select * From FinancialYear Where IsActive=True")
                : QStringLiteral("Select * From FinancialYear Where IsActive='True'");
 }
@@ -22,7 +24,7 @@ bool readsAsTrue(const QString& cellText)
 QString flagLiteral(const QString& dbType, bool value)
 {
     const QString word = value ? QStringLiteral("True") : QStringLiteral("False");
-    return dbType == QStringLiteral("ACC") ? word : u'\'' + word + u'\'';
+    return dbType == DBTypes::Access ? word : u'\'' + word + u'\'';
 }
 
 } // namespace fyear::FinancialYearTable

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int ObjectNotSet = 91;
 
-const QString Access = QStringLiteral("ACC");
+const QString& Access = DBTypes::Access;
 
 [[noreturn]] void refuse(const QString& text)
 {
@@ -73,8 +73,14 @@ void Rollover::run(bool serverAware, const QStringList& loadedActive, QString& t
         // When the server numbers the row, the row to keep active is the one
         // it made, whatever number that is.
         QString keep = cells[0];
-        if (form == RolloverStatements::InsertForm::ServerIdentity)
+        if (form == RolloverStatements::InsertForm::ServerIdentity) {
             keep = firstField(conn, RolloverStatements::IdentityQuery);
+            // Trust the number only when it names the row just written: the
+            // update below leaves that row alone and no other.
+            if (keep.isEmpty() || keep == loadedActive.value(0)
+                || firstField(conn, RolloverStatements::tagQuery(keep)) != tag)
+                refuse(QStringLiteral("The new Financial Year's number could not be read back.\r\nNothing Updated."));
+        }
         yield();
 
         conn.execute(RolloverStatements::deactivateStatement(dialect, keep));
@@ -106,7 +112,7 @@ void Rollover::backUp(bool access, const QString& stamp)
     std::unique_ptr<Connection> connection = services.connections.createConnection();
     connection->setCursorLocation(CursorLocationClient);
     connection->open(backUpConnectionString(state.ServerName, state.DatabaseName, state.UserId, state.Password));
-    connection->setCommandTimeout(0);
+    connection->setCommandTimeout(NoTimeLimit);
     backupConnection_ = std::move(connection);
     backupConnection_->execute(backUpStatement(state.DatabaseName, state.DataPath,
                                                RolloverStatements::serverBackupFileName(stamp, state.DatabaseName)));

@@ -31,7 +31,7 @@ public:
 
     // serverAware: the routine of the second version, which follows DBType
     // (a backup by the server and the SQL Server statements unless DBType is
-    // exactly "ACC"); otherwise the Access routine. loadedActive: the nine
+    // exactly DBTypes::Access); otherwise the Access routine. loadedActive: the nine
     // texts of the active row that the next year was worked out from. tag:
     // the window's Tag text, set to the new row's tag. Does not return when
     // the rollover completes: the program ends.

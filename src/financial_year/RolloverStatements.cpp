@@ -104,7 +104,7 @@ QString insertStatement(InsertForm form, const QStringList& cells, const QString
 
 QString deactivateStatement(const QString& dbType, const QString& keepSessionId)
 {
-    const QString head = dbType == QStringLiteral("ACC")
+    const QString head = dbType == DBTypes::Access
                              ? QStringLiteral("Update FinancialYear  Set IsActive=False Where SessionID <>")
                              : QStringLiteral("Update FinancialYear  Set IsActive='False' Where SessionID <>");
     return head + number(keepSessionId);
@@ -113,7 +113,7 @@ QString deactivateStatement(const QString& dbType, const QString& keepSessionId)
 QString lockedActiveYearQuery(const QString& dbType)
 {
     QString query = FinancialYearTable::activeYearQuery(dbType);
-    if (dbType != QStringLiteral("ACC"))
+    if (dbType != DBTypes::Access)
         query.replace(QStringLiteral("From FinancialYear "), QStringLiteral("From FinancialYear With (UpdLock, HoldLock) "));
     return query;
 }
@@ -121,6 +121,11 @@ QString lockedActiveYearQuery(const QString& dbType)
 QString sessionCountQuery(const QString& sessionId)
 {
     return QStringLiteral("Select Count(*) From FinancialYear Where SessionID=") + number(sessionId);
+}
+
+QString tagQuery(const QString& sessionId)
+{
+    return QStringLiteral("Select Tag From FinancialYear Where SessionID=") + number(sessionId);
 }
 
 } // namespace fyear::RolloverStatements

@@ -40,7 +40,7 @@ QString insertStatement(InsertForm form, const QStringList& cells, const QString
                         const RegionalSettings& regional);
 
 // The update that marks every row but keepSessionId inactive: the Access text
-// when dbType is exactly "ACC", the SQL Server text otherwise.
+// when dbType is exactly DBTypes::Access, the SQL Server text otherwise.
 QString deactivateStatement(const QString& dbType, const QString& keepSessionId);
 
 // The active-year query, on SQL Server with the rows it reads locked until
@@ -49,6 +49,9 @@ QString lockedActiveYearQuery(const QString& dbType);
 
 // Counts the rows that already hold sessionId (a number; error 13 otherwise).
 QString sessionCountQuery(const QString& sessionId);
+
+// The tag of the row numbered sessionId (a number; error 13 otherwise).
+QString tagQuery(const QString& sessionId);
 
 // The number the server gave the row just inserted on the same connection.
 // SCOPE_IDENTITY() would be empty here: it only sees its own batch, and the

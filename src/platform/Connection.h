@@ -8,8 +8,15 @@
 
 namespace fyear {
 
+// How a record set may be walked, and where its cursor lives. Both are
+// accepted and ignored by every backend: record sets are always fetched
+// whole, with an exact count, which is what the system's client-side static
+// cursors gave it. The callers pass them so that their statements read as the
+// system's do.
 enum class CursorType { ForwardOnly = 0, Static = 3 };
 inline constexpr int CursorLocationClient = 3;
+// A time-out of this many seconds is no limit.
+inline constexpr int NoTimeLimit = 0;
 inline constexpr int StateClosed = 0;
 inline constexpr int StateOpen = 1;
 
@@ -29,17 +36,19 @@ public:
     // StateOpen or StateClosed.
     virtual int state() const = 0;
 
-    // Seconds an open may take; 0 is no limit. Set before open().
+    // Seconds an open may take; NoTimeLimit (0) is no limit. Set before open().
     virtual void setConnectionTimeout(int seconds) = 0;
-    // Seconds a statement may take; 0 is no limit.
+    // Seconds a statement may take; NoTimeLimit (0) is no limit.
     virtual void setCommandTimeout(int seconds) = 0;
-    // Only CursorLocationClient is supported: record counts are always exact.
+    // Accepted and ignored (see CursorLocationClient): record counts are
+    // always exact.
     virtual void setCursorLocation(int location) = 0;
 
     // Runs a statement to its end (every result and message it sends
     // consumed); throws if it or any of its results failed.
     virtual void execute(const QString& sql) = 0;
-    // Runs a query and fetches all its rows (see RecordSet).
+    // Runs a query and fetches all its rows (see RecordSet); cursor is
+    // accepted and ignored (see CursorType).
     virtual RecordSet openRecordSet(const QString& sql, CursorType cursor) = 0;
 
     // One transaction at a time. The embedded engine takes its write lock at

@@ -6,13 +6,36 @@ namespace fyear {
 
 // Message box styles and answers, as numbers, so that the texts of the system
 // can name them the way operators' documentation does.
+// A style is the sum of one set of buttons and one icon; buttonsOf and iconOf
+// take it apart, the one place that knows how.
 namespace MsgStyle {
+// Buttons.
 inline constexpr int OkOnly = 0;
+inline constexpr int OkCancel = 1;
+inline constexpr int AbortRetryIgnore = 2;
+inline constexpr int YesNoCancel = 3;
 inline constexpr int YesNo = 4;
+inline constexpr int RetryCancel = 5;
+// Icons.
+inline constexpr int NoIcon = 0;
 inline constexpr int Critical = 16;
+inline constexpr int Question = 32;
 inline constexpr int Exclamation = 48;
 inline constexpr int Information = 64;
+
+inline constexpr int ButtonsMask = 0x07;
+inline constexpr int IconMask = 0x70;
+// The buttons part of a style (OkOnly ... RetryCancel).
+constexpr int buttonsOf(int style)
+{
+    return style & ButtonsMask;
 }
+// The icon part of a style (NoIcon, Critical ... Information).
+constexpr int iconOf(int style)
+{
+    return style & IconMask;
+}
+} // namespace MsgStyle
 namespace MsgAnswer {
 inline constexpr int Ok = 1;
 inline constexpr int Yes = 6;

@@ -1,9 +1,26 @@
 #pragma once
 
-#include <QColor>
+#include "platform/Colour.h"
+
 #include <QString>
 
 namespace fyear {
+
+// The scroll bars a grid shows: flags, Both is Horizontal | Vertical.
+namespace GridScrollBars {
+inline constexpr int None = 0;
+inline constexpr int Horizontal = 1;
+inline constexpr int Vertical = 2;
+inline constexpr int Both = Horizontal | Vertical;
+} // namespace GridScrollBars
+
+// What the operator may resize with the mouse.
+namespace GridResizing {
+inline constexpr int None = 0;
+inline constexpr int Columns = 1;
+inline constexpr int Rows = 2;
+inline constexpr int ColumnsAndRows = Columns | Rows;
+} // namespace GridResizing
 
 // A grid of text cells addressed by row and column from 0, with one fixed
 // (heading-style) row and one fixed column. Called on the window thread.
@@ -30,13 +47,13 @@ public:
     // The current cell; cellBackColor acts on it.
     virtual void setRow(int row) = 0;
     virtual void setCol(int col) = 0;
-    virtual void setCellBackColor(const QColor& colour) = 0;
+    virtual void setCellBackColor(const Colour& colour) = 0;
     // Background of any cell (invalid colour when never set); for readers such as tests.
-    virtual QColor cellBackColor(int row, int col) const = 0;
+    virtual Colour cellBackColor(int row, int col) const = 0;
 
-    // 0 none, 1 horizontal, 2 vertical, 3 both.
+    // One of GridScrollBars.
     virtual void setScrollBars(int which) = 0;
-    // 0 none, 1 columns may be resized with the mouse.
+    // One of GridResizing.
     virtual void setAllowUserResizing(int how) = 0;
 };
 

@@ -104,13 +104,13 @@ void MemoryGrid::setCol(int col)
     col_ = col;
 }
 
-void MemoryGrid::setCellBackColor(const QColor& colour)
+void MemoryGrid::setCellBackColor(const Colour& colour)
 {
     check(row_, col_);
     cells_[row_][col_].back = colour;
 }
 
-QColor MemoryGrid::cellBackColor(int row, int col) const
+Colour MemoryGrid::cellBackColor(int row, int col) const
 {
     check(row, col);
     return cells_[row][col].back;

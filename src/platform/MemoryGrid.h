@@ -22,8 +22,8 @@ public:
     void setColWidth(int col, int twips) override;
     void setRow(int row) override;
     void setCol(int col) override;
-    void setCellBackColor(const QColor& colour) override;
-    QColor cellBackColor(int row, int col) const override;
+    void setCellBackColor(const Colour& colour) override;
+    Colour cellBackColor(int row, int col) const override;
     void setScrollBars(int which) override { scrollBars_ = which; }
     void setAllowUserResizing(int how) override { allowUserResizing_ = how; }
 
@@ -36,7 +36,7 @@ public:
 private:
     struct Cell {
         QString text;
-        QColor back;
+        Colour back;
     };
     // A column width or current row needs only its own index in range, so a
     // grid without rows still takes column widths.
@@ -49,8 +49,8 @@ private:
     int cols_ = 2;
     int row_ = 1;
     int col_ = 1;
-    int scrollBars_ = 0;
-    int allowUserResizing_ = 0;
+    int scrollBars_ = GridScrollBars::None;
+    int allowUserResizing_ = GridResizing::None;
     QVector<QVector<Cell>> cells_;
     QVector<int> widths_;
 };

@@ -22,6 +22,8 @@ inline constexpr int PathFileAccessError = 75;
 inline constexpr int PathNotFound = 76;
 inline constexpr int ItemNotFound = 3265;        // field name not in a record set
 inline constexpr int OperationNotAllowed = 3704; // record set or connection closed
+inline constexpr int ObjectIsOpen = 3705;        // opening what is already open
+inline constexpr int EngineNotRegistered = 3706; // no registered engine serves the connection string
 inline constexpr int DatabaseError = -2147467259; // any failure reported by a database
 }
 

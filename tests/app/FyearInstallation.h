@@ -4,8 +4,8 @@
 // database engine: a program folder with Layouts and Report, and a per-user
 // settings folder of its own.
 
-#include "platform/database/EmbeddedConnection.h"
-#include "platform/database/FinancialYearDatabase.h"
+#include "engine/EmbeddedConnection.h"
+#include "make_db/FinancialYearDatabase.h"
 #include "platform/RecordSet.h"
 #include "platform/local/IniSettingsStore.h"
 

@@ -1,6 +1,6 @@
 #include "app/Main.h"
 
-#include "app/BackUpMain.h"
+#include "app/BackupMain.h"
 #include "financial_year/FinancialYearTable.h"
 #include "platform/Dialogs.h"
 #include "platform/Program.h"

@@ -27,7 +27,7 @@ TEST(WindowlessPrint, ListsWhereTheDataIsThenEveryRowAndMarksTheNextYear)
     grid.setRow(2);
     for (int c = 0; c < 3; ++c) {
         grid.setCol(c);
-        grid.setCellBackColor(QColor(255, 255, 0));
+        grid.setCellBackColor(Colour(255, 255, 0));
     }
     QString text;
     QTextStream out(&text, QIODevice::WriteOnly);

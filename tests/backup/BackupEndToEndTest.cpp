@@ -2,18 +2,19 @@
 // plays a SQL Server, reached through the real connection factory and the
 // machine's own files.
 
-#include "backup/BackUpWindow.h"
+#include "backup/BackupWindow.h"
 
-#include "backup/MemoryBackUpView.h"
+#include "backup/MemoryBackupView.h"
+#include "engine/EmbeddedConnection.h"
+#include "make_db/FinancialYearDatabase.h"
 #include "platform/Dialogs.h"
 #include "platform/RunTimeError.h"
 #include "platform/SettingsStore.h"
 #include "platform/database/DatabaseConnectionFactory.h"
-#include "platform/database/EmbeddedConnection.h"
-#include "platform/database/FinancialYearDatabase.h"
 #include "platform/local/LocalFileSystem.h"
 #include "support/Fakes.h"
 #include "support/QStringPrinter.h"
+#include "support/RegisteredEngines.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,7 +107,7 @@ protected:
     RegionalSettings regional{QStringLiteral("dd/MM/yyyy")};
     test::ScriptedDialogs dialogs;
     test::FakeProgram program{dir.filePath(QStringLiteral("prog"))};
-    DatabaseConnectionFactory connections{settings, regional};
+    DatabaseConnectionFactory connections{settings, regional, test::registeredEngines()};
     MemoryBackUpView view;
     BackUpWindow window{Services{files, settings, clock, regional, dialogs, program, connections}, view};
     QList<bool> buttonChanges;

@@ -2,13 +2,14 @@
 // system, settings files and the embedded database engine.
 
 #include "environment/Globel.h"
+#include "make_db/FinancialYearDatabase.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
+#include "platform/database/DatabaseConnectionFactory.h"
 #include "platform/local/IniSettingsStore.h"
 #include "platform/local/LocalFileSystem.h"
-#include "platform/database/DatabaseConnectionFactory.h"
-#include "platform/database/FinancialYearDatabase.h"
 #include "support/Fakes.h"
+#include "support/RegisteredEngines.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,7 +102,7 @@ protected:
     RegionalSettings regional;
     test::ScriptedDialogs dialogs;
     test::FakeProgram program;
-    DatabaseConnectionFactory connections{settings, regional};
+    DatabaseConnectionFactory connections{settings, regional, test::registeredEngines()};
     Services services{files, settings, clock, regional, dialogs, program, connections};
 };
 

@@ -14,7 +14,7 @@ namespace {
 const QString AccessActive = QStringLiteral("Select * From FinancialYear Where IsActive=True");
 const QString ServerActive = QStringLiteral("Select * From FinancialYear Where IsActive='True'");
 const QString TypeFile = QStringLiteral("C:\\Prog\\Layouts\\DBType.dll");
-const QColor Yellow(255, 255, 0);
+constexpr Colour Yellow(255, 255, 0);
 
 QStringList year(int id, bool active, const QString& tag = QString())
 {
@@ -107,8 +107,8 @@ TEST_F(FinancialYearHandlers, TheGridGetsItsWidthsScrollBarsAndResizing)
     window.Form_Load();
     for (int c = 0; c < 9; ++c)
         EXPECT_EQ(view.grid().colWidth(c), FinancialYearTable::ColumnWidths[c]) << c;
-    EXPECT_EQ(view.grid().scrollBars(), 3);
-    EXPECT_EQ(view.grid().allowUserResizing(), 1);
+    EXPECT_EQ(view.grid().scrollBars(), GridScrollBars::Both);
+    EXPECT_EQ(view.grid().allowUserResizing(), GridResizing::Columns);
 }
 
 TEST_F(FinancialYearHandlers, TheNextYearRowIsYellowAcrossAndLeftCurrent)

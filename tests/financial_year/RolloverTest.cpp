@@ -188,6 +188,7 @@ TEST_F(Rollover, WhenTheServerNumbersTheRowTheRowItMadeIsTheOneKeptActive)
     onSqlServer();
     fakes.database.results[FinancialYearTable::IdentityQuery] = single(QStringLiteral("1"));
     fakes.database.results[RolloverStatements::IdentityQuery] = single(QStringLiteral("17"));
+    fakes.database.results[RolloverStatements::tagQuery(QStringLiteral("17"))] = single(QStringLiteral("/21-22"));
     ASSERT_EQ(loadAndUpdate(), ExitStatus::Ok);
     EXPECT_EQ(written(), (QStringList{ServerIdentityInsert, QStringLiteral(
                                                                 "Update FinancialYear  Set IsActive='False' Where SessionID <>17")}));
@@ -196,6 +197,41 @@ TEST_F(Rollover, WhenTheServerNumbersTheRowTheRowItMadeIsTheOneKeptActive)
               calls.indexOf(QStringLiteral("query[static] ") + RolloverStatements::IdentityQuery));
     EXPECT_EQ(calls.last(), QStringLiteral("commit"));
 }
+
+// A number that does not name the row just written (none, the loaded active
+// year's own, or another row's, as a trigger inserting elsewhere would give)
+// must not decide which row stays active.
+struct IdentityAnswer {
+    const char* name;
+    QString identity;
+    QString tagOfThatRow;
+};
+
+class RolloverIdentity : public Rollover, public testing::WithParamInterface<IdentityAnswer> {};
+
+TEST_P(RolloverIdentity, ANumberThatNamesAnotherRowWritesNothing)
+{
+    const IdentityAnswer& answer = GetParam();
+    onSqlServer();
+    fakes.database.results[FinancialYearTable::IdentityQuery] = single(QStringLiteral("1"));
+    fakes.database.results[RolloverStatements::IdentityQuery] = single(answer.identity);
+    if (!answer.identity.isEmpty())
+        fakes.database.results[RolloverStatements::tagQuery(answer.identity)] = single(answer.tagOfThatRow);
+    EXPECT_EQ(loadAndUpdate(), -1);
+    EXPECT_EQ(outcome, CommandOutcome::Failed);
+    const QStringList calls = rolloverCalls();
+    EXPECT_EQ(calls.last(), QStringLiteral("rollback"));
+    EXPECT_FALSE(calls.contains(QStringLiteral("commit")));
+    EXPECT_FALSE(calls.join(u'|').contains(QStringLiteral("Update FinancialYear"))) << calls.join(u'|').toStdString();
+    EXPECT_EQ(rolloverTexts().last(),
+              QStringLiteral("The new Financial Year's number could not be read back.\r\nNothing Updated."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RolloverIdentity,
+                         testing::Values(IdentityAnswer{"none", QString(), QString()},
+                                         IdentityAnswer{"theLoadedYear", QStringLiteral("2"), QStringLiteral("/20-21")},
+                                         IdentityAnswer{"anotherRow", QStringLiteral("1"), QStringLiteral("/19-20")}),
+                         [](const testing::TestParamInfo<IdentityAnswer>& info) { return info.param.name; });
 
 TEST_F(Rollover, TheDateGuardAdmitsTheFirstDayOnly)
 {

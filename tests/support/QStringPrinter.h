@@ -1,8 +1,11 @@
 #pragma once
 
-// Lets GoogleTest print a QString as its text instead of its bytes. Every
+// Lets GoogleTest print a QString as its text instead of its bytes, and a
+// grid's Colour as its red, green and blue. Every
 // test binary includes this first (see CMakeLists.txt), so each translation
 // unit sees the same printer.
+
+#include "platform/Colour.h"
 
 #include <QString>
 
@@ -12,3 +15,15 @@ inline void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
 }
+
+namespace fyear {
+
+inline void PrintTo(const Colour& colour, std::ostream* os)
+{
+    if (colour.isValid())
+        *os << "Colour(" << colour.red() << ", " << colour.green() << ", " << colour.blue() << ')';
+    else
+        *os << "no colour";
+}
+
+} // namespace fyear

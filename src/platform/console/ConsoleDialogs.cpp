@@ -32,7 +32,7 @@ QString ConsoleDialogs::readLine()
 int ConsoleDialogs::messageBox(const QString& text, int style, const QString& caption)
 {
     write(caption, text);
-    return (style & 7) == MsgStyle::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+    return MsgStyle::buttonsOf(style) == MsgStyle::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
 }
 
 QString ConsoleDialogs::inputBox(const QString& prompt, const QString& caption, const QString&)

@@ -4,8 +4,6 @@
 #include "platform/RunTimeError.h"
 #include "platform/SettingsStore.h"
 #include "platform/database/ConnectionString.h"
-#include "platform/database/EmbeddedConnection.h"
-#include "platform/database/OdbcConnection.h"
 
 #include <QFileInfo>
 
@@ -15,22 +13,30 @@ namespace fyear {
 
 namespace {
 
-// Whether the ODBC driver the Access string names could be handed its file:
-// never a folder or an empty file, and only when that driver is installed.
-bool odbcCanOpen(const ConnectionString& parsed)
+[[noreturn]] void notRegistered(const QString& engine)
 {
-    const QFileInfo file(paths::normalized(parsed.databaseFile()));
-    if (!file.isFile() || file.size() == 0)
-        return false;
-    const QString driver = parsed.value(QStringLiteral("Driver")).trimmed();
-    return driver.isEmpty() || OdbcConnection::driverInstalled(driver);
+    throw RunTimeError(ErrorNumber::EngineNotRegistered,
+                       QStringLiteral("No %1 is registered with the connection factory.").arg(engine));
 }
 
 } // namespace
 
-DatabaseConnection::DatabaseConnection(SettingsStore& settings, RegionalSettings regional)
-    : settings_(settings), regional_(std::move(regional))
+DatabaseConnection::DatabaseConnection(SettingsStore& settings, RegionalSettings regional, DatabaseEngines engines)
+    : settings_(settings), regional_(std::move(regional)), engines_(std::move(engines))
 {
+}
+
+// Whether the ODBC driver the Access string names could be handed its file:
+// never a folder or an empty file, and only when that driver is installed.
+bool DatabaseConnection::odbcCanOpen(const ConnectionString& parsed) const
+{
+    const QFileInfo file(paths::normalized(parsed.databaseFile()));
+    if (!file.isFile() || file.size() == 0)
+        return false;
+    if (!engines_.hasOdbc())
+        notRegistered(QStringLiteral("ODBC engine"));
+    const QString driver = parsed.value(QStringLiteral("Driver")).trimmed();
+    return driver.isEmpty() || engines_.odbcDriverInstalled(driver);
 }
 
 DatabaseConnection::~DatabaseConnection() = default;
@@ -38,7 +44,7 @@ DatabaseConnection::~DatabaseConnection() = default;
 void DatabaseConnection::open(const QString& connectionString)
 {
     if (state() == StateOpen)
-        throw RunTimeError(3705, QStringLiteral("Operation is not allowed when the object is open."));
+        throw RunTimeError(ErrorNumber::ObjectIsOpen, QStringLiteral("Operation is not allowed when the object is open."));
     backend_.reset();
     engine_ = Engine::None;
 
@@ -53,8 +59,8 @@ void DatabaseConnection::open(const QString& connectionString)
     std::unique_ptr<Connection> backend;
     Engine engine = Engine::Odbc;
     if (parsed.form() == ConnectionString::Form::Access && !parsed.databaseFile().isEmpty()
-        && EmbeddedConnection::isSqliteFile(parsed.databaseFile())) {
-        backend = std::make_unique<EmbeddedConnection>(regional_);
+        && engines_.hasEmbedded() && engines_.isEmbeddedFile(parsed.databaseFile())) {
+        backend = engines_.embedded(regional_, QString());
         engine = Engine::Embedded;
     } else if (parsed.form() == ConnectionString::Form::Access && !parsed.databaseFile().isEmpty()
                && !odbcCanOpen(parsed)) {
@@ -67,12 +73,16 @@ void DatabaseConnection::open(const QString& connectionString)
         const QString folder = settings_.value(PlatformSettings::Application,
                                                PlatformSettings::EmbeddedServersSection, parsed.server());
         if (!folder.trimmed().isEmpty()) {
-            backend = std::make_unique<EmbeddedConnection>(regional_, folder.trimmed());
+            if (!engines_.hasEmbedded())
+                notRegistered(QStringLiteral("embedded engine"));
+            backend = engines_.embedded(regional_, folder.trimmed());
             engine = Engine::EmbeddedServer;
         }
     }
+    if (!backend && !engines_.hasOdbc())
+        notRegistered(QStringLiteral("ODBC engine"));
     if (!backend)
-        backend = std::make_unique<OdbcConnection>(
+        backend = engines_.odbc(
             regional_, settings_.value(PlatformSettings::Application, PlatformSettings::OdbcSection,
                                        PlatformSettings::SqlServerDriverKey));
     backend->setConnectionTimeout(connectionTimeout_);

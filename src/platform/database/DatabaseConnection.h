@@ -2,15 +2,19 @@
 
 #include "platform/Connection.h"
 #include "platform/RegionalSettings.h"
+#include "platform/database/DatabaseEngines.h"
 
 #include <memory>
 
 namespace fyear {
 
+class ConnectionString;
 class SettingsStore;
 
 // The connection the program uses: open() chooses the engine from the
-// connection string.
+// connection string, among the engines registered (see DatabaseEngines); an
+// engine that is not registered is never chosen, and a string that only it
+// could serve is refused (ErrorNumber::EngineNotRegistered).
 // - An Access string whose DBQ file is an SQLite database: the embedded engine.
 //   One whose file is a folder, is empty, or is of another format with no
 //   ODBC driver of the string's name installed is refused as not a database
@@ -23,7 +27,7 @@ class SettingsStore;
 class DatabaseConnection : public Connection {
 public:
     // The settings store must outlive the connection.
-    DatabaseConnection(SettingsStore& settings, RegionalSettings regional);
+    DatabaseConnection(SettingsStore& settings, RegionalSettings regional, DatabaseEngines engines);
     ~DatabaseConnection() override;
 
     void open(const QString& connectionString) override;
@@ -47,9 +51,11 @@ public:
 
 private:
     Connection& backend() const;
+    bool odbcCanOpen(const ConnectionString& parsed) const;
 
     SettingsStore& settings_;
     RegionalSettings regional_;
+    DatabaseEngines engines_;
     std::unique_ptr<Connection> backend_;
     Engine engine_ = Engine::None;
     int connectionTimeout_ = 15; // the defaults an ADO connection starts with

@@ -2,22 +2,26 @@
 
 #include "platform/Connection.h"
 #include "platform/RegionalSettings.h"
+#include "platform/database/DatabaseEngines.h"
 
 namespace fyear {
 
 class SettingsStore;
 
 // Makes the program's real connections (DatabaseConnection): new and closed;
-// the engine is chosen when each is opened.
+// the engine is chosen when each is opened, among the engines registered
+// here (the entry point registers them; see DatabaseEngines).
 class DatabaseConnectionFactory : public ConnectionFactory {
 public:
     // The settings store must outlive the factory and every connection it makes.
-    DatabaseConnectionFactory(SettingsStore& settings, const RegionalSettings& regional);
+    DatabaseConnectionFactory(SettingsStore& settings, const RegionalSettings& regional,
+                              DatabaseEngines engines);
     std::unique_ptr<Connection> createConnection() override;
 
 private:
     SettingsStore& settings_;
     RegionalSettings regional_;
+    DatabaseEngines engines_;
 };
 
 } // namespace fyear

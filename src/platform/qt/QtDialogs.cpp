@@ -21,16 +21,16 @@ struct Button {
 QList<Button> buttonsOf(int style)
 {
     using B = QMessageBox;
-    switch (style & 7) {
-    case 1:
+    switch (MsgStyle::buttonsOf(style)) {
+    case MsgStyle::OkCancel:
         return {{B::Ok, MsgAnswer::Ok}, {B::Cancel, QtDialogs::Cancel}};
-    case 2:
+    case MsgStyle::AbortRetryIgnore:
         return {{B::Abort, QtDialogs::Abort}, {B::Retry, QtDialogs::Retry}, {B::Ignore, QtDialogs::Ignore}};
-    case 3:
+    case MsgStyle::YesNoCancel:
         return {{B::Yes, MsgAnswer::Yes}, {B::No, MsgAnswer::No}, {B::Cancel, QtDialogs::Cancel}};
     case MsgStyle::YesNo:
         return {{B::Yes, MsgAnswer::Yes}, {B::No, MsgAnswer::No}};
-    case 5:
+    case MsgStyle::RetryCancel:
         return {{B::Retry, QtDialogs::Retry}, {B::Cancel, QtDialogs::Cancel}};
     default:
         return {{B::Ok, MsgAnswer::Ok}};
@@ -39,10 +39,10 @@ QList<Button> buttonsOf(int style)
 
 QMessageBox::Icon iconOf(int style)
 {
-    switch (style & 0x70) {
+    switch (MsgStyle::iconOf(style)) {
     case MsgStyle::Critical:
         return QMessageBox::Critical;
-    case 32:
+    case MsgStyle::Question:
         return QMessageBox::Question;
     case MsgStyle::Exclamation:
         return QMessageBox::Warning;

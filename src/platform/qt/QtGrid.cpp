@@ -70,7 +70,7 @@ void QtGrid::setUp()
     table_->setItemDelegate(new GridHeadingDelegate(table_));
     resizer_ = new GridColumnResizer(table_);
     panes_ = new GridFrozenPanes(table_);
-    setScrollBars(3);
+    setScrollBars(GridScrollBars::Both);
     clampCurrent();
 }
 
@@ -171,18 +171,18 @@ void QtGrid::setCol(int col)
     col_ = col;
 }
 
-void QtGrid::setCellBackColor(const QColor& colour)
+void QtGrid::setCellBackColor(const Colour& colour)
 {
     checkRow(row_);
     checkCol(col_);
     QTableWidgetItem* item = itemFor(row_, col_);
     if (colour.isValid())
-        item->setBackground(QBrush(colour));
+        item->setBackground(QBrush(QColor(colour.red(), colour.green(), colour.blue())));
     else
         item->setData(Qt::BackgroundRole, QVariant());
 }
 
-QColor QtGrid::cellBackColor(int row, int col) const
+Colour QtGrid::cellBackColor(int row, int col) const
 {
     checkRow(row);
     checkCol(col);
@@ -190,19 +190,24 @@ QColor QtGrid::cellBackColor(int row, int col) const
     if (!item)
         return {};
     const QVariant back = item->data(Qt::BackgroundRole);
-    return back.isValid() ? back.value<QBrush>().color() : QColor();
+    if (!back.isValid())
+        return {};
+    const QColor colour = back.value<QBrush>().color();
+    return Colour(colour.red(), colour.green(), colour.blue());
 }
 
 void QtGrid::setScrollBars(int which)
 {
-    table_->setHorizontalScrollBarPolicy((which & 1) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    table_->setVerticalScrollBarPolicy((which & 2) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    table_->setHorizontalScrollBarPolicy((which & GridScrollBars::Horizontal) ? Qt::ScrollBarAsNeeded
+                                                                             : Qt::ScrollBarAlwaysOff);
+    table_->setVerticalScrollBarPolicy((which & GridScrollBars::Vertical) ? Qt::ScrollBarAsNeeded
+                                                                         : Qt::ScrollBarAlwaysOff);
 }
 
 void QtGrid::setAllowUserResizing(int how)
 {
-    // 1 columns, 3 columns and rows: both let columns be dragged.
-    resizer_->setEnabled(how & 1);
+    // Columns, or columns and rows: both let columns be dragged.
+    resizer_->setEnabled(how & GridResizing::Columns);
 }
 
 } // namespace fyear

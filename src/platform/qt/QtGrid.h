@@ -50,8 +50,8 @@ public:
     void setColWidth(int col, int twips) override;
     void setRow(int row) override;
     void setCol(int col) override;
-    void setCellBackColor(const QColor& colour) override;
-    QColor cellBackColor(int row, int col) const override;
+    void setCellBackColor(const Colour& colour) override;
+    Colour cellBackColor(int row, int col) const override;
     void setScrollBars(int which) override;
     void setAllowUserResizing(int how) override;
 

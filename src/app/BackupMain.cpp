@@ -1,0 +1,34 @@
+#include "app/BackupMain.h"
+
+#include "app/Main.h"
+#include "backup/BackupWindow.h"
+#include "backup/ui/BackupForm.h"
+#include "platform/Program.h"
+#include "platform/RunTimeError.h"
+
+#include <QEventLoop>
+
+namespace fyear {
+
+BackUpMain::BackUpMain(Services services) : services_(services) {}
+
+int BackUpMain::run()
+{
+    Frm_BackUp form;
+    BackUpWindow handlers(services_, form);
+    const auto untrapped = [this](const RunTimeError& error) { endOnUntrappedError(services_, error); };
+    form.connectHandlers(handlers, untrapped);
+
+    try {
+        handlers.Form_Load();
+    } catch (const RunTimeError& error) {
+        untrapped(error);
+    }
+    QEventLoop loop;
+    QObject::connect(&form, &Frm_BackUp::closed, &loop, &QEventLoop::quit);
+    form.show();
+    loop.exec();
+    return ExitStatus::Ok;
+}
+
+} // namespace fyear

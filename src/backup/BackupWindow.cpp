@@ -1,0 +1,154 @@
+#include "backup/BackupWindow.h"
+
+#include "backup/BackupNames.h"
+#include "environment/BackupText.h"
+#include "environment/ConfigurationText.h"
+#include "environment/ConnectionStrings.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/FileSystem.h"
+#include "platform/Program.h"
+#include "platform/RunTimeError.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace fyear {
+
+BackUpWindow::BackUpWindow(Services services, BackUpView& view) : services_(services), view_(view) {}
+
+void BackUpWindow::Form_Load() {}
+
+void BackUpWindow::Location_KeyPress(int& KeyAscii)
+{
+    KeyAscii = 0;
+}
+
+void BackUpWindow::FileName_KeyPress(int& KeyAscii)
+{
+    KeyAscii = 0;
+}
+
+void BackUpWindow::Command1_Click()
+{
+    // Nothing here may end the program: an unreadable default destination file
+    // or a chosen path without a folder is told and the window stays usable.
+    try {
+        outcome_ = fileLocation();
+    } catch (const RunTimeError& e) {
+        services_.dialogs.messageBox(e.description(), MsgStyle::OkOnly, QString());
+        outcome_ = BackUpOutcome::Failed;
+    }
+}
+
+BackUpOutcome BackUpWindow::fileLocation()
+{
+    const QString defaultDestination = programPath(DefaultDestinationFile);
+    if (services_.files.fileListed(defaultDestination)) {
+        const QString folder = withoutTrailingLineEnds(services_.files.readAll(defaultDestination));
+        view_.setLocationText(folder);
+        view_.setFileNameText(generatedBackupFileName(services_.clock.now()));
+        return BackUpOutcome::Done;
+    }
+
+    const FileChoice choice = services_.dialogs.chooseFile(QStringLiteral(".Bak"));
+    if (choice.path.isEmpty())
+        return BackUpOutcome::None;
+    // The native dialog answers with "/" on Linux, an installation's files with "\".
+    const qsizetype separator = std::max(choice.path.lastIndexOf(u'\\'), choice.path.lastIndexOf(u'/'));
+    if (separator < 0)
+        throw RunTimeError(ErrorNumber::InvalidProcedureCall,
+                           QStringLiteral("The chosen file has no folder: ") + choice.path);
+    view_.setLocationText(choice.path.left(separator));
+    view_.setFileNameText(choice.title + QStringLiteral(".Bak"));
+    return BackUpOutcome::Done;
+}
+
+bool BackUpWindow::PrepareBackUp()
+{
+    const QString location = view_.locationText();
+    if (!services_.files.folderExists(location)) {
+        services_.dialogs.messageBox(QStringLiteral("Please Select a Valid Location."),
+                                     MsgStyle::OkOnly | MsgStyle::Critical, QString());
+        view_.focusLocation();
+        return false;
+    }
+
+    const QString oldFile = location + u'\\' + view_.fileNameText();
+    if (services_.files.fileExists(oldFile))
+        services_.files.deleteFile(oldFile);
+
+    const QString settingsFile = programPath(ServerSettingsFile);
+    if (!services_.files.fileListed(settingsFile)) {
+        services_.dialogs.messageBox(QStringLiteral("Supported File not exist!!!"),
+                                     MsgStyle::OkOnly | MsgStyle::Critical, QString());
+        return false;
+    }
+
+    const QStringList pieces = withoutTrailingLineEnds(services_.files.readAll(settingsFile)).split(u':');
+    // Each value is stored as soon as it is read: a file with too few fields
+    // leaves the ones before the missing field in place.
+    QString* const targets[] = {&BackUpUserId, &BackUpPassword, &BackUpServer, &BackUpDatabase};
+    for (qsizetype i = 0; i < 4; ++i) {
+        if (i >= pieces.size())
+            throw RunTimeError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+        *targets[i] = trimSpaces(pieces[i]);
+    }
+    return true;
+}
+
+void BackUpWindow::EnableButtons(bool enabled)
+{
+    view_.setButtonEnabled(BackUpButton::Command1, enabled);
+    view_.setButtonEnabled(BackUpButton::cmd_DataBackUp, enabled);
+    view_.setButtonEnabled(BackUpButton::CmdExit, enabled);
+}
+
+void BackUpWindow::cmd_DataBackUp_Click()
+{
+    outcome_ = startBackup();
+}
+
+BackUpOutcome BackUpWindow::startBackup()
+{
+    try {
+        if (!PrepareBackUp())
+            return BackUpOutcome::Refused;
+        db = services_.connections.createConnection();
+        db->setCursorLocation(CursorLocationClient);
+        db->open(backUpConnectionString(BackUpServer, BackUpDatabase, BackUpUserId, BackUpPassword));
+        db->setCommandTimeout(NoTimeLimit);
+        EnableButtons(false);
+        db->execute(backUpStatement(BackUpDatabase, view_.locationText(), view_.fileNameText()));
+        services_.dialogs.messageBox(QStringLiteral("Backup Saved Successfuly To Disk: ") + view_.locationText(),
+                                     MsgStyle::OkOnly | MsgStyle::Information, QStringLiteral("Information..."));
+        EnableButtons(true);
+        return BackUpOutcome::Done;
+    } catch (const RunTimeError& e) {
+        EnableButtons(true);
+        services_.dialogs.messageBox(ConnectionStrings::withoutCredentials(e.description(), {BackUpPassword}, {BackUpUserId}),
+                                     MsgStyle::OkOnly, QString());
+        return BackUpOutcome::Failed;
+    }
+}
+
+void BackUpWindow::CmdExit_Click()
+{
+    const int answer = services_.dialogs.messageBox(QStringLiteral("Do You Want to Exit!!!"),
+                                                    MsgStyle::YesNo | MsgStyle::Critical, QString());
+    if (answer == MsgAnswer::Yes)
+        services_.program.end(ExitStatus::Ok);
+}
+
+QString BackUpWindow::GetSystemType() const
+{
+    return systemTypeOf(services_.program.programFolder());
+}
+
+QString BackUpWindow::programPath(const QString& literal) const
+{
+    return services_.program.programFolder() + literal;
+}
+
+} // namespace fyear

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "backup/BackupView.h"
+#include "platform/Connection.h"
+#include "platform/Services.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace fyear {
+
+// What a File Location or Start Backup click came to, for a front end that
+// reports it rather than shows it (the windowless mode's exit status). The
+// operator learns the same from the messages; this is the value to decide on.
+enum class BackUpOutcome {
+    // Nothing done and nothing told: no command yet, or the file dialog was
+    // closed without a choice.
+    None,
+    // File Location filled both boxes; Start Backup had the server write the file.
+    Done,
+    // A check before the backup said no: no valid destination folder, or no
+    // server settings file. Nothing was connected.
+    Refused,
+    // An error was told: a file that could not be read or deleted, a chosen
+    // path without a folder, too few settings, the connection or the backup.
+    Failed,
+};
+
+// The handlers and routines of the data backup window `Frm_BackUp`: it names a
+// backup file in a folder of the operator's choice and has the SQL Server named
+// in its own settings file write a backup of a database there. The window is
+// self-contained: it reads its own two settings files and owns its own
+// connection, and shares nothing with the financial year window.
+//
+// The controls are reached through view; the Qt form and the windowless front
+// end both drive the same handlers. Window thread only.
+class BackUpWindow {
+public:
+    BackUpWindow(Services services, BackUpView& view);
+
+    // --- Event handlers -----------------------------------------------------
+
+    // Window load: the window opens with empty text boxes and empty settings.
+    void Form_Load();
+    // Typing into either text box is refused: the character becomes 0 (none).
+    void Location_KeyPress(int& KeyAscii);
+    void FileName_KeyPress(int& KeyAscii);
+    // "File Location": the default destination file's folder with a generated
+    // name, or a file chosen in the file dialog. Failures are shown, never thrown.
+    void Command1_Click();
+    // "Start Backup": checks, connects and has the server write the backup;
+    // every failure is shown with its description and the buttons enabled again.
+    void cmd_DataBackUp_Click();
+    // "E&xit": asks, and a Yes ends the whole program.
+    void CmdExit_Click();
+
+    // What the last File Location or Start Backup came to (None before either).
+    BackUpOutcome outcome() const { return outcome_; }
+
+    // "SERVER" when the program folder lies on drive C to F, else "CLIENT".
+    QString GetSystemType() const;
+
+    // --- Window-level state, for readers such as tests ------------------------
+
+    const QString& backUpUserId() const { return BackUpUserId; }
+    const QString& backUpPassword() const { return BackUpPassword; }
+    const QString& backUpServer() const { return BackUpServer; }
+    const QString& backUpDatabase() const { return BackUpDatabase; }
+    // The connection of the last Start Backup that got as far as making one.
+    const Connection* connection() const { return db.get(); }
+
+    // The two settings files, below the program folder.
+    static inline const QString DefaultDestinationFile = QStringLiteral("/Report/BackUpPath.dll");
+    static inline const QString ServerSettingsFile = QStringLiteral("/Layouts/DBBackup.dll");
+
+private:
+    // The checks before a backup: destination folder, removal of an earlier
+    // file of the same name, the server settings. False after telling the
+    // operator why; throws RunTimeError for a settings file that cannot be read
+    // or has too few fields, and for an old file that cannot be deleted.
+    bool PrepareBackUp();
+    void EnableButtons(bool enabled);
+
+    // The bodies of File Location and Start Backup: every way out says what
+    // the command came to.
+    BackUpOutcome fileLocation();
+    BackUpOutcome startBackup();
+    QString programPath(const QString& literal) const;
+
+    Services services_;
+    BackUpView& view_;
+
+    QString BackUpUserId;
+    QString BackUpPassword;
+    QString BackUpServer;
+    QString BackUpDatabase;
+    std::unique_ptr<Connection> db;
+    BackUpOutcome outcome_ = BackUpOutcome::None;
+};
+
+} // namespace fyear

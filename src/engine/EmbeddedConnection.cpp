@@ -1,0 +1,436 @@
+#include "engine/EmbeddedConnection.h"
+
+#include "engine/EmbeddedBackup.h"
+#include "engine/EmbeddedServerFolder.h"
+#include "engine/SqlDialectTranslator.h"
+#include "engine/SqliteStatement.h"
+#include "platform/Paths.h"
+#include "platform/RunTimeError.h"
+#include "platform/database/ConnectionString.h"
+#include "platform/database/DatabaseEngines.h"
+#include "platform/database/ValueText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace fyear {
+
+namespace {
+
+const QString NotAllowedWhenClosed = QStringLiteral("Operation is not allowed when the object is closed.");
+
+[[noreturn]] void refuse(const QString& description)
+{
+    throw RunTimeError(ErrorNumber::DatabaseError, description);
+}
+
+QString nativePath(const QString& path)
+{
+    return paths::normalized(path);
+}
+
+// "FinancialYear", "[FinancialYear]" or "dbo.FinancialYear" -> FinancialYear.
+QString objectName(QString name)
+{
+    name = name.trimmed();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot >= 0)
+        name = name.mid(dot + 1);
+    if (name.startsWith(u'[') && name.endsWith(u']'))
+        name = name.mid(1, name.size() - 2);
+    return name;
+}
+
+QString textArgument(sqlite3_value* value)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+// object_id('T'): stands for the table itself, or null when there is none.
+void objectIdFunction(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    sqlite3* db = sqlite3_context_db_handle(context);
+    SqliteStatement statement;
+    if (statement.prepare(db, "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name = ?1 "
+                              "COLLATE NOCASE")
+        != SQLITE_OK) {
+        sqlite3_result_error(context, sqlite3_errmsg(db), -1);
+        return;
+    }
+    statement.bindText(1, objectName(textArgument(arguments[0])));
+    if (statement.step() == SQLITE_ROW)
+        sqlite3_result_text(context, reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0)), -1,
+                            SQLITE_TRANSIENT);
+    else
+        sqlite3_result_null(context);
+}
+
+// ColumnProperty(id, 'C', 'IsIdentity'): 1 for a column the engine numbers
+// itself (INTEGER PRIMARY KEY AUTOINCREMENT), 0 for another column, null for
+// an unknown table, column or property.
+void columnPropertyFunction(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL || sqlite3_value_type(arguments[1]) == SQLITE_NULL
+        || textArgument(arguments[2]).compare(QStringLiteral("IsIdentity"), Qt::CaseInsensitive) != 0) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QByteArray table = textArgument(arguments[0]).toUtf8();
+    const QByteArray column = textArgument(arguments[1]).toUtf8();
+    int autoIncrement = 0;
+    if (sqlite3_table_column_metadata(sqlite3_context_db_handle(context), "main", table.constData(),
+                                      column.constData(), nullptr, nullptr, nullptr, nullptr,
+                                      &autoIncrement) != SQLITE_OK) {
+        sqlite3_result_null(context);
+        return;
+    }
+    sqlite3_result_int(context, autoIncrement ? 1 : 0);
+}
+
+const QString ServerMissing =
+    QStringLiteral("[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access denied.");
+
+} // namespace
+
+EmbeddedConnection::EmbeddedConnection(RegionalSettings regional, QString serverFolder, EngineClock& clock)
+    : regional_(std::move(regional)), serverFolder_(std::move(serverFolder)), clock_(clock), lockWait_(clock)
+{
+}
+
+EmbeddedConnection::~EmbeddedConnection()
+{
+    close();
+}
+
+void registerEmbeddedEngine(DatabaseEngines& engines)
+{
+    engines.isEmbeddedFile = [](const QString& file) { return EmbeddedConnection::isSqliteFile(file); };
+    engines.embedded = [](const RegionalSettings& regional, const QString& serverFolder) -> std::unique_ptr<Connection> {
+        return std::make_unique<EmbeddedConnection>(regional, serverFolder);
+    };
+}
+
+bool EmbeddedConnection::isSqliteFile(const QString& path)
+{
+    QFile file(nativePath(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+void EmbeddedConnection::open(const QString& connectionString)
+{
+    const ConnectionString parsed = ConnectionString::parse(connectionString);
+    switch (parsed.form()) {
+    case ConnectionString::Form::Access:
+        openFile(parsed.databaseFile());
+        return;
+    case ConnectionString::Form::SqlServer:
+        if (serverFolder_.isEmpty())
+            refuse(ServerMissing);
+        openServer(serverFolder_, parsed.database(), parsed.userId(), parsed.password());
+        return;
+    case ConnectionString::Form::Other:
+        break;
+    }
+    refuse(QStringLiteral("The embedded database engine takes only Access and SQL Server connection strings."));
+}
+
+void EmbeddedConnection::openFile(const QString& path)
+{
+    if (db_)
+        throw RunTimeError(ErrorNumber::ObjectIsOpen, QStringLiteral("Operation is not allowed when the object is open."));
+    if (!QFileInfo(nativePath(path)).isFile())
+        refuse(QStringLiteral("Could not find file '%1'.").arg(path));
+    serverMode_ = false;
+    openHandle(nativePath(path));
+}
+
+void EmbeddedConnection::openServer(const QString& folder, const QString& database, const QString& userId,
+                                    const QString& password)
+{
+    if (db_)
+        throw RunTimeError(ErrorNumber::ObjectIsOpen, QStringLiteral("Operation is not allowed when the object is open."));
+    const EmbeddedServerFolder server(folder);
+    if (!server.exists())
+        refuse(ServerMissing);
+    if (!server.acceptsLogin(userId, password))
+        refuse(QStringLiteral("Login failed for user '%1'.").arg(userId));
+    const QString file = server.databaseFile(database);
+    if (file.isEmpty())
+        refuse(QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.").arg(database));
+    serverMode_ = true;
+    openHandle(file);
+    folder_ = server.path();
+    database_ = QFileInfo(file).completeBaseName();
+    sqlite3_create_function_v2(db_, "object_id", 1, SQLITE_UTF8, nullptr, objectIdFunction, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(db_, "columnproperty", 3, SQLITE_UTF8, nullptr, columnPropertyFunction, nullptr,
+                               nullptr, nullptr);
+}
+
+void EmbeddedConnection::openHandle(const QString& path)
+{
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    auto closeOnFailure = qScopeGuard([&db] { sqlite3_close(db); });
+    if (rc != SQLITE_OK)
+        refuse(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
+    // Before the first read: another program holding the file locked at this
+    // moment is waited for, as long as an open may take.
+    lockWait_.setLimit(qint64(connectionTimeout_) * 1000);
+    lockWait_.install(db);
+    // A file that is no database fails only when first read.
+    if (sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK)
+        refuse(QString::fromUtf8(sqlite3_errmsg(db)));
+    closeOnFailure.dismiss();
+    db_ = db;
+    file_ = path;
+    applyTimeouts();
+}
+
+void EmbeddedConnection::close()
+{
+    if (!db_)
+        return;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    folder_.clear();
+    database_.clear();
+    file_.clear();
+}
+
+int EmbeddedConnection::state() const
+{
+    return db_ ? StateOpen : StateClosed;
+}
+
+void EmbeddedConnection::setConnectionTimeout(int seconds)
+{
+    // Opening waits for nothing but a lock that another program holds.
+    connectionTimeout_ = seconds < 0 ? 0 : seconds;
+}
+
+void EmbeddedConnection::setCommandTimeout(int seconds)
+{
+    commandTimeout_ = seconds < 0 ? 0 : seconds;
+    applyTimeouts();
+}
+
+void EmbeddedConnection::setCursorLocation(int)
+{
+}
+
+int EmbeddedConnection::progress(void* connection)
+{
+    auto* self = static_cast<EmbeddedConnection*>(connection);
+    return self->commandTimeout_ > 0 && self->statementStart_ >= 0
+                   && self->clock_.milliseconds() - self->statementStart_ > qint64(self->commandTimeout_) * 1000
+               ? 1
+               : 0;
+}
+
+void EmbeddedConnection::applyTimeouts()
+{
+    if (!db_)
+        return;
+    // Another program holding the file locked is waited for as long as a
+    // statement may take.
+    lockWait_.setLimit(qint64(commandTimeout_) * 1000);
+    sqlite3_progress_handler(db_, 1000, &EmbeddedConnection::progress, this);
+}
+
+void EmbeddedConnection::requireOpen() const
+{
+    if (!db_)
+        throw RunTimeError(ErrorNumber::OperationNotAllowed, NotAllowedWhenClosed);
+}
+
+void EmbeddedConnection::fail(const QString& description) const
+{
+    if (!description.isEmpty())
+        refuse(description);
+    if (sqlite3_errcode(db_) == SQLITE_INTERRUPT)
+        refuse(QStringLiteral("Query timeout expired"));
+    refuse(QString::fromUtf8(sqlite3_errmsg(db_)));
+}
+
+QString EmbeddedConnection::translate(const QString& sql) const
+{
+    sqlite3* db = db_;
+    const SqlDialectTranslator translator(
+        serverMode_ ? SqlDialectTranslator::Dialect::SqlServer : SqlDialectTranslator::Dialect::Access,
+        [db](const QString& table) {
+            QList<QPair<QString, QString>> columns;
+            SqliteStatement statement;
+            if (statement.prepare(db, "SELECT name, type FROM pragma_table_info(?1)") != SQLITE_OK)
+                return columns;
+            statement.bindText(1, table);
+            while (statement.step() == SQLITE_ROW)
+                columns.append({statement.columnText(0), statement.columnText(1)});
+            return columns;
+        });
+    return translator.translate(sql);
+}
+
+void EmbeddedConnection::run(const QString& sql, RecordSet* result)
+{
+    // The clock runs only while this statement does, whichever way it ends;
+    // a clock left over would cut short the column lookup of the translation
+    // or whatever runs next.
+    statementStart_ = -1;
+    const auto stopClock = qScopeGuard([this] { statementStart_ = -1; });
+    const QByteArray text = translate(sql).toUtf8();
+    const char* next = text.constData();
+    const char* end = next + text.size();
+    bool captured = false;
+    statementStart_ = clock_.milliseconds();
+    while (next < end) {
+        SqliteStatement statement;
+        const char* tail = nullptr;
+        if (statement.prepare(db_, next, static_cast<int>(end - next), &tail) != SQLITE_OK)
+            fail();
+        next = tail;
+        if (!statement)
+            continue; // blanks or a comment
+        // An unbound parameter would silently read as null; the databases
+        // this engine stands in for refuse such a statement.
+        if (statement.parameterCount() > 0) {
+            QString parameter = statement.parameterName(1);
+            if (parameter.isEmpty())
+                parameter = QStringLiteral("?");
+            fail(serverMode_ ? QStringLiteral("Must declare the scalar variable \"%1\".").arg(parameter)
+                             : QStringLiteral("No value given for one or more required parameters."));
+        }
+        const int columnCount = statement.columnCount();
+        const bool capture = result && !captured && columnCount > 0;
+        QStringList columns;
+        QList<ColumnKind> kinds;
+        QList<QStringList> rows;
+        if (capture)
+            for (int i = 0; i < columnCount; ++i) {
+                columns.append(statement.columnName(i));
+                kinds.append(SqlDialectTranslator::kindOf(statement.declaredType(i)));
+            }
+        int rc;
+        while ((rc = statement.step()) == SQLITE_ROW) {
+            if (!capture)
+                continue;
+            QStringList row;
+            row.reserve(columnCount);
+            for (int i = 0; i < columnCount; ++i)
+                row.append(valueText(statement.columnValue(i), kinds[i], regional_));
+            rows.append(row);
+        }
+        if (rc != SQLITE_DONE)
+            fail(rc == SQLITE_INTERRUPT ? QStringLiteral("Query timeout expired")
+                                        : QString::fromUtf8(sqlite3_errmsg(db_)));
+        if (capture) {
+            *result = RecordSet(columns, rows);
+            captured = true;
+        }
+    }
+}
+
+bool EmbeddedConnection::backupStatement(const QString& sql)
+{
+    static const QRegularExpression backup(
+        QStringLiteral("^\\s*backup\\s+database\\s+(\\[(?:[^\\]]|\\]\\])*\\]|[^\\s\\[]+)\\s+to\\s+disk\\s*=\\s*"
+                       "(?:N)?'((?:[^']|'')*)'\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = backup.match(sql);
+    if (!m.hasMatch())
+        return false;
+    QString name = m.captured(1);
+    if (name.startsWith(u'['))
+        name = name.mid(1, name.size() - 2).replace(QStringLiteral("]]"), QStringLiteral("]"));
+    QString path = m.captured(2);
+    path.replace(QStringLiteral("''"), QStringLiteral("'"));
+    const QString terminating = QStringLiteral("\nBACKUP DATABASE is terminating abnormally.");
+
+    const QString target = nativePath(path);
+    const QFileInfo targetInfo(target);
+    if (path.trimmed().isEmpty() || !targetInfo.absoluteDir().exists() || targetInfo.isDir())
+        refuse(QStringLiteral("Cannot open backup device '%1'. Operating system error 3(The system cannot find "
+                              "the path specified.).")
+                   .arg(path)
+               + terminating);
+
+    QString source = file_;
+    if (name.compare(database_, Qt::CaseInsensitive) != 0) {
+        source = EmbeddedServerFolder(folder_).databaseFile(name);
+        if (source.isEmpty())
+            refuse(QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.")
+                       .arg(name)
+                   + terminating);
+    }
+
+    const EmbeddedBackup copy(lockWait_, qint64(commandTimeout_) * 1000);
+    const EmbeddedBackup::Result written = copy.write(source, target);
+    switch (written.outcome) {
+    case EmbeddedBackup::Outcome::Done:
+        return true;
+    case EmbeddedBackup::Outcome::TimedOut:
+        refuse(QStringLiteral("Query timeout expired"));
+    case EmbeddedBackup::Outcome::CopyFailed:
+        refuse(written.detail + terminating);
+    case EmbeddedBackup::Outcome::CannotCreate:
+    case EmbeddedBackup::Outcome::CannotReplace:
+        break;
+    }
+    refuse(QStringLiteral("Cannot open backup device '%1'. Operating system error 5(Access is denied.).").arg(path)
+           + terminating);
+}
+
+void EmbeddedConnection::execute(const QString& sql)
+{
+    requireOpen();
+    if (serverMode_ && backupStatement(sql))
+        return;
+    run(sql, nullptr);
+}
+
+RecordSet EmbeddedConnection::openRecordSet(const QString& sql, CursorType)
+{
+    requireOpen();
+    RecordSet result;
+    if (serverMode_ && backupStatement(sql))
+        return result;
+    run(sql, &result);
+    return result;
+}
+
+void EmbeddedConnection::beginTransaction()
+{
+    requireOpen();
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail();
+}
+
+void EmbeddedConnection::commit()
+{
+    requireOpen();
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail();
+}
+
+void EmbeddedConnection::rollback()
+{
+    requireOpen();
+    if (sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail();
+}
+
+} // namespace fyear

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "engine/EngineClock.h"
+#include "engine/LockWait.h"
+#include "platform/Connection.h"
+#include "platform/RegionalSettings.h"
+
+#include <QString>
+
+struct sqlite3;
+
+namespace fyear {
+
+struct DatabaseEngines;
+
+// The embedded database engine (SQLite): it stands in for Access and for SQL
+// Server where neither exists, and accepts their statements as the system
+// sends them (see SqlDialectTranslator).
+// - Access mode: the SQLite file named by an Access string's DBQ.
+// - Server mode: a folder plays a server (see EmbeddedServerFolder).
+// Dates are stored as ISO text and yes/no flags as 0/1, as any SQLite tool
+// writes them; values are read as text by the rule of ValueText. A lock that
+// another connection holds is waited for (see LockWait): while opening for as
+// long as the connection timeout, afterwards as long as the command timeout.
+// Window thread only.
+class EmbeddedConnection : public Connection {
+public:
+    // serverFolder: the folder that serves SQL Server strings; empty when this
+    // connection is only for Access strings. clock: what the time limits are
+    // measured by.
+    explicit EmbeddedConnection(RegionalSettings regional, QString serverFolder = QString(),
+                                EngineClock& clock = EngineClock::steady());
+    ~EmbeddedConnection() override;
+    EmbeddedConnection(const EmbeddedConnection&) = delete;
+    EmbeddedConnection& operator=(const EmbeddedConnection&) = delete;
+
+    void open(const QString& connectionString) override;
+    // Access mode on a database file.
+    void openFile(const QString& path);
+    // Server mode: checks the login, then opens the database.
+    void openServer(const QString& folder, const QString& database, const QString& userId,
+                    const QString& password);
+    void close() override;
+    int state() const override;
+
+    void setConnectionTimeout(int seconds) override;
+    void setCommandTimeout(int seconds) override;
+    void setCursorLocation(int location) override;
+
+    void execute(const QString& sql) override;
+    RecordSet openRecordSet(const QString& sql, CursorType cursor) override;
+
+    void beginTransaction() override;
+    void commit() override;
+    void rollback() override;
+
+    // True when the file starts with the SQLite header.
+    static bool isSqliteFile(const QString& path);
+
+private:
+    void openHandle(const QString& path);
+    void requireOpen() const;
+    [[noreturn]] void fail(const QString& description = QString()) const;
+    QString translate(const QString& sql) const;
+    // Runs every statement of the text; the rows of the first one that
+    // returns columns go into result when it is given.
+    void run(const QString& sql, RecordSet* result);
+    // Runs a "Backup Database" statement; false for any other statement.
+    bool backupStatement(const QString& sql);
+    void applyTimeouts();
+    static int progress(void* connection);
+
+    RegionalSettings regional_;
+    QString serverFolder_;
+    EngineClock& clock_;
+    LockWait lockWait_;
+    sqlite3* db_ = nullptr;
+    bool serverMode_ = false;
+    QString folder_;
+    QString database_;
+    QString file_;
+    int connectionTimeout_ = 15;
+    int commandTimeout_ = 30;
+    // When the running statement started by clock_; -1 while none runs.
+    qint64 statementStart_ = -1;
+};
+
+// Registers this engine with the connection factory's engines (its file test
+// and its connections, on the steady clock).
+void registerEmbeddedEngine(DatabaseEngines& engines);
+
+} // namespace fyear

@@ -1,0 +1,215 @@
+#include "environment/Globel.h"
+
+#include "environment/ConfigurationText.h"
+#include "environment/ConnectionStrings.h"
+#include "environment/DataFolder.h"
+#include "environment/InstallationFiles.h"
+#include "environment/LoginFile.h"
+#include "platform/Connection.h"
+#include "platform/Dialogs.h"
+#include "platform/FileSystem.h"
+#include "platform/Program.h"
+#include "platform/RunTimeError.h"
+#include "platform/SettingsStore.h"
+
+namespace fyear {
+
+namespace {
+
+const QString& Access = DBTypes::Access;
+const QString& SqlServer = DBTypes::SqlServer;
+const QString SettingsApplicationPrefix = QStringLiteral("MivraVelZelKa5-");
+constexpr int MaximumNumberEntries = 3;
+
+// Replaces the shared connection by a new one and opens it. The new object is
+// in place before it opens, so after a failed open Conn is the closed newcomer
+// and the earlier connection is already released.
+void openSharedConnection(Services& services, RunState& state)
+{
+    state.Conn = services.connections.createConnection();
+    state.Conn->open(state.ConnString);
+    state.Conn->setCursorLocation(CursorLocationClient);
+}
+
+// Why a connection could not be made. A missing file is named: the
+// database file this call was opening or, before one was chosen, the program
+// folder's. Any other failure is shown with its own description, cleared of
+// credentials in case the driver echoed the connection string.
+QString connectionFailureText(Services& services, const RunState& state, const RunTimeError& error,
+                              const QString& databaseFile, const QString& vendorAdvice)
+{
+    QString text;
+    if (error.number() == ErrorNumber::FileNotFound) {
+        const QString missing = databaseFile.isEmpty()
+                                    ? services.program.programFolder() + QStringLiteral("\\data.mdb")
+                                    : databaseFile;
+        text = missing + QStringLiteral("\r\nNot Found software requires this file to run properly");
+    } else {
+        text = ConnectionStrings::withoutCredentials(error.description(),
+                                                     {state.Password, ConnectionStrings::AccessDatabasePassword},
+                                                     {state.UserId})
+               + vendorAdvice;
+    }
+    return text;
+}
+
+// Program::end never returns; callers still return after this for clarity.
+void fatalStop(Services& services, const QString& text, const QString& caption)
+{
+    services.dialogs.messageBox(text, MsgStyle::Critical, caption);
+    services.program.end(ExitStatus::FatalStop);
+}
+
+void prepareWorkingFolders(Globel& globel)
+{
+    FileSystem& files = globel.services().files;
+    for (const QString& name : InstallationFiles::WorkingFolders) {
+        const QString folder = globel.programPath(name);
+        // A hidden folder is not listed but cannot be created again either; it
+        // is made visible below instead.
+        if (!files.folderListed(folder) && !files.folderExists(folder))
+            files.createFolder(folder);
+    }
+    for (const QString& name : InstallationFiles::VisibleFolders) {
+        const QString folder = globel.programPath(name);
+        if (!files.folderListed(folder))
+            files.setAttributesNormal(folder);
+    }
+}
+
+// Finds the settings set number, asking the operator when the installation
+// has none yet, and reads the server and database names of that set. A number
+// just typed in is saved for the next start; its settings are not read now.
+void findSqlServerSettings(Globel& globel)
+{
+    Services& services = globel.services();
+    RunState& state = globel.state();
+
+    const QString numberFile = globel.programPath(InstallationFiles::SettingsNumberFile);
+    if (services.files.fileListed(numberFile))
+        state.DBTypeNo = leadingWholeNumber(services.files.readAll(numberFile));
+
+    if (state.DBTypeNo == 0) {
+        int failedEntries = 0;
+        while (state.DBTypeNo <= 0) {
+            if (failedEntries == MaximumNumberEntries) {
+                fatalStop(services, QStringLiteral("Please Try Again, Maximum Limit Exceeded."),
+                          QStringLiteral("System Shutdown"));
+                return;
+            }
+            state.DBTypeNo = leadingWholeNumber(
+                services.dialogs.inputBox(QStringLiteral("Enter Database Type 1 or 2"), QString(), QString()));
+            ++failedEntries;
+        }
+        globel.WriteTextFile(numberFile, QString::number(state.DBTypeNo));
+        return;
+    }
+
+    const QString application = SettingsApplicationPrefix + QString::number(state.DBTypeNo);
+    state.DatabaseName = trimSpaces(
+        services.settings.value(application, QStringLiteral("ActiveData"), QStringLiteral("DataBaseName")));
+    state.ServerName = trimSpaces(
+        services.settings.value(application, QStringLiteral("MivraServer"), QStringLiteral("ServerName")));
+}
+
+void takeLogin(Globel& globel)
+{
+    Services& services = globel.services();
+    RunState& state = globel.state();
+    const QString loginFile = globel.programPath(InstallationFiles::LoginFile);
+    if (!services.files.fileListed(loginFile)) {
+        state.UserId = ConnectionStrings::BuiltInUserId;
+        state.Password = ConnectionStrings::BuiltInPassword;
+        return;
+    }
+    const LoginFile login = LoginFile::parse(services.files.readAll(loginFile));
+    state.UserId = login.userId;
+    state.Password = login.password;
+    if (login.serverName)
+        state.ServerName = *login.serverName;
+    if (login.databaseName)
+        state.DatabaseName = *login.databaseName;
+}
+
+// The first of the two SQL Server opens. It has no time limit, so a server
+// that is slow to answer is waited for here rather than failing the final open.
+void openSqlServerFirst(Services& services, RunState& state)
+{
+    state.Conn = services.connections.createConnection();
+    state.Conn->setConnectionTimeout(NoTimeLimit);
+    if (state.Conn->state() == StateOpen)
+        state.Conn->close();
+    state.Conn->open(state.ConnString);
+    state.Conn->setCursorLocation(CursorLocationClient);
+}
+
+} // namespace
+
+void Globel::OpenAccessDatabase()
+{
+    QString databaseFile;
+    try {
+        QString lastLine;
+        const QString pathFile = programPath(InstallationFiles::PathFile);
+        if (services_.files.fileExists(pathFile)) {
+            const QStringList lines = services_.files.readLines(pathFile);
+            if (!lines.isEmpty())
+                lastLine = lines.back();
+        }
+        const DataFolder data = DataFolder::choose(services_.program.programFolder(), lastLine);
+        databaseFile = data.folder + InstallationFiles::DatabaseFile;
+        state_.ConnString = ConnectionStrings::access(databaseFile, data.fromPathFile);
+        state_.DataPath = databaseFile;
+        openSharedConnection(services_, state_);
+    } catch (const RunTimeError& e) {
+        showFailure(connectionFailureText(services_, state_, e, databaseFile,
+                                          QStringLiteral("Contact your application vendor")),
+                    MsgStyle::OkOnly, QString());
+    }
+}
+
+void Globel::ConnectDatabase()
+{
+    QString databaseFile;
+    try {
+        prepareWorkingFolders(*this);
+
+        QString folder;
+        const QString pathFile = programPath(InstallationFiles::PathFile);
+        if (services_.files.fileExists(pathFile))
+            folder = trimSpaces(ReadTextLine(pathFile, 0));
+
+        if (state_.DBType == Access) {
+            const bool fromPathFile = !folder.isEmpty();
+            databaseFile = (fromPathFile ? folder : services_.program.programFolder())
+                           + InstallationFiles::DatabaseFile;
+            state_.ConnString = ConnectionStrings::access(databaseFile, fromPathFile);
+            state_.DataPath = databaseFile;
+            state_.DatabaseName = state_.DataPath;
+            state_.ServerName = state_.DBType;
+        } else if (state_.DBType == SqlServer) {
+            findSqlServerSettings(*this);
+            state_.DataPath = services_.program.programFolder();
+            if (state_.ServerName.isEmpty() || state_.DatabaseName.isEmpty()) {
+                fatalStop(services_, QStringLiteral("Check database or Server name "), QString());
+                return;
+            }
+            takeLogin(*this);
+            state_.ConnString = ConnectionStrings::sqlServer(state_.ServerName, state_.DatabaseName,
+                                                             state_.UserId, state_.Password);
+            openSqlServerFirst(services_, state_);
+        } else {
+            fatalStop(services_, QStringLiteral("Connection Type not Found."), QString());
+            return;
+        }
+
+        services_.program.processEvents();
+        openSharedConnection(services_, state_);
+    } catch (const RunTimeError& e) {
+        showFailure(connectionFailureText(services_, state_, e, databaseFile,
+                                          QStringLiteral(" Contact your application vendor")),
+                    MsgStyle::OkOnly, QString());
+    }
+}
+
+} // namespace fyear

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/Connection.h"
+#include "platform/RegionalSettings.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace fyear {
+
+// The database engines a DatabaseConnection may choose from, registered by
+// the program's entry point (and by each test for what it needs). The
+// platform knows the engines only through these: an engine left unregistered
+// is never chosen, and a connection string that only it could serve is
+// refused with ErrorNumber::EngineNotRegistered.
+struct DatabaseEngines {
+    // The embedded engine: whether a file is one of its databases, and a new,
+    // closed connection of it (serverFolder empty: Access strings only;
+    // otherwise the folder that serves SQL Server strings).
+    std::function<bool(const QString& file)> isEmbeddedFile;
+    std::function<std::unique_ptr<Connection>(const RegionalSettings& regional, const QString& serverFolder)>
+        embedded;
+
+    // ODBC: whether a driver of that name is installed, and a new, closed
+    // connection through the driver manager (sqlServerDriver: the driver for
+    // SQL Server strings, "" for the default).
+    std::function<bool(const QString& driver)> odbcDriverInstalled;
+    std::function<std::unique_ptr<Connection>(const RegionalSettings& regional, const QString& sqlServerDriver)>
+        odbc;
+
+    bool hasEmbedded() const { return isEmbeddedFile && embedded; }
+    bool hasOdbc() const { return odbcDriverInstalled && odbc; }
+};
+
+} // namespace fyear

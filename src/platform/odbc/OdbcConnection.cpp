@@ -1,0 +1,342 @@
+#include "platform/odbc/OdbcConnection.h"
+
+#include "platform/RunTimeError.h"
+#include "platform/Secrets.h"
+#include "platform/database/ConnectionString.h"
+#include "platform/database/DatabaseEngines.h"
+#include "platform/database/ValueText.h"
+#include "platform/odbc/OdbcConnectionString.h"
+#include "platform/odbc/ResultDrain.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+#include <sql.h>
+#include <sqlext.h>
+
+#include <utility>
+
+namespace fyear {
+
+namespace {
+
+int nextConnectionNumber()
+{
+    static int number = 0;
+    return ++number;
+}
+
+const QString NotAllowedWhenClosed = QStringLiteral("Operation is not allowed when the object is closed.");
+
+SQLHANDLE statementHandle(const QSqlQuery& query)
+{
+    const QVariant handle = query.result()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "SQLHANDLE") == 0)
+        return *static_cast<const SQLHANDLE*>(handle.constData());
+    return nullptr;
+}
+
+// The messages the driver left on a statement, as QtSql joins them.
+QString statementMessages(SQLHANDLE statement)
+{
+    QStringList messages;
+    for (SQLSMALLINT record = 1;; ++record) {
+        SQLCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
+        SQLINTEGER nativeError = 0;
+        SQLCHAR text[SQL_MAX_MESSAGE_LENGTH] = {};
+        SQLSMALLINT length = 0;
+        const SQLRETURN r = SQLGetDiagRec(SQL_HANDLE_STMT, statement, record, state, &nativeError, text,
+                                          SQL_MAX_MESSAGE_LENGTH, &length);
+        if (r != SQL_SUCCESS && r != SQL_SUCCESS_WITH_INFO)
+            break;
+        messages.append(QString::fromLocal8Bit(reinterpret_cast<const char*>(text)));
+    }
+    return messages.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+void registerOdbcEngine(DatabaseEngines& engines)
+{
+    engines.odbcDriverInstalled = [](const QString& driver) { return OdbcConnection::driverInstalled(driver); };
+    engines.odbc = [](const RegionalSettings& regional, const QString& sqlServerDriver) -> std::unique_ptr<Connection> {
+        return std::make_unique<OdbcConnection>(regional, sqlServerDriver);
+    };
+}
+
+bool OdbcConnection::driverInstalled(const QString& driver)
+{
+    SQLHENV environment = SQL_NULL_HENV;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment)))
+        return false;
+    SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    bool found = false;
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    for (;;) {
+        SQLCHAR name[512] = {};
+        SQLCHAR attributes[2048] = {};
+        SQLSMALLINT nameLength = 0;
+        SQLSMALLINT attributesLength = 0;
+        const SQLRETURN r = SQLDrivers(environment, direction, name, sizeof name, &nameLength, attributes,
+                                       sizeof attributes, &attributesLength);
+        if (!SQL_SUCCEEDED(r))
+            break;
+        direction = SQL_FETCH_NEXT;
+        if (QString::fromLocal8Bit(reinterpret_cast<const char*>(name)).compare(driver, Qt::CaseInsensitive) == 0) {
+            found = true;
+            break;
+        }
+    }
+    SQLFreeHandle(SQL_HANDLE_ENV, environment);
+    return found;
+}
+
+OdbcConnection::OdbcConnection(RegionalSettings regional, QString sqlServerDriver)
+    : regional_(std::move(regional)), sqlServerDriver_(std::move(sqlServerDriver))
+{
+}
+
+OdbcConnection::~OdbcConnection()
+{
+    close();
+}
+
+void OdbcConnection::open(const QString& connectionString)
+{
+    if (state() == StateOpen)
+        throw RunTimeError(ErrorNumber::ObjectIsOpen, QStringLiteral("Operation is not allowed when the object is open."));
+    const ConnectionString parsed = ConnectionString::parse(connectionString);
+    const QStringList secrets = {parsed.password(), parsed.value(QStringLiteral("PWD"))};
+    openOdbc(OdbcConnectionString::from(parsed, sqlServerDriver_), secrets,
+             {parsed.userId()});
+}
+
+void OdbcConnection::openOdbc(const QString& odbcConnectionString, const QStringList& secrets,
+                              const QStringList& loginNames)
+{
+    if (state() == StateOpen)
+        throw RunTimeError(ErrorNumber::ObjectIsOpen, QStringLiteral("Operation is not allowed when the object is open."));
+    close(); // a connection the driver lost still holds its QtSql name
+    secrets_ = secrets;
+    loginNames_ = loginNames;
+    name_ = QStringLiteral("fyear-odbc-%1").arg(nextConnectionNumber());
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
+    if (!db.isValid()) {
+        db = QSqlDatabase();
+        close();
+        throw RunTimeError(ErrorNumber::DatabaseError,
+                           QStringLiteral("The ODBC driver of QtSql (QODBC) is not installed."));
+    }
+    db.setDatabaseName(odbcConnectionString);
+    // Without SQL_OV_ODBC3 QtSql asks the driver manager for ODBC 2 behaviour,
+    // which changes the date types and states the drivers report.
+    db.setConnectOptions(QStringLiteral("SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3;SQL_ATTR_LOGIN_TIMEOUT=%1")
+                              .arg(connectionTimeout_));
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        db = QSqlDatabase();
+        close();
+        fail(error.driverText(), error.databaseText());
+    }
+}
+
+void OdbcConnection::close()
+{
+    if (name_.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name_);
+    name_.clear();
+}
+
+QSqlDatabase OdbcConnection::db() const
+{
+    return name_.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(name_, false);
+}
+
+int OdbcConnection::state() const
+{
+    const QSqlDatabase database = db();
+    return database.isValid() && database.isOpen() ? StateOpen : StateClosed;
+}
+
+void OdbcConnection::setConnectionTimeout(int seconds)
+{
+    connectionTimeout_ = seconds < 0 ? 0 : seconds;
+}
+
+void OdbcConnection::setCommandTimeout(int seconds)
+{
+    commandTimeout_ = seconds < 0 ? 0 : seconds;
+}
+
+void OdbcConnection::setCursorLocation(int)
+{
+    // Record sets are always fetched whole, which is what client-side cursors give.
+}
+
+void OdbcConnection::requireOpen() const
+{
+    if (state() != StateOpen)
+        throw RunTimeError(ErrorNumber::OperationNotAllowed, NotAllowedWhenClosed);
+}
+
+bool OdbcConnection::run(QSqlQuery& query, const QString& sql) const
+{
+    if (commandTimeout_ == 0)
+        return query.exec(sql);
+    // The time limit is a statement attribute, so the statement handle must
+    // exist before it runs: prepare, set the limit, execute.
+    if (!query.prepare(sql))
+        return false;
+    if (SQLHANDLE statement = statementHandle(query))
+        SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT,
+                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(commandTimeout_)), SQL_IS_UINTEGER);
+    return query.exec();
+}
+
+void OdbcConnection::fail(const QString& driverText, const QString& databaseText) const
+{
+    throw failure(driverText, databaseText);
+}
+
+RunTimeError OdbcConnection::failure(const QString& driverText, const QString& databaseText) const
+{
+    QString description = databaseText.trimmed().isEmpty() ? driverText.trimmed() : databaseText.trimmed();
+    if (description.isEmpty())
+        description = QStringLiteral("The ODBC driver reported a failure without a description.");
+    return RunTimeError(ErrorNumber::DatabaseError, maskSecrets(description, secrets_, loginNames_));
+}
+
+void OdbcConnection::execute(const QString& sql)
+{
+    requireOpen();
+    QSqlQuery query(db());
+    query.setForwardOnly(true);
+    // A statement such as a SQL Server backup sends a result for each of its
+    // messages; it is aborted if the statement is closed before the last one
+    // has been consumed, and a late result may carry its failure. QtSql stops
+    // at the first failing result, so the later ones are asked for directly.
+    bool ran = false;
+    QString messages;
+    const auto next = [&]() {
+        if (!ran) {
+            ran = true;
+            return run(query, sql) ? ResultStep::Result : ResultStep::Failure;
+        }
+        messages.clear();
+        SQLHANDLE statement = statementHandle(query);
+        if (!statement)
+            return query.nextResult() ? ResultStep::Result
+                   : query.lastError().isValid() ? ResultStep::Failure
+                                                 : ResultStep::NoData;
+        const SQLRETURN r = SQLMoreResults(statement);
+        if (r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO)
+            return ResultStep::Result;
+        if (r == SQL_ERROR) {
+            messages = statementMessages(statement);
+            return ResultStep::Failure;
+        }
+        return ResultStep::NoData;
+    };
+    const auto lastError = [&]() {
+        if (!messages.isEmpty())
+            return failure(QString(), messages);
+        return failure(query.lastError().driverText(), query.lastError().databaseText());
+    };
+    drainResults(next, lastError);
+    query.finish();
+}
+
+RecordSet OdbcConnection::openRecordSet(const QString& sql, CursorType)
+{
+    requireOpen();
+    QSqlQuery query(db());
+    query.setForwardOnly(true);
+    if (!run(query, sql))
+        fail(query.lastError().driverText(), query.lastError().databaseText());
+    if (!query.isSelect()) {
+        while (query.nextResult()) {
+        }
+        if (query.lastError().isValid())
+            fail(query.lastError().driverText(), query.lastError().databaseText());
+        return RecordSet();
+    }
+    const QSqlRecord record = query.record();
+    QStringList columns;
+    QList<int> sqlTypes;
+    for (int i = 0; i < record.count(); ++i) {
+        columns.append(record.fieldName(i));
+        sqlTypes.append(record.field(i).typeID());
+    }
+    // The driver cannot tell the row count in advance (size() is -1): the
+    // rows are fetched here, which makes the count exact.
+    QList<QStringList> rows;
+    while (query.next()) {
+        QStringList row;
+        row.reserve(columns.size());
+        for (int i = 0; i < columns.size(); ++i)
+            row.append(textOf(query.value(i), sqlTypes[i]));
+        rows.append(row);
+    }
+    if (query.lastError().isValid())
+        fail(query.lastError().driverText(), query.lastError().databaseText());
+    query.finish();
+    return RecordSet(columns, rows);
+}
+
+QString OdbcConnection::textOf(const QVariant& value, int sqlType) const
+{
+    ColumnKind kind = ColumnKind::Other;
+    switch (sqlType) {
+    case SQL_BIT:
+        kind = ColumnKind::Boolean;
+        break;
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_DATE:
+    case SQL_TIMESTAMP:
+        kind = ColumnKind::Date;
+        break;
+    default:
+        break;
+    }
+    return valueText(value, kind, regional_);
+}
+
+void OdbcConnection::beginTransaction()
+{
+    requireOpen();
+    QSqlDatabase database = db();
+    if (!database.transaction())
+        fail(database.lastError().driverText(), database.lastError().databaseText());
+}
+
+void OdbcConnection::commit()
+{
+    requireOpen();
+    QSqlDatabase database = db();
+    if (!database.commit())
+        fail(database.lastError().driverText(), database.lastError().databaseText());
+}
+
+void OdbcConnection::rollback()
+{
+    requireOpen();
+    QSqlDatabase database = db();
+    if (!database.rollback())
+        fail(database.lastError().driverText(), database.lastError().databaseText());
+}
+
+} // namespace fyear

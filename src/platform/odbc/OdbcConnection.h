@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/Connection.h"
+#include "platform/RegionalSettings.h"
+#include "platform/RunTimeError.h"
+
+#include <QStringList>
+
+class QSqlDatabase;
+class QSqlQuery;
+
+namespace fyear {
+
+struct DatabaseEngines;
+
+// A connection through the ODBC driver manager (QtSql's ODBC driver): what a
+// real installation uses, for the Access ODBC driver and for SQL Server. Each
+// object owns one QtSql connection under a name of its own, removed again on
+// close and destruction. Window thread only.
+class OdbcConnection : public Connection {
+public:
+    // sqlServerDriver: the ODBC driver that serves SQL Server strings
+    // ("FreeTDS" when empty).
+    OdbcConnection(RegionalSettings regional, QString sqlServerDriver);
+    ~OdbcConnection() override;
+    OdbcConnection(const OdbcConnection&) = delete;
+    OdbcConnection& operator=(const OdbcConnection&) = delete;
+
+    // True when the driver manager knows a driver of this name (case ignored).
+    static bool driverInstalled(const QString& driver);
+
+    // Maps the string (see OdbcConnectionString) and opens it.
+    void open(const QString& connectionString) override;
+    // Opens with a string for the driver manager exactly as it stands; the
+    // secrets are masked out of every error description of this connection.
+    void openOdbc(const QString& odbcConnectionString, const QStringList& secrets = {},
+                  const QStringList& loginNames = {});
+    void close() override;
+    int state() const override;
+
+    void setConnectionTimeout(int seconds) override;
+    void setCommandTimeout(int seconds) override;
+    void setCursorLocation(int location) override;
+
+    void execute(const QString& sql) override;
+    RecordSet openRecordSet(const QString& sql, CursorType cursor) override;
+
+    void beginTransaction() override;
+    void commit() override;
+    void rollback() override;
+
+private:
+    void requireOpen() const;
+    bool run(QSqlQuery& query, const QString& sql) const;
+    [[noreturn]] void fail(const QString& driverText, const QString& databaseText) const;
+    RunTimeError failure(const QString& driverText, const QString& databaseText) const;
+    QString textOf(const QVariant& value, int sqlType) const;
+    // The QtSql connection of this object (invalid when there is none).
+    QSqlDatabase db() const;
+
+    RegionalSettings regional_;
+    QString sqlServerDriver_;
+    QString name_;
+    QStringList secrets_;
+    QStringList loginNames_;
+    int connectionTimeout_ = 15; // the defaults an ADO connection starts with
+    int commandTimeout_ = 30;
+};
+
+// Registers ODBC with the connection factory's engines (its driver test and
+// its connections).
+void registerOdbcEngine(DatabaseEngines& engines);
+
+} // namespace fyear

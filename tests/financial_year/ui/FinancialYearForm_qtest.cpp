@@ -1,0 +1,279 @@
+#include "financial_year/ui/FinancialYearForm.h"
+#include "platform/qt/FormLayout.h"
+
+#include "environment/Globel.h"
+#include "financial_year/FinancialYear.h"
+#include "financial_year/FinancialYearTable.h"
+#include "platform/qt/Fonts.h"
+#include "platform/qt/QtGrid.h"
+#include "support/Fakes.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+namespace fyear {
+
+class FinancialYearFormTest : public QObject {
+    Q_OBJECT
+
+private:
+    struct Layout {
+        const char* name;
+        int left, top, width, height;
+        int tabIndex;
+        const char* caption;
+        qreal points;
+        bool bold;
+    };
+    static QList<Layout> design()
+    {
+        return {{"optVel", 2640, 240, 975, 240, 8, "Vel", 9.75, true},
+                {"optKa", 4920, 240, 975, 240, 9, "Ka5", 9.75, true},
+                {"Label3", 240, 645, 1065, 270, 5, "Destination", 11.25, false},
+                {"Location", 1440, 645, 7155, 315, 3, "", 9, true},
+                {"Label1", 240, 1125, 960, 270, 4, "File Name", 11.25, false},
+                {"FileName", 1440, 1125, 7155, 315, 0, "", 9, true},
+                {"cmd_initial", 1920, 1560, 1215, 405, 7, "Load Data", 11.25, false},
+                {"cmdFYearUpdate", 3360, 1560, 2535, 400, 1, "Update Financial Year", 11.25, false},
+                {"CmdExit", 6120, 1560, 975, 400, 2, "E&xit", 11.25, false},
+                {"lblmsg", 240, 2040, 8925, 555, 6, "", 8.25, true},
+                {"Grd", 120, 2640, 9375, 3255, 10, nullptr, 8.25, true}};
+    }
+    static QString caption(QWidget* w)
+    {
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            return b->text();
+        if (auto* l = qobject_cast<QLabel*>(w))
+            return l->text();
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            return e->text();
+        return QString();
+    }
+
+    bool tahoma_ = false;
+
+private slots:
+    void initTestCase() { tahoma_ = ensureTahoma(); }
+
+    void windowHasItsCaptionAndClientArea()
+    {
+        FinancialYearForm form;
+        const qreal dpi = form.logicalDpiX();
+        QCOMPARE(form.windowTitle(), QStringLiteral("Financial Year"));
+        QCOMPARE(form.objectName(), QStringLiteral("FinancialYear"));
+        QCOMPARE(form.size(), QSize(form::twipsToPixels(9180, dpi),
+                                    form::twipsToPixels(6090, dpi)));
+        if (qFuzzyCompare(dpi, 96.0))
+            QCOMPARE(form.size(), QSize(612, 406));
+    }
+
+    void everyControlSitsWhereTheDesignPutsIt()
+    {
+        FinancialYearForm form;
+        const qreal dpi = form.logicalDpiX();
+        const auto px = [dpi](int twips) { return form::twipsToPixels(twips, dpi); };
+        for (const Layout& c : design()) {
+            auto* w = form.findChild<QWidget*>(QString::fromLatin1(c.name));
+            QVERIFY2(w, c.name);
+            QCOMPARE(w->geometry(), QRect(px(c.left), px(c.top), px(c.width), px(c.height)));
+            QCOMPARE(w->property("TabIndex").toInt(), c.tabIndex);
+            if (c.caption)
+                QCOMPARE(caption(w), QString::fromLatin1(c.caption));
+            QCOMPARE(w->font().family(), QStringLiteral("Tahoma"));
+            QCOMPARE(w->font().pointSizeF(), c.points);
+            QCOMPARE(w->font().weight(), c.bold ? QFont::Bold : QFont::Normal);
+            if (tahoma_)
+                QCOMPARE(QFontInfo(w->font()).family(), QStringLiteral("Tahoma"));
+        }
+    }
+
+    void tabbingFollowsTheTabIndexes()
+    {
+        FinancialYearForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // The whole cycle, by pressing Tab where the focus is: the grid must
+        // let it go on to the first control again. The two version buttons
+        // form one group, which Tab enters once.
+        const QStringList order = {"FileName", "cmdFYearUpdate", "CmdExit", "Location", "cmd_initial",
+                                   "optVel", "Grd", "FileName"};
+        QCOMPARE(form.focusWidget()->objectName(), order.first());
+        for (qsizetype i = 1; i < order.size(); ++i) {
+            QTest::keyClick(form.focusWidget(), Qt::Key_Tab);
+            QCOMPARE(form.focusWidget()->objectName(), order[i]);
+        }
+    }
+
+    void versionsFormOneGroupThatStartsEmpty()
+    {
+        FinancialYearForm form;
+        QVERIFY(!form.optVelSelected());
+        QVERIFY(!form.optKaSelected());
+        form.selectOptVel();
+        QVERIFY(form.optVelSelected());
+        form.selectOptKa();
+        QVERIFY(form.optKaSelected());
+        QVERIFY(!form.optVelSelected());
+        QTest::mouseClick(form.findChild<QRadioButton*>("optVel"), Qt::LeftButton);
+        QVERIFY(form.optVelSelected());
+        QVERIFY(!form.optKaSelected());
+    }
+
+    void buttonsWearTheMenuColourAndExitHasItsAccessKey()
+    {
+        FinancialYearForm form;
+        const QColor menu = QApplication::palette("QMenu").color(QPalette::Active, QPalette::Window);
+        for (const char* name : {"cmd_initial", "cmdFYearUpdate", "CmdExit"}) {
+            auto* button = form.findChild<QPushButton*>(name);
+            QCOMPARE(button->palette().color(QPalette::Button), menu);
+        }
+        QCOMPARE(form.findChild<QPushButton*>("CmdExit")->shortcut(), QKeySequence(QStringLiteral("Alt+X")));
+
+        auto* message = form.findChild<QLabel*>("lblmsg");
+        QVERIFY(message->autoFillBackground());
+        QCOMPARE(message->palette().color(QPalette::Window), form.palette().color(QPalette::Base));
+        QCOMPARE(message->palette().color(QPalette::WindowText), form.palette().color(QPalette::Text));
+    }
+
+    void loadingFillsTheRealGridWithOneYellowRow()
+    {
+        test::FakeServices fakes;
+        const QList<QStringList> rows = {
+            {"1", "01/04/2022", "31/03/2023", "01/04/2022", "/22-23", "False", "MV", "False", "False"},
+            {"2", "01/04/2023", "31/03/2024", "01/04/2023", "/23-24", "True", "MV", "False", "False"}};
+        fakes.database.results[FinancialYearTable::ListQuery] = RecordSet(FinancialYearTable::Columns, rows);
+        fakes.database.results[FinancialYearTable::activeYearQuery(QStringLiteral("ACC"))] =
+            RecordSet(FinancialYearTable::Columns, {rows[1]});
+        RunState state;
+        Globel globel(fakes.services(), state);
+        FinancialYearForm form;
+        FinancialYear handlers(globel, form);
+        form.connectHandlers(handlers, [](const RunTimeError&) { QFAIL("untrapped error"); });
+
+        handlers.Form_Load();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        auto* table = form.findChild<QTableWidget*>("Grd");
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), 4);
+        QCOMPARE(table->columnCount(), 9);
+        QCOMPARE(form.findChild<QLineEdit*>("Location")->text(), QStringLiteral("ACC"));
+        const Colour yellow(255, 255, 0);
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 9; ++c) {
+                const bool isYellow = form.grid().cellBackColor(r, c) == yellow;
+                QCOMPARE(isYellow, r == 3);
+            }
+        }
+        QCOMPARE(table->item(3, 0)->text(), QStringLiteral("3"));
+        QCOMPARE(table->item(3, 4)->text(), QStringLiteral("/24-25"));
+        QCOMPARE(table->item(3, 0)->background().color(), QColor(yellow.red(), yellow.green(), yellow.blue()));
+        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("SDOFY"));
+        auto& grid = static_cast<QtGrid&>(form.grid());
+        QCOMPARE(grid.colWidthPixels(1), form::twipsToPixels(1300, form.logicalDpiX()));
+        QCOMPARE(table->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    }
+
+    void updateRollsOverOnTheDayHoldingOffEveryOtherCommand()
+    {
+        test::FakeServices fakes;
+        const QList<QStringList> rows = {
+            {"1", "01/04/2022", "31/03/2023", "01/04/2022", "/22-23", "False", "MV", "False", "False"},
+            {"2", "01/04/2023", "31/03/2024", "01/04/2023", "/23-24", "True", "MV", "False", "False"}};
+        fakes.database.results[FinancialYearTable::ListQuery] = RecordSet(FinancialYearTable::Columns, rows);
+        fakes.database.results[FinancialYearTable::activeYearQuery(QStringLiteral("ACC"))] =
+            RecordSet(FinancialYearTable::Columns, {rows[1]});
+        fakes.database.results[QStringLiteral("Select Count(*) From FinancialYear Where SessionID=3")] =
+            RecordSet({QStringLiteral("n")}, {{QStringLiteral("0")}});
+        fakes.files.addFile(QStringLiteral("C:\\Prog\\Data.mdb"), QStringLiteral("db"));
+        fakes.clock.set(QDateTime(QDate(2024, 4, 1), QTime(8, 0)));
+        RunState state;
+        Globel globel(fakes.services(), state);
+        FinancialYearForm form;
+        FinancialYear handlers(globel, form);
+        form.connectHandlers(handlers, [](const RunTimeError&) { QFAIL("untrapped error"); });
+        handlers.Form_Load();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        // What the operator sees, in order: each box with the label as it
+        // stands while the box is up.
+        QStringList seen;
+        fakes.dialogs.onShow = [&](const test::ShownDialog& d) {
+            seen << d.text + QStringLiteral(" | ") + form.lblmsgCaption();
+        };
+        // Every yield: the operator clicks everything again and tries to close.
+        int yields = 0;
+        fakes.program.onProcessEvents = [&] {
+            ++yields;
+            for (const char* button : {"cmdFYearUpdate", "cmd_initial", "CmdExit"})
+                QTest::mouseClick(form.findChild<QPushButton*>(button), Qt::LeftButton);
+            QVERIFY(!form.close());
+        };
+
+        int ended = -1;
+        try {
+            QTest::mouseClick(form.findChild<QPushButton*>("cmdFYearUpdate"), Qt::LeftButton);
+        } catch (const test::ProgramEnded& e) {
+            ended = e.exitStatus;
+        }
+        QCOMPARE(ended, 0);
+        QCOMPARE(yields, 4);
+        const QString saved = QStringLiteral("Backup Saved To Disk Location\rC:\\Prog\\Data.mdb");
+        QCOMPARE(seen, (QStringList{saved + QStringLiteral(" | ") + saved,
+                                    QStringLiteral("Financial Year Updated Successfully!!! | ") + saved}));
+        QCOMPARE(fakes.database.executed().size(), 2);
+        QVERIFY(fakes.files.fileExists(QStringLiteral("C:\\Prog\\01042024080000_Data.mdb")));
+        // Two lines on the screen; the caption as it was set.
+        QCOMPARE(form.lblmsgCaption(), saved);
+        QCOMPARE(form.findChild<QLabel*>("lblmsg")->text(),
+                 QStringLiteral("Backup Saved To Disk Location\nC:\\Prog\\Data.mdb"));
+    }
+
+    void theButtonsReachTheirHandlers()
+    {
+        test::FakeServices fakes;
+        RunState state;
+        Globel globel(fakes.services(), state);
+        FinancialYearForm form;
+        FinancialYear handlers(globel, form);
+        form.connectHandlers(handlers, [](const RunTimeError&) { QFAIL("untrapped error"); });
+        form.show();
+
+        QTest::mouseClick(form.findChild<QPushButton*>("cmd_initial"), Qt::LeftButton);
+        QCOMPARE(fakes.dialogs.texts(), QStringList{QStringLiteral("Please Select Software Version.")});
+        QTest::mouseClick(form.findChild<QPushButton*>("CmdExit"), Qt::LeftButton);
+        QCOMPARE(fakes.dialogs.texts().last(), QStringLiteral("Do You Want to Exit!!!"));
+        // Nothing was loaded, so there is no next year to add.
+        QTest::mouseClick(form.findChild<QPushButton*>("cmdFYearUpdate"), Qt::LeftButton);
+        QCOMPARE(fakes.dialogs.texts().last(), QStringLiteral("Next Financial Year not Found.\r\nFinancial Year not Updated."));
+        QVERIFY(fakes.database.executed().isEmpty());
+    }
+
+    void anUntrappedErrorGoesToTheEntryPoint()
+    {
+        test::FakeServices fakes;
+        fakes.database.failStatementContaining = QStringLiteral("Order By");
+        RunState state;
+        Globel globel(fakes.services(), state);
+        FinancialYearForm form;
+        FinancialYear handlers(globel, form);
+        QString reported;
+        form.connectHandlers(handlers, [&reported](const RunTimeError& e) { reported = e.description(); });
+        form.selectOptVel();
+        QTest::mouseClick(form.findChild<QPushButton*>("cmd_initial"), Qt::LeftButton);
+        QCOMPARE(reported, fakes.database.failDescription);
+    }
+};
+
+} // namespace fyear
+
+QTEST_MAIN(fyear::FinancialYearFormTest)
+#include "FinancialYearForm_qtest.moc"

@@ -1,0 +1,7 @@
+// Must not build: only the Qt forms and the platform's Qt part use QtWidgets.
+#include <QWidget>
+
+int layeringProbe()
+{
+    return 0;
+}

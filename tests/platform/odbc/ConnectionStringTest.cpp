@@ -1,0 +1,175 @@
+#include "platform/database/ConnectionString.h"
+
+#include "platform/RunTimeError.h"
+#include "platform/Secrets.h"
+#include "platform/odbc/OdbcConnectionString.h"
+
+#include "support/QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+namespace fyear {
+namespace {
+
+const QString AccessTail = QStringLiteral(
+    ";Driver={Microsoft Access Driver (*.mdb)};DriverId=25;FIL=MS Access;MaxBufferSize=2048;MaxScanRows=8;"
+    "PageTimeout=5;PWD=tvkqmzrwd;ReadOnly=0;SafeTransactions=0;Threads=3;UID=admin;UserCommitSync=Yes;");
+
+struct SqlServerCase {
+    const char* label;
+    QString text;
+    QString server, database, user, password;
+    QString odbc; // expected mapping with the FreeTDS driver
+};
+
+class SqlServerStrings : public ::testing::TestWithParam<SqlServerCase> {};
+
+TEST_P(SqlServerStrings, ParseIntoTheirPartsAndMapToBracedOdbcValues)
+{
+    const SqlServerCase& c = GetParam();
+    const ConnectionString parsed = ConnectionString::parse(c.text);
+    EXPECT_EQ(parsed.form(), ConnectionString::Form::SqlServer);
+    EXPECT_EQ(parsed.server(), c.server);
+    EXPECT_EQ(parsed.database(), c.database);
+    EXPECT_EQ(parsed.userId(), c.user);
+    EXPECT_EQ(parsed.password(), c.password);
+    EXPECT_EQ(OdbcConnectionString::from(parsed, QStringLiteral("FreeTDS")), c.odbc);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SqlServerStrings,
+    ::testing::Values(
+        // The shared connection's form: no blanks.
+        SqlServerCase{"plain", QStringLiteral("Provider=SQLOLEDB;Server=SRV;Database=Records;User Id='sa';Password='qovnd'"),
+                      "SRV", "Records", "sa", "qovnd",
+                      "DRIVER={FreeTDS};SERVER={SRV};DATABASE={Records};UID={sa};PWD={qovnd}"},
+        // The rollover's and the backup window's form: blanks before ";" and at the end.
+        SqlServerCase{"blanks", QStringLiteral("Provider=SQLOLEDB;Server=SRV\\SQLEXPRESS;Database=Records ;User Id='sa' ;Password='qovnd' "),
+                      "SRV\\SQLEXPRESS", "Records", "sa", "qovnd",
+                      "DRIVER={FreeTDS};SERVER={SRV\\SQLEXPRESS};DATABASE={Records};UID={sa};PWD={qovnd}"},
+        SqlServerCase{"semicolon in password", QStringLiteral("Provider=SQLOLEDB;Server=S;Database=D;User Id='u';Password='a;b=c'"),
+                      "S", "D", "u", "a;b=c", "DRIVER={FreeTDS};SERVER={S};DATABASE={D};UID={u};PWD={a;b=c}"},
+        SqlServerCase{"doubled apostrophe", QStringLiteral("Provider=SQLOLEDB;Server=S;Database=D;User Id='o''neil';Password='it''s'"),
+                      "S", "D", "o'neil", "it's", "DRIVER={FreeTDS};SERVER={S};DATABASE={D};UID={o'neil};PWD={it's}"},
+        SqlServerCase{"double quotes", QStringLiteral("Provider=SQLOLEDB;Server=S;Database=D;User Id=\"u\";Password=\"it's \"\"x\"\"\""),
+                      "S", "D", "u", "it's \"x\"", "DRIVER={FreeTDS};SERVER={S};DATABASE={D};UID={u};PWD={it's \"x\"}"},
+        SqlServerCase{"blanks inside quotes kept", QStringLiteral("Provider=SQLOLEDB; Server = S ;Database= D ;User Id=' u ';Password='  p w  '"),
+                      "S", "D", " u ", "  p w  ", "DRIVER={FreeTDS};SERVER={S};DATABASE={D};UID={ u };PWD={  p w  }"},
+        SqlServerCase{"port and empty password", QStringLiteral("Provider=SQLOLEDB;Server=127.0.0.1,1433;Database=D;User Id='sa';Password=''"),
+                      "127.0.0.1,1433", "D", "sa", "", "DRIVER={FreeTDS};SERVER={127.0.0.1,1433};DATABASE={D};UID={sa};PWD={}"},
+        SqlServerCase{"alternative keys", QStringLiteral("provider=sqloledb.1;Data Source=S;Initial Catalog=D;UID=u;PWD={x;y}"),
+                      "S", "D", "u", "x;y", "DRIVER={FreeTDS};SERVER={S};DATABASE={D};UID={u};PWD={x;y}"}),
+    [](const auto& info) {
+        std::string name;
+        for (const char* p = info.param.label; *p; ++p)
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
+
+TEST(ConnectionString, AccessStringsAreRecognisedAndGoToOdbcUnchanged)
+{
+    const QString text = QStringLiteral("DBQ=C:\\Records\\Data.mdb") + AccessTail;
+    const ConnectionString parsed = ConnectionString::parse(text);
+    EXPECT_EQ(parsed.form(), ConnectionString::Form::Access);
+    EXPECT_EQ(parsed.databaseFile(), QStringLiteral("C:\\Records\\Data.mdb"));
+    EXPECT_EQ(parsed.value(QStringLiteral("driver")), QStringLiteral("Microsoft Access Driver (*.mdb)"));
+    EXPECT_EQ(parsed.value(QStringLiteral("PWD")), QStringLiteral("tvkqmzrwd"));
+    EXPECT_EQ(OdbcConnectionString::from(parsed, QStringLiteral("FreeTDS")), text);
+
+    const QString raw = QStringLiteral("DRIVER={SQLite3};Database=/tmp/x.db");
+    EXPECT_EQ(ConnectionString::parse(raw).form(), ConnectionString::Form::Other);
+    EXPECT_EQ(OdbcConnectionString::from(ConnectionString::parse(raw), QString()), raw);
+}
+
+TEST(ConnectionString, ClosingBraceIsRefusedForFreeTdsAndDoubledForOtherDrivers)
+{
+    const ConnectionString parsed = ConnectionString::parse(
+        QStringLiteral("Provider=SQLOLEDB;Server=S;Database=D;User Id='u';Password='pa}ss'"));
+    EXPECT_EQ(parsed.password(), QStringLiteral("pa}ss"));
+    try {
+        OdbcConnectionString::from(parsed, QStringLiteral("FreeTDS"));
+        FAIL() << "FreeTDS would log in with a changed password";
+    } catch (const RunTimeError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("password"))) << e.description().toStdString();
+        EXPECT_FALSE(e.description().contains(QStringLiteral("pa}ss")));
+    }
+    EXPECT_EQ(OdbcConnectionString::from(parsed, QStringLiteral("ODBC Driver 18 for SQL Server")),
+              QStringLiteral("DRIVER={ODBC Driver 18 for SQL Server};SERVER={S};DATABASE={D};UID={u};PWD={pa}}ss}"));
+    // An unset driver setting means FreeTDS.
+    EXPECT_THROW(OdbcConnectionString::from(parsed, QString()), RunTimeError);
+}
+
+TEST(ConnectionString, MalformedStringsFailWithoutShowingTheirText)
+{
+    const QString malformed[] = {
+        // An apostrophe in the password ends the quoted value early.
+        QStringLiteral("Provider=SQLOLEDB;Server=S;Database=D ;User Id='sa' ;Password='it's' "),
+        QStringLiteral("Provider=SQLOLEDB;Server=S;Password='unterminated"),
+        QStringLiteral("Provider=SQLOLEDB;Server=S;JustAKey;Password='secret'"),
+        QStringLiteral("Provider=SQLOLEDB;=x;Password='secret'"),
+    };
+    for (const QString& text : malformed) {
+        try {
+            ConnectionString::parse(text);
+            ADD_FAILURE() << "accepted: " << text.toStdString();
+        } catch (const RunTimeError& e) {
+            EXPECT_FALSE(e.description().isEmpty());
+            EXPECT_FALSE(e.description().contains(QStringLiteral("it's")));
+            EXPECT_FALSE(e.description().contains(QStringLiteral("secret")));
+        }
+    }
+}
+
+TEST(ConnectionString, MaskingHidesEverySecretWhereItStandsAsOne)
+{
+    EXPECT_EQ(maskSecrets(QStringLiteral("login x failed for pw x1"), {QStringLiteral("x1"), QString()}),
+              QStringLiteral("login x failed for pw ****"));
+    // The "(x)" after the item is a word of the message, not a credential.
+    EXPECT_EQ(maskSecrets(QStringLiteral("server does not exist; pw=x (x)"), {QStringLiteral("x")}),
+              QStringLiteral("server does not exist; pw=**** (x)"));
+    // A secret that is no word of any language is masked wherever it appears.
+    EXPECT_EQ(maskSecrets(QStringLiteral("[FreeTDS]Secr;et'9 rejected for aSecr;et'9b"),
+                          {QStringLiteral("Secr;et'9")}),
+              QStringLiteral("[FreeTDS]**** rejected for a****b"));
+    // The forms an echoed connection string writes.
+    EXPECT_EQ(maskSecrets(QStringLiteral("bad DRIVER={X};PWD={a;b}}c};UID=sa"), {QStringLiteral("a;b}c")}),
+              QStringLiteral("bad DRIVER={X};PWD={****};UID=sa"));
+    EXPECT_EQ(maskSecrets(QStringLiteral("bad Password='it''s mine'"), {QStringLiteral("it's mine")}),
+              QStringLiteral("bad Password='****'"));
+}
+
+TEST(ConnectionString, MaskingLeavesTheServersOwnWordsAndTheLoginName)
+{
+    struct Case { const char* text; QStringList secrets; QStringList logins; const char* shown; };
+    const Case cases[] = {
+        // A password that is an ordinary word of the message.
+        {"Login failed for user 'sa'.", {QStringLiteral("user")}, {QStringLiteral("sa")},
+         "Login failed for user 'sa'."},
+        {"Cannot open database \"Records\" requested by the login.", {QStringLiteral("login")}, {},
+         "Cannot open database \"Records\" requested by the login."},
+        // The login name shown even when the password is the same text.
+        {"Login failed for user 'sa'.", {QStringLiteral("sa")}, {QStringLiteral("sa")},
+         "Login failed for user 'sa'."},
+        {"User Id='sa';Password='sa' refused", {QStringLiteral("sa")}, {QStringLiteral("sa")},
+         "User Id='sa';Password='****' refused"},
+        // A plain-word password where it stands as one: after the password
+        // word, or as a whole quoted value.
+        {"bad password user for sa", {QStringLiteral("user")}, {QStringLiteral("sa")}, "bad password **** for sa"},
+        {"near 'user': syntax; user unknown", {QStringLiteral("user")}, {}, "near '****': syntax; user unknown"},
+        // A password with more than letters that equals the login name stays
+        // visible as the login name.
+        {"Login failed for user 'sa1'.", {QStringLiteral("sa1")}, {QStringLiteral("sa1")},
+         "Login failed for user 'sa1'."},
+        // A secret inside a longer word stays.
+        {"passwords expire; pw=abc", {QStringLiteral("abc")}, {}, "passwords expire; pw=****"},
+        {"password for user 'sa' expired", {QStringLiteral("f")}, {QStringLiteral("sa")},
+         "password for user 'sa' expired"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(maskSecrets(QString::fromUtf8(c.text), c.secrets, c.logins), QString::fromUtf8(c.shown)) << c.text;
+}
+
+} // namespace
+} // namespace fyear

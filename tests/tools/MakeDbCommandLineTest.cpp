@@ -1,0 +1,142 @@
+#include "make_db/MakeDbCommandLine.h"
+
+#include "support/QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+namespace fyear {
+namespace {
+
+MakeDbCommandLine parse(QStringList arguments)
+{
+    arguments.prepend(QStringLiteral("fyear_make_db"));
+    return MakeDbCommandLine::parse(arguments);
+}
+
+using Outcome = MakeDbCommandLine::Outcome;
+
+struct RefusedCase {
+    const char* name;
+    QStringList arguments;
+    Outcome outcome;
+    QString error; // empty: any text
+};
+
+class MakeDbCommandLineRefused : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(MakeDbCommandLineRefused, NamesWhatIsWrong)
+{
+    const RefusedCase& c = GetParam();
+    const MakeDbCommandLine command = parse(c.arguments);
+    EXPECT_EQ(command.outcome, c.outcome);
+    if (c.error.isEmpty())
+        EXPECT_FALSE(command.error.isEmpty());
+    else
+        EXPECT_EQ(command.error, c.error);
+}
+
+const QString EitherTarget = QStringLiteral("Give either --file or --server-folder (see --help).");
+const QString BadYears = QStringLiteral("--years needs a positive number and --next-start a date.");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MakeDbCommandLineRefused,
+    ::testing::Values(
+        RefusedCase{"NoTarget", {"--years", "2", "--next-start", "2027-04-01"}, Outcome::Refused, EitherTarget},
+        RefusedCase{"BothTargets", {"--file", "a.mdb", "--server-folder", "srv", "--database", "D"}, Outcome::Refused,
+                    EitherTarget},
+        RefusedCase{"ServerWithoutDatabase", {"--server-folder", "srv"}, Outcome::Refused,
+                    QStringLiteral("--server-folder needs --database.")},
+        RefusedCase{"LoginWithoutColon", {"--server-folder", "srv", "--database", "D", "--login", "sa"},
+                    Outcome::Refused, QStringLiteral("--login must be user:password.")},
+        RefusedCase{"LoginWithoutUser", {"--server-folder", "srv", "--database", "D", "--login", ":pw"},
+                    Outcome::Refused, QStringLiteral("--login must be user:password.")},
+        RefusedCase{"YearsWithoutStart", {"--file", "a.mdb", "--years", "3"}, Outcome::Refused, BadYears},
+        RefusedCase{"StartWithoutYears", {"--file", "a.mdb", "--next-start", "2027-04-01"}, Outcome::Refused,
+                    BadYears},
+        RefusedCase{"ZeroYears", {"--file", "a.mdb", "--years", "0", "--next-start", "2027-04-01"}, Outcome::Refused,
+                    BadYears},
+        RefusedCase{"StartNotADate", {"--file", "a.mdb", "--years", "2", "--next-start", "soon"}, Outcome::Refused,
+                    BadYears},
+        RefusedCase{"RowOfEightValues", {"--file", "a.mdb", "--row", "1,2027-04-01,2028-03-31,,/27-28,True,C,False"},
+                    Outcome::Refused,
+                    QStringLiteral("Not a row of nine values: 1,2027-04-01,2028-03-31,,/27-28,True,C,False")},
+        RefusedCase{"RowWithABadFlag", {"--file", "a.mdb", "--row", "1,2027-04-01,2028-03-31,,T,Yes,C,0,0"},
+                    Outcome::Refused, QString()},
+        RefusedCase{"RowWithABadDate", {"--file", "a.mdb", "--row", "1,someday,2028-03-31,,T,1,C,0,0"},
+                    Outcome::Refused, QString()},
+        RefusedCase{"RowWithoutANumber", {"--file", "a.mdb", "--row", "x,2027-04-01,2028-03-31,,T,1,C,0,0"},
+                    Outcome::Refused, QString()},
+        RefusedCase{"UnknownOption", {"--file", "a.mdb", "--colour", "red"}, Outcome::Unreadable, QString()},
+        RefusedCase{"MissingValue", {"--file"}, Outcome::Unreadable, QString()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MakeDbCommandLine, HelpAsksForTheUsage)
+{
+    const MakeDbCommandLine command = parse({"--help"});
+    EXPECT_EQ(command.outcome, Outcome::Help);
+    EXPECT_TRUE(command.helpText.contains(QStringLiteral("--server-folder"))) << command.helpText.toStdString();
+}
+
+TEST(MakeDbCommandLine, FileWithGeneratedYearsAndRows)
+{
+    const MakeDbCommandLine command =
+        parse({"--file", "/tmp/Data.mdb", "--years", "3", "--next-start", "01/Apr/2027", "--company", "X",
+               "--row", "9, 2030-04-01 ,31/Mar/2031,,/30-31,true,C2,1,False", "--row",
+               "10,2031-04-01,2032-03-31,2031-04-01,/31-32,0,,False,TRUE", "--identity", "--replace"});
+    ASSERT_EQ(command.outcome, Outcome::Create) << command.error.toStdString();
+    EXPECT_FALSE(command.toServer);
+    EXPECT_EQ(command.file, QStringLiteral("/tmp/Data.mdb"));
+    EXPECT_EQ(command.kind, FinancialYearDatabase::SessionIdKind::Identity);
+    EXPECT_TRUE(command.replace);
+    ASSERT_EQ(command.rows.size(), 5);
+    // The generated years end the day before the next start, the last active.
+    EXPECT_EQ(command.rows[0].sessionId, 1);
+    EXPECT_EQ(command.rows[2].sdofy, QDate(2026, 4, 1));
+    EXPECT_EQ(command.rows[2].edofy, QDate(2027, 3, 31));
+    EXPECT_TRUE(command.rows[2].isActive);
+    EXPECT_FALSE(command.rows[1].isActive);
+    EXPECT_EQ(command.rows[2].companyCode, QStringLiteral("X"));
+
+    const FinancialYearRow& row = command.rows[3];
+    EXPECT_EQ(row.sessionId, 9);
+    EXPECT_EQ(row.sdofy, QDate(2030, 4, 1));
+    EXPECT_EQ(row.edofy, QDate(2031, 3, 31));
+    EXPECT_TRUE(row.odofy.isNull()); // an empty date is stored as null
+    EXPECT_EQ(row.tag, QStringLiteral("/30-31"));
+    EXPECT_TRUE(row.isActive);
+    EXPECT_EQ(row.companyCode, QStringLiteral("C2"));
+    EXPECT_TRUE(row.isFreshCounterStart);
+    EXPECT_FALSE(row.isDatabaseBreak);
+
+    const FinancialYearRow& last = command.rows[4];
+    EXPECT_EQ(last.odofy, QDate(2031, 4, 1));
+    EXPECT_FALSE(last.isActive);
+    EXPECT_TRUE(last.companyCode.isEmpty());
+    EXPECT_TRUE(last.isDatabaseBreak);
+}
+
+TEST(MakeDbCommandLine, ServerFolderWithLoginAndDefaults)
+{
+    MakeDbCommandLine command =
+        parse({"--server-folder", "/srv/db", "--database", "Records", "--login", "admin:p:w;d"});
+    ASSERT_EQ(command.outcome, Outcome::Create) << command.error.toStdString();
+    EXPECT_TRUE(command.toServer);
+    EXPECT_EQ(command.serverFolder, QStringLiteral("/srv/db"));
+    EXPECT_EQ(command.database, QStringLiteral("Records"));
+    EXPECT_EQ(command.userId, QStringLiteral("admin"));
+    EXPECT_EQ(command.password, QStringLiteral("p:w;d")); // split at the first colon
+    EXPECT_EQ(command.kind, FinancialYearDatabase::SessionIdKind::Plain);
+    EXPECT_FALSE(command.replace);
+    EXPECT_TRUE(command.rows.isEmpty());
+
+    command = parse({"--server-folder", "/srv/db", "--database", "Records", "--years", "1", "--next-start",
+                     "2027-04-01"});
+    ASSERT_EQ(command.outcome, Outcome::Create) << command.error.toStdString();
+    EXPECT_EQ(command.userId, QStringLiteral("sa"));
+    EXPECT_EQ(command.password, QStringLiteral("qovnd"));
+    ASSERT_EQ(command.rows.size(), 1);
+    EXPECT_EQ(command.rows[0].companyCode, QStringLiteral("C"));
+}
+
+} // namespace
+} // namespace fyear

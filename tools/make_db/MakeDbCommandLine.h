@@ -1,0 +1,36 @@
+#pragma once
+
+#include "make_db/FinancialYearDatabase.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace fyear {
+
+// The command line of the database maker (tools/fyear_make_db), read into
+// what to create. Nothing is written here.
+struct MakeDbCommandLine {
+    // Unreadable: an unknown option or a missing value; Refused: options
+    // that do not go together or values that do not read.
+    enum class Outcome { Create, Help, Unreadable, Refused };
+
+    Outcome outcome = Outcome::Refused;
+    QString error;    // why the command line was refused, one line
+    QString helpText; // the usage text
+
+    bool toServer = false; // a server folder rather than a database file
+    QString file;          // Access-style database file
+    QString serverFolder;  // embedded server folder
+    QString database;
+    QString userId;
+    QString password;
+    FinancialYearDatabase::SessionIdKind kind = FinancialYearDatabase::SessionIdKind::Plain;
+    bool replace = false;
+    QList<FinancialYearRow> rows;
+
+    // arguments as main receives them, the program name first.
+    static MakeDbCommandLine parse(const QStringList& arguments);
+};
+
+} // namespace fyear
