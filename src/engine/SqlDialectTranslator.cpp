@@ -148,6 +148,25 @@ void matchFlagsAsRead(QList<SqlToken>& tokens, const QList<qsizetype>& sig,
     }
 }
 
+// The statement's text. Two quoted texts that a rewrite left side by side
+// ('a'N'b' without its N, 'x'#1/1/2026# with the date rewritten) get a blank
+// between them, so that they stay two texts and never run together into one
+// ('a''b'); a statement as written never has two side by side.
+QString joined(const QList<SqlToken>& tokens)
+{
+    QString text;
+    const SqlToken* last = nullptr;
+    for (const SqlToken& token : tokens) {
+        if (token.text.isEmpty())
+            continue;
+        if (last && last->kind == SqlToken::String && token.kind == SqlToken::String)
+            text += u' ';
+        text += token.text;
+        last = &token;
+    }
+    return text;
+}
+
 } // namespace
 
 SqlDialectTranslator::SqlDialectTranslator(Dialect dialect, ColumnLookup columns)
@@ -230,16 +249,10 @@ Statement tokenize(const QString& sql, SqlDialectTranslator::Dialect dialect)
     const bool access = dialect == SqlDialectTranslator::Dialect::Access;
     Statement statement{SqlTokenizer::split(sql, access), {}};
     // SQL Server's N'...' is plain text to the embedded engine.
-    // Right after another quoted text it becomes a blank: 'a'N'b' must not
-    // turn into the one text 'a''b'.
     if (!access)
         for (qsizetype i = statement.tokens.size() - 2; i >= 0; --i)
-            if (statement.tokens[i].isWord("N") && statement.tokens[i + 1].kind == SqlToken::String) {
-                if (i > 0 && statement.tokens[i - 1].kind == SqlToken::String)
-                    statement.tokens[i] = {SqlToken::Blank, QStringLiteral(" ")};
-                else
-                    statement.tokens.removeAt(i);
-            }
+            if (statement.tokens[i].isWord("N") && statement.tokens[i + 1].kind == SqlToken::String)
+                statement.tokens.removeAt(i);
     if (!access)
         dropServerOnlyWords(statement.tokens);
     statement.sig = significant(statement.tokens);
@@ -422,7 +435,7 @@ QString SqlDialectTranslator::translate(const QString& sql) const
     if (dialect_ == Dialect::Access) {
         rewriteAccessLiterals(statement);
         matchFlagsAsRead(statement.tokens, statement.sig, kindOf);
-        return SqlTokenizer::join(statement.tokens);
+        return joined(statement.tokens);
     }
     ValueColumns valueColumns;
     findComparedColumns(statement, valueColumns);
@@ -430,7 +443,7 @@ QString SqlDialectTranslator::translate(const QString& sql) const
     convertQuotedValues(statement, valueColumns, tables);
     matchFlagsAsRead(statement.tokens, statement.sig, kindOf);
     dropOwnerPrefixes(statement);
-    return SqlTokenizer::join(statement.tokens);
+    return joined(statement.tokens);
 }
 
 } // namespace fyear

@@ -35,10 +35,15 @@ TEST(SqlDialectTranslator, ParenthesesAfterWithThatHoldAValueStay)
         EXPECT_EQ(translator.translate(QString::fromUtf8(c.sql)), QString::fromUtf8(c.translated)) << c.sql;
 }
 
-// SQL Server's N before a quoted text goes; right after another quoted text
-// it leaves a blank, so that the two never run together into one text.
-TEST(SqlDialectTranslator, TwoQuotedTextsStayTwoWhenTheirNGoes)
+// SQL Server's N before a quoted text goes, and an Access date becomes a
+// quoted text; right after another quoted text either leaves a blank, so
+// that the two never run together into one text.
+TEST(SqlDialectTranslator, TwoQuotedTextsStayTwoWhenARewriteBringsThemTogether)
 {
+    const SqlDialectTranslator access(SqlDialectTranslator::Dialect::Access, noColumns);
+    EXPECT_EQ(access.translate(QStringLiteral("Select 'Select '#01/01/2026#, 'a'")),
+              QStringLiteral("Select 'Select ' '2026-01-01', 'a'"));
+    EXPECT_EQ(access.translate(QStringLiteral("Select #01/01/2026#'x'")), QStringLiteral("Select '2026-01-01' 'x'"));
     const SqlDialectTranslator translator(SqlDialectTranslator::Dialect::SqlServer, noColumns);
     struct Case {
         const char* sql;
