@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake qt6-base-dev libqt6sql6-odbc libsqlite3-dev sqlite3 unixodbc-dev
-          unixodbc odbcinst libsqliteodbc tdsodbc fonts-wine libgtest-dev googletest xvfb xauth)
+          unixodbc odbcinst libsqliteodbc tdsodbc fonts-wine libgtest-dev googletest xvfb xauth
+          faketime)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

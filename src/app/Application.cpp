@@ -54,7 +54,7 @@ int runWithoutWindow(const CommandLine& line)
         }
     }
     QTextStream out(stdout);
-    return Windowless::run(services, line.version, line.update, out);
+    return Windowless::run(services, line, out);
 }
 
 int runWithWindow(const CommandLine& line)
@@ -85,12 +85,18 @@ int runApplication(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const CommandLine line = CommandLine::parse(arguments);
+    // A wrong command line: one line saying why, then the synopsis, on
+    // standard error; nothing is started.
     if (!line.error.isEmpty()) {
-        QTextStream(stderr) << line.error << "\n\n" << CommandLine::usage();
+        QTextStream(stderr) << "fyear: " << line.error << '\n' << CommandLine::usage();
         return ExitStatus::Failed;
     }
     if (line.help) {
-        QTextStream(stdout) << CommandLine::usage();
+        QTextStream(stdout) << CommandLine::helpText();
+        return ExitStatus::Ok;
+    }
+    if (line.showVersion) {
+        QTextStream(stdout) << CommandLine::versionText();
         return ExitStatus::Ok;
     }
 

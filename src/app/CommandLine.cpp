@@ -28,6 +28,12 @@ CommandLine CommandLine::parse(const QStringList& arguments)
             line.version = chosen;
         } else if (argument == QStringLiteral("--update")) {
             line.update = true;
+        } else if (argument == QStringLiteral("--if-due")) {
+            line.ifDue = true;
+        } else if (argument == QStringLiteral("--dry-run")) {
+            line.dryRun = true;
+        } else if (argument == QStringLiteral("--version")) {
+            line.showVersion = true;
         } else if (argument == QStringLiteral("--program-folder")) {
             // An option in its place means the folder was left out.
             if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty() ||
@@ -41,7 +47,8 @@ CommandLine CommandLine::parse(const QStringList& arguments)
         } else if (argument == QStringLiteral("--help") || argument == QStringLiteral("-h")) {
             line.help = true;
         } else {
-            return refuse(QStringLiteral("Unknown argument: %1").arg(argument));
+            return refuse(argument.startsWith(u'-') ? QStringLiteral("unknown option %1").arg(argument)
+                                                    : QStringLiteral("unexpected argument %1").arg(argument));
         }
     }
 
@@ -58,6 +65,10 @@ CommandLine CommandLine::parse(const QStringList& arguments)
     }
     if (line.mode != Mode::Windowless && (line.version != Version::Automatic || line.update))
         return refuse(QStringLiteral("--vel, --ka5 and --update go with --no-window only."));
+    if ((line.ifDue || line.dryRun) && !line.update)
+        return refuse(QStringLiteral("--if-due and --dry-run go with --no-window --update only."));
+    if (line.ifDue && line.dryRun)
+        return refuse(QStringLiteral("--if-due and --dry-run exclude each other."));
     return line;
 }
 
@@ -66,20 +77,63 @@ QString CommandLine::usage()
     return QStringLiteral(
         "Usage:\n"
         "  fyear [--program-folder DIR]\n"
-        "  fyear --no-window [--program-folder DIR] [--vel | --ka5] [--update]\n"
+        "  fyear --no-window [--program-folder DIR] [--vel | --ka5] [--update [--if-due | --dry-run]]\n"
         "  fyear --backup-window [--program-folder DIR]\n"
         "  fyear --no-window --backup [--program-folder DIR]\n"
+        "  fyear --help | --version\n");
+}
+
+QString CommandLine::helpText()
+{
+    return usage() + QStringLiteral(
         "\n"
+        "Rolls a records installation's FinancialYear table over to the next financial year.\n"
+        "\n"
+        "Options:\n"
         "  --program-folder DIR  the installation's program folder (default: the folder of fyear)\n"
-        "  --no-window           run the main window's commands without a window; messages go to\n"
-        "                        standard error, the grid to standard output\n"
+        "  --no-window           run the main window's commands without a window (see below)\n"
         "  --vel, --ka5          choose the software version instead of the automatic choice\n"
-        "  --update              then press \"Update Financial Year\"\n"
+        "                        (Ka5 when the program folder holds Layouts/DBType.dll)\n"
+        "  --update              then press \"Update Financial Year\": on the next year's first day\n"
+        "                        only, back the database up and, in one transaction, add the new\n"
+        "                        year and mark every other year inactive\n"
+        "  --if-due              with --update, the scheduled run: roll over when today is the\n"
+        "                        next year's first day; on any other day write nothing, print one\n"
+        "                        line naming the date the next rollover is due, and exit 0; after\n"
+        "                        today's rollover, say so and exit 0. No listing is printed.\n"
+        "  --dry-run             with --update: everything up to the first write, then stop. Prints\n"
+        "                        the backup it would write, the statements it would run (login\n"
+        "                        passwords masked) and the rows as they would stand; writes nothing\n"
         "  --backup-window       open the data backup window\n"
         "  --backup              the data backup without a window (destination read from standard input)\n"
+        "  --help                show this text and exit\n"
+        "  --version             show the program's version and exit\n"
         "\n"
-        "Exit status: 0 done, 1 update refused by the date guard, 2 an error or failure message,\n"
-        "3 a fatal stop.\n");
+        "Without a window, every message box goes to standard error as \"caption: text\", a Yes/No\n"
+        "question is answered No, and a prompt reads one line from standard input (end of input is\n"
+        "Cancel). After loading, standard output holds \"Location<TAB>...\", \"FileName<TAB>...\" and\n"
+        "every grid row, headings first, cells joined by TAB; the next-year row ends with the field\n"
+        "\"next\". In a field a TAB is written \\t, a carriage return \\r and a line feed \\n.\n"
+        "A dry run adds the lines \"Backup<TAB>file\", \"Connection<TAB>text\" (SQL Server: the\n"
+        "backup's own connection), \"BackupStatement<TAB>sql\", \"Statement<TAB>sql\" (in the order\n"
+        "they would run, the writes in one transaction) and \"After<TAB>cells...\" for every row as\n"
+        "it would stand.\n"
+        "\n"
+        "Exit status:\n"
+        "  0  done: listed, rolled over, or (--if-due) nothing due today; (--dry-run) the\n"
+        "     rollover would go ahead today\n"
+        "  1  the date guard refused the rollover: today is not the next year's first day\n"
+        "     (--if-due: the day was missed; --dry-run: it would refuse)\n"
+        "  2  an error or failure message was shown (no next year listed, a year already rolled\n"
+        "     over, a refused login, a failed backup or write), or a wrong command line\n"
+        "  3  a fatal stop\n"
+        "\n"
+        "Per-user settings: $XDG_CONFIG_HOME/fyear/ (default ~/.config/fyear/). See fyear(1).\n");
+}
+
+QString CommandLine::versionText()
+{
+    return QStringLiteral("fyear %1\n").arg(QStringLiteral(FYEAR_VERSION));
 }
 
 } // namespace fyear

@@ -7,7 +7,7 @@ namespace fyear {
 
 // What the command line asks for:
 //   fyear [--program-folder DIR]                                   the main window
-//   fyear --no-window [--program-folder DIR] [--vel | --ka5] [--update]
+//   fyear --no-window [--program-folder DIR] [--vel | --ka5] [--update [--if-due | --dry-run]]
 //   fyear --backup-window [--program-folder DIR]                   the data backup window
 //   fyear --no-window --backup [--program-folder DIR]
 struct CommandLine {
@@ -19,7 +19,12 @@ struct CommandLine {
     QString programFolder;
     Version version = Version::Automatic;
     bool update = false;
+    // With update: roll over only when today is the day, and stay quiet otherwise.
+    bool ifDue = false;
+    // With update: show what the rollover would do and write nothing.
+    bool dryRun = false;
     bool help = false;
+    bool showVersion = false;
     // Why the arguments were refused; "" when they were taken.
     QString error;
 
@@ -28,7 +33,12 @@ struct CommandLine {
 
     // arguments: as the program received them, the program's name first.
     static CommandLine parse(const QStringList& arguments);
+    // The synopsis: what a wrong command line is answered with, after its error.
     static QString usage();
+    // The synopsis, every option, the windowless contract and every exit status.
+    static QString helpText();
+    // "fyear " and the program's version.
+    static QString versionText();
 };
 
 } // namespace fyear

@@ -18,9 +18,12 @@ RealServices::RealServices(const CommandLine& line)
     : regional_(RegionalSettings::fromStore(settings_)), connections_(settings_, regional_, registeredEngines())
 {
     const QString folder = programFolder(line.programFolder);
+    // The end of the program unwinds nothing, so it closes the connections
+    // itself: nothing is left half-open, whatever ends the run.
+    auto closing = [this] { connections_.closeAll(); };
     if (line.hasWindow()) {
         dialogs_ = std::make_unique<QtDialogs>();
-        program_ = std::make_unique<QtProgram>(folder);
+        program_ = std::make_unique<QtProgram>(folder, closing);
         return;
     }
     input_ = std::make_unique<QTextStream>(stdin);
@@ -28,7 +31,7 @@ RealServices::RealServices(const CommandLine& line)
     auto console = std::make_unique<ConsoleDialogs>(*input_, *error_);
     console_ = console.get();
     dialogs_ = std::move(console);
-    program_ = std::make_unique<ConsoleProgram>(folder);
+    program_ = std::make_unique<ConsoleProgram>(folder, closing);
 }
 
 RealServices::~RealServices() = default;

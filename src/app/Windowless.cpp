@@ -3,10 +3,14 @@
 #include "environment/Globel.h"
 #include "financial_year/FinancialYear.h"
 #include "financial_year/MemoryFinancialYearView.h"
+#include "financial_year/RolloverPlan.h"
+#include "financial_year/RolloverSchedule.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
+#include "platform/TerminalText.h"
 
 #include <QTextStream>
 
@@ -14,26 +18,25 @@ namespace fyear {
 
 namespace {
 
+// A field on one line: its tabs, line ends and every other control
+// character (ESC, BEL, NUL...) shown as escapes, so that neither the columns
+// nor the terminal can be disturbed by what the data holds.
 QString escaped(const QString& field)
 {
-    QString text;
-    text.reserve(field.size());
-    for (const QChar c : field) {
-        switch (c.unicode()) {
-        case u'\t':
-            text += QStringLiteral("\\t");
-            break;
-        case u'\r':
-            text += QStringLiteral("\\r");
-            break;
-        case u'\n':
-            text += QStringLiteral("\\n");
-            break;
-        default:
-            text += c;
-        }
-    }
-    return text;
+    return terminal::escaped(field);
+}
+
+QString isoDate(const QDate& date)
+{
+    return date.toString(Qt::ISODate);
+}
+
+void printLine(const QString& key, const QStringList& fields, QTextStream& out)
+{
+    QStringList line{key};
+    for (const QString& f : fields)
+        line << escaped(f);
+    out << line.join(u'\t') << '\n';
 }
 
 } // namespace
@@ -71,6 +74,15 @@ int Windowless::exitStatusOf(CommandOutcome outcome)
 
 int Windowless::run(Services services, CommandLine::Version version, bool update, QTextStream& out)
 {
+    CommandLine line;
+    line.mode = CommandLine::Mode::Windowless;
+    line.version = version;
+    line.update = update;
+    return run(services, line, out);
+}
+
+int Windowless::run(Services services, const CommandLine& line, QTextStream& out)
+{
     RunState state;
     Globel globel(services, state);
     MemoryFinancialYearView view;
@@ -78,7 +90,7 @@ int Windowless::run(Services services, CommandLine::Version version, bool update
 
     CommandOutcome loaded = CommandOutcome::Nothing;
     try {
-        switch (version) {
+        switch (line.version) {
         case CommandLine::Version::Automatic:
             loaded = window.Form_Load();
             break;
@@ -96,13 +108,120 @@ int Windowless::run(Services services, CommandLine::Version version, bool update
         services.dialogs.messageBox(error.description(), MsgStyle::Critical, QString());
         services.program.end(ExitStatus::Failed);
     }
-    print(view.locationText(), view.fileNameText(), view.grid(), window.nextYearRow(), out);
+    // A scheduled run stays quiet: the listing is for an operator.
+    if (!(line.update && line.ifDue))
+        print(view.locationText(), view.fileNameText(), view.grid(), window.nextYearRow(), out);
 
-    if (!update)
+    if (!line.update)
         return exitStatusOf(loaded);
+    if (line.dryRun)
+        return dryRun(services, window, view, state, loaded, out);
+    if (line.ifDue)
+        return scheduled(services, window, view, state, loaded, out);
     // A completed rollover ends the program with status 0 and does not come
     // back here.
     return exitStatusOf(window.cmdFYearUpdate_Click());
+}
+
+int Windowless::scheduled(Services& services, FinancialYear& window, MemoryFinancialYearView& view,
+                          const RunState& state, CommandOutcome loaded, QTextStream& out)
+{
+    // Anything but a listing with its next year goes on as --update would,
+    // so that every failure keeps its message and its status.
+    if (loaded != CommandOutcome::Listed)
+        return exitStatusOf(window.cmdFYearUpdate_Click());
+    const RolloverSchedule schedule = RolloverSchedule::of(window, view.grid(), state.DBType, services.regional,
+                                                           services.clock.now().date());
+    switch (schedule.when) {
+    case RolloverSchedule::When::Later:
+        out << "Next financial year rollover due on " << isoDate(schedule.nextStart) << "; nothing to do today.\n";
+        out.flush();
+        return ExitStatus::Ok;
+    case RolloverSchedule::When::RolledOverToday:
+        out << "Financial year starting " << isoDate(schedule.activeStart)
+            << " already rolled over; next rollover due on " << isoDate(schedule.nextStart) << ".\n";
+        out.flush();
+        return ExitStatus::Ok;
+    case RolloverSchedule::When::Missed:
+        // The day has passed: the date guard refuses, and a scheduled run
+        // must not hide that behind a quiet status.
+        out << "Financial year rollover was due on " << isoDate(schedule.nextStart)
+            << " and did not run; it runs on that day only.\n";
+        out.flush();
+        break;
+    case RolloverSchedule::When::Today:
+    case RolloverSchedule::When::NoNextYear:
+        break;
+    }
+    return exitStatusOf(window.cmdFYearUpdate_Click());
+}
+
+int Windowless::dryRun(Services& services, FinancialYear& window, MemoryFinancialYearView& view,
+                       const RunState& state, CommandOutcome loaded, QTextStream& out)
+{
+    const QString caption = QStringLiteral("Dry run");
+    const QString nothingWritten = QStringLiteral(" Nothing was written.");
+    // A load that failed or listed no next year has shown why.
+    if (loaded != CommandOutcome::Listed) {
+        services.dialogs.messageBox(QStringLiteral("The rollover would fail.") + nothingWritten, MsgStyle::Critical,
+                                    caption);
+        return ExitStatus::Failed;
+    }
+    RolloverPlan plan;
+    try {
+        plan = window.planUpdate();
+    } catch (const RunTimeError& error) {
+        services.dialogs.messageBox(error.description(), MsgStyle::OkOnly, QString());
+        services.dialogs.messageBox(QStringLiteral("The rollover would fail.") + nothingWritten, MsgStyle::Critical,
+                                    caption);
+        return ExitStatus::Failed;
+    }
+    printPlan(plan, out);
+
+    const RolloverSchedule schedule = RolloverSchedule::of(window, view.grid(), state.DBType, services.regional,
+                                                           services.clock.now().date());
+    // A refusal first: it would stop the rollover on its day too.
+    if (!plan.refusal.isEmpty()) {
+        services.dialogs.messageBox(plan.refusal, MsgStyle::OkOnly, QString());
+        services.dialogs.messageBox(QStringLiteral("The rollover would fail.") + nothingWritten, MsgStyle::Critical,
+                                    caption);
+        return ExitStatus::Failed;
+    }
+    if (schedule.when == RolloverSchedule::When::RolledOverToday) {
+        services.dialogs.messageBox(QStringLiteral("The financial year starting %1 was rolled over today.")
+                                            .arg(isoDate(schedule.activeStart)) + nothingWritten,
+                                    MsgStyle::Critical, caption);
+        return ExitStatus::Failed;
+    }
+    if (schedule.when == RolloverSchedule::When::Today) {
+        services.dialogs.messageBox(QStringLiteral("The rollover would go ahead today.") + nothingWritten,
+                                    MsgStyle::Information, caption);
+        return ExitStatus::Ok;
+    }
+    services.dialogs.messageBox(QStringLiteral("The date guard would refuse: the next financial year starts on %1.")
+                                        .arg(isoDate(schedule.nextStart)) + nothingWritten,
+                                MsgStyle::Critical, caption);
+    return ExitStatus::Refused;
+}
+
+void Windowless::printPlan(const RolloverPlan& plan, QTextStream& out)
+{
+    printLine(QStringLiteral("Backup"), {plan.backup}, out);
+    if (!plan.backupConnection.isEmpty())
+        printLine(QStringLiteral("Connection"), {plan.backupConnection}, out);
+    for (const QString& statement : plan.backupStatements)
+        printLine(QStringLiteral("BackupStatement"), {statement}, out);
+    for (const QString& statement : plan.statements)
+        printLine(QStringLiteral("Statement"), {statement}, out);
+    if (plan.serverNumbered)
+        printLine(QStringLiteral("Note"),
+                  {QStringLiteral("The server numbers the new row: SessionID %1 is expected, and the update "
+                                  "keeps the number it gives.")
+                       .arg(plan.rowsAfter.isEmpty() ? QString() : plan.rowsAfter.last().value(0))},
+                  out);
+    for (const QStringList& row : plan.rowsAfter)
+        printLine(QStringLiteral("After"), row, out);
+    out.flush();
 }
 
 } // namespace fyear

@@ -8,7 +8,11 @@ class QTextStream;
 
 namespace fyear {
 
+class FinancialYear;
 class Grid;
+class MemoryFinancialYearView;
+struct RolloverPlan;
+struct RunState;
 
 // The main window's commands without a window: the same handlers on a view
 // held in memory, with the console dialogs of services.
@@ -20,6 +24,19 @@ public:
     // command reported; a fatal stop, a completed rollover and an untrapped
     // error end the program through services.program.
     static int run(Services services, CommandLine::Version version, bool update, QTextStream& out);
+
+    // As above, with the command line's choices: with ifDue the scheduled
+    // run (no listing; the rollover on its day only, one line on out on any
+    // other day, status 0), with dryRun the listing and the rollover's plan,
+    // nothing written (0 it would go ahead today, 1 the date guard would
+    // refuse, 2 it would fail).
+    static int run(Services services, const CommandLine& line, QTextStream& out);
+
+    // The plan's lines: Backup, Connection and BackupStatement (SQL Server),
+    // Statement in the order of sending, Note when the server numbers the
+    // new row, and After for every row as it would stand; fields escaped as
+    // in print.
+    static void printPlan(const RolloverPlan& plan, QTextStream& out);
 
     // ExitStatus::Ok for a listing with its next year or nothing done,
     // Refused for the date guard's refusal, Failed for everything that went
@@ -33,6 +50,12 @@ public:
     // values are mostly Windows paths, which scripts compare as they stand.
     static void print(const QString& location, const QString& fileName, const Grid& grid, int nextYearRow,
                       QTextStream& out);
+
+private:
+    static int scheduled(Services& services, FinancialYear& window, MemoryFinancialYearView& view,
+                         const RunState& state, CommandOutcome loaded, QTextStream& out);
+    static int dryRun(Services& services, FinancialYear& window, MemoryFinancialYearView& view,
+                      const RunState& state, CommandOutcome loaded, QTextStream& out);
 };
 
 } // namespace fyear

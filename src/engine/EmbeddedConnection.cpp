@@ -4,6 +4,7 @@
 #include "engine/EmbeddedServerFolder.h"
 #include "engine/SqlDialectTranslator.h"
 #include "engine/SqliteStatement.h"
+#include "platform/FileText.h"
 #include "platform/Paths.h"
 #include "platform/RunTimeError.h"
 #include "platform/database/ConnectionString.h"
@@ -124,6 +125,9 @@ void registerEmbeddedEngine(DatabaseEngines& engines)
 
 bool EmbeddedConnection::isSqliteFile(const QString& path)
 {
+    // Only a regular file: opening a pipe would wait for a writer for ever.
+    if (!filetext::isRegularFile(nativePath(path)))
+        return false;
     QFile file(nativePath(path));
     if (!file.open(QIODevice::ReadOnly))
         return false;

@@ -1,5 +1,6 @@
 #include "engine/EmbeddedServerFolder.h"
 
+#include "platform/FileText.h"
 #include "platform/Paths.h"
 #include "platform/RunTimeError.h"
 
@@ -27,10 +28,11 @@ struct Login {
 QList<Login> readLogins(const QString& file)
 {
     QList<Login> logins;
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
+    // No file, no logins; a pipe, a device or a huge file in its place is
+    // refused with a message rather than read.
+    if (!QFileInfo::exists(file))
         return logins;
-    for (QString line : QString::fromUtf8(in.readAll()).split(u'\n')) {
+    for (QString line : filetext::decode(filetext::readSmallFile(file, file)).split(u'\n')) {
         if (line.endsWith(u'\r'))
             line.chop(1);
         const qsizetype colon = line.indexOf(u':');
@@ -116,8 +118,13 @@ void EmbeddedServerFolder::setLogin(const QString& userId, const QString& passwo
         }
     }
     lines.append(userId + u':' + password);
+    // The passwords are in clear: the file is its owner's alone, whatever
+    // the umask, from the moment the temporary file holds them.
     QSaveFile out(loginsFile());
-    if (!out.open(QIODevice::WriteOnly) || out.write((lines.join(u'\n') + u'\n').toUtf8()) < 0 || !out.commit())
+    const QByteArray bytes = (lines.join(u'\n') + u'\n').toUtf8();
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || !filetext::writeWhole(out, bytes)
+        || !out.commit())
         throw RunTimeError(ErrorNumber::DatabaseError,
                            QStringLiteral("The file '%1' cannot be written.").arg(loginsFile()));
 }

@@ -141,6 +141,14 @@ void FinancialYear::UpdateFYearByDBType()
     rollover_.run(true, loadedActive_, tag_);
 }
 
+RolloverPlan FinancialYear::planUpdate()
+{
+    if (nextYearRow_ < 0 || nextYearRow_ != view_.grid().rows() - 1)
+        throw RunTimeError(Rollover::ChangedSinceLoaded,
+                           QStringLiteral("Next Financial Year not Found.\r\nFinancial Year not Updated."));
+    return rollover_.plan(view_.optKaSelected(), loadedActive_);
+}
+
 QString FinancialYear::SQLResult(const QString& Sql)
 {
     QString result;

@@ -3,6 +3,7 @@
 #include "environment/CommandGuard.h"
 #include "financial_year/CommandOutcome.h"
 #include "financial_year/Rollover.h"
+#include "financial_year/RolloverPlan.h"
 
 #include <QString>
 #include <QStringList>
@@ -46,6 +47,14 @@ public:
     // The grid row of the next year that the last load appended; -1 when it
     // appended none.
     int nextYearRow() const { return nextYearRow_; }
+    // The active row that the listed next year was worked out from; empty
+    // when no next year was listed.
+    const QStringList& loadedActive() const { return loadedActive_; }
+
+    // What "Update Financial Year" would do now with the version selected,
+    // date guard aside, worked out with reads only: nothing is written.
+    // Needs a listed next year. Errors go to the caller.
+    RolloverPlan planUpdate();
     // True while a command runs; the window is not closed meanwhile.
     bool commandRunning() const { return guard_.running(); }
 

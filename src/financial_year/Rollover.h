@@ -4,12 +4,14 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace fyear {
 
 class Connection;
 class FinancialYearView;
 class Globel;
+struct RolloverPlan;
 
 // The rollover of the main window: backs the database up, then adds the new
 // year from the grid's last row and leaves it the only active one, and ends
@@ -37,8 +39,24 @@ public:
     // the rollover completes: the program ends.
     void run(bool serverAware, const QStringList& loadedActive, QString& tag);
 
+    // What run would do now, worked out with reads only (the checks it makes
+    // inside its transaction, made here without a lock): the backup's name,
+    // the statements, the rows afterwards and any refusal. Writes nothing.
+    RolloverPlan plan(bool serverAware, const QStringList& loadedActive);
+
 private:
     void backUp(bool access, const QString& stamp);
+    // The backup's full name: beside the file, or where the server writes it.
+    QString backupName(bool access, const QString& stamp) const;
+    // The nine cells of the grid's last row: the new year.
+    QStringList newYear() const;
+    // Why the rollover must not write, given the active row read inside the
+    // transaction and, once read, the count of rows already holding the new
+    // SessionID; nothing when it may.
+    std::optional<QString> refusal(const QString& dialect, const QStringList& active,
+                                   const QStringList& loadedActive, const QStringList& cells,
+                                   const std::optional<QString>& sessionCount) const;
+    QStringList activeRow(Connection& conn, const QString& query);
     void yield();
     // Throws when the table is no longer the one the next year came from.
     void checkStillNext(Connection& conn, const QString& dialect, const QStringList& loadedActive,

@@ -6,8 +6,10 @@
 namespace fyear {
 
 // Files and folders. Paths may use "\" and "/" as separators on every platform
-// (see Paths.h). Text files are single-byte Windows-1252 on disk; the methods
-// here take and return decoded text.
+// (see Paths.h). Text files are written as single-byte Windows-1252; they are
+// read as UTF-8 when they are valid UTF-8 (a leading byte-order mark is no
+// part of the content) and as Windows-1252 otherwise. The methods here take
+// and return decoded text.
 //
 // Failing operations throw RunTimeError (53 when a file is missing, 76 when a
 // folder on the way is missing, 75 or 70 when access is refused) with the
@@ -33,13 +35,21 @@ public:
     virtual void setAttributesNormal(const QString& path) = 0;
     // Copies a file, replacing the target if it exists. Throws 53 when the
     // source is missing, 76 when the target's folder is, 70 when the target is
-    // read-only or cannot be written; a failed copy leaves no partial target
-    // behind (an existing target keeps its old content).
+    // read-only or cannot be written, or the source is no regular file; a
+    // failed copy leaves no partial target behind (an existing target keeps
+    // its old content).
     virtual void copyFile(const QString& source, const QString& target) = 0;
+    // Creates an empty file at path only when nothing is there, in one step
+    // no other process can come between: true when this call made it, false
+    // when the name was taken. Throws 76 when its folder is missing, 75 when
+    // the file cannot be made.
+    virtual bool createNewFile(const QString& path) = 0;
     // Deletes a file, also a read-only one. Throws 53 when absent.
     virtual void deleteFile(const QString& path) = 0;
 
-    // The whole content, line ends included. Throws 53 when absent.
+    // The whole content, line ends included. Throws 53 when absent, 75 when
+    // the path is not a regular file (a folder, pipe or device) or is larger
+    // than any configuration file gets (see FileText.h).
     virtual QString readAll(const QString& path) const = 0;
     // The lines of the file; a line ends at CR, CR LF or LF, and the line end
     // is not part of the line. A final line without a line end is still a

@@ -76,5 +76,32 @@ TEST(CommandLine, RefusesWhatDoesNotFitTogether)
     EXPECT_EQ(parse({"--program-folder", "--no-window"}).error, QStringLiteral("--program-folder needs a folder."));
 }
 
+TEST(CommandLine, TheScheduledRunAndTheDryRunGoWithAWindowlessUpdate)
+{
+    CommandLine line = parse({"--no-window", "--update", "--if-due", "--ka5"});
+    EXPECT_EQ(line.error, QString());
+    EXPECT_TRUE(line.ifDue);
+    EXPECT_FALSE(line.dryRun);
+    line = parse({"--dry-run", "--update", "--no-window"});
+    EXPECT_EQ(line.error, QString());
+    EXPECT_TRUE(line.dryRun);
+
+    for (auto args : {std::initializer_list<const char*>{"--no-window", "--if-due"},
+                      {"--no-window", "--dry-run"},
+                      {"--update", "--dry-run"},
+                      {"--if-due"},
+                      {"--no-window", "--backup", "--if-due"},
+                      {"--no-window", "--update", "--if-due", "--dry-run"}}) {
+        const CommandLine refused = parse(args);
+        EXPECT_FALSE(refused.error.isEmpty()) << *args.begin();
+        EXPECT_FALSE(refused.error.contains(u'\n'));
+    }
+    EXPECT_EQ(parse({"--no-window", "--update", "--if-due", "--dry-run"}).error,
+              QStringLiteral("--if-due and --dry-run exclude each other."));
+    EXPECT_TRUE(parse({"--version"}).showVersion);
+    EXPECT_EQ(parse({"-z"}).error, QStringLiteral("unknown option -z"));
+    EXPECT_EQ(parse({"extra"}).error, QStringLiteral("unexpected argument extra"));
+}
+
 } // namespace
 } // namespace fyear

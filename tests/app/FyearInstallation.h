@@ -48,9 +48,13 @@ protected:
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(FYEAR_BINARY),
-                      QStringList{QStringLiteral("--no-window"), QStringLiteral("--program-folder"), program}
-                          + arguments);
+        const QStringList fyearArguments =
+            QStringList{QStringLiteral("--no-window"), QStringLiteral("--program-folder"), program} + arguments;
+        if (launcher.isEmpty())
+            process.start(QStringLiteral(FYEAR_BINARY), fyearArguments);
+        else
+            process.start(launcher.first(),
+                          launcher.mid(1) + QStringList{QStringLiteral(FYEAR_BINARY)} + fyearArguments);
     }
 
     static RunResult finish(QProcess& process, const QByteArray& input = QByteArray())
@@ -143,6 +147,9 @@ protected:
     }
 
     QTemporaryDir temp;
+    // A program that starts fyear with its arguments (faketime and a date,
+    // say); none starts it directly.
+    QStringList launcher;
     QString program;
     QString config;
 };

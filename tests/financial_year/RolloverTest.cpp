@@ -6,6 +6,7 @@
 #include "financial_year/FinancialYear.h"
 #include "financial_year/FinancialYearTable.h"
 #include "financial_year/MemoryFinancialYearView.h"
+#include "financial_year/RolloverPlan.h"
 #include "financial_year/RolloverStatements.h"
 #include "platform/RunTimeError.h"
 #include "support/Fakes.h"
@@ -418,6 +419,96 @@ TEST(RolloverStatementsText, TheBackupsAreNamedByTheMomentTheyAreTaken)
               QStringLiteral("E:\\Records\\08122026203307_Data.mdb"));
     EXPECT_EQ(RolloverStatements::serverBackupFileName(stamp, QStringLiteral("Records")),
               QStringLiteral("08122026203307_Records.bak"));
+}
+
+// The plan of a dry run reads and never writes, and what it lists is what the
+// rollover then sends, in the same order, on the same day.
+class RolloverPlanning : public Rollover {
+protected:
+    RolloverPlan planThenRollOver()
+    {
+        EXPECT_EQ(window.Form_Load(), CommandOutcome::Listed);
+        const qsizetype atPlan = fakes.database.log.calls.size();
+        const RolloverPlan plan = window.planUpdate();
+        for (const QString& call : fakes.database.log.calls.mid(atPlan))
+            EXPECT_TRUE(call.startsWith(QStringLiteral("query"))) << call.toStdString();
+        EXPECT_FALSE(fakes.files.fileExists(plan.backup));
+        EXPECT_EQ(plan.refusal, QString());
+
+        callsAtLoad = fakes.database.log.calls.size();
+        shownAtLoad = fakes.dialogs.shown.size();
+        EXPECT_EQ(update(), ExitStatus::Ok);
+        QStringList sent;
+        bool backupConnection = false;
+        for (const QString& call : rolloverCalls()) {
+            if (call.startsWith(QStringLiteral("open ")))
+                backupConnection = true;
+            if (call.startsWith(QStringLiteral("execute Backup Database"))) {
+                EXPECT_TRUE(backupConnection);
+                EXPECT_EQ(QStringList{call.mid(8)}, plan.backupStatements);
+            } else if (call.startsWith(QStringLiteral("execute "))) {
+                sent << call.mid(8);
+            } else if (call.startsWith(QStringLiteral("query[static] "))) {
+                sent << call.mid(14);
+            }
+        }
+        EXPECT_EQ(sent, plan.statements);
+        return plan;
+    }
+};
+
+TEST_F(RolloverPlanning, VelCopiesBesideTheFileAndSendsThePlannedTexts)
+{
+    const RolloverPlan plan = planThenRollOver();
+    EXPECT_EQ(plan.backup, QStringLiteral("C:\\Prog\\01042021102030_Data.mdb"));
+    EXPECT_TRUE(fakes.files.fileExists(plan.backup));
+    EXPECT_EQ(plan.backupConnection, QString());
+    EXPECT_EQ(plan.statements, (QStringList{AccessActive, CountNext, AccessInsert, AccessUpdate}));
+    EXPECT_FALSE(plan.serverNumbered);
+    EXPECT_EQ(plan.rowsAfter, (QList<QStringList>{year(1, false), year(2, false), year(3, true)}));
+}
+
+TEST_F(RolloverPlanning, SqlServerNamesTheServersBackupAndMasksThePassword)
+{
+    onSqlServer();
+    const RolloverPlan plan = planThenRollOver();
+    EXPECT_EQ(plan.backup, QStringLiteral("C:\\Prog\\01042021102030_Mivra.bak"));
+    EXPECT_FALSE(plan.backupConnection.contains(QStringLiteral("qovnd"))) << plan.backupConnection.toStdString();
+    EXPECT_TRUE(plan.backupConnection.startsWith(
+        QStringLiteral("Provider=SQLOLEDB;Server=SRV1;Database=Mivra ;User Id='sa' ;Password=")))
+        << plan.backupConnection.toStdString();
+    EXPECT_EQ(plan.statements, (QStringList{LockedServerActive, CountNext, FinancialYearTable::IdentityQuery,
+                                            ServerInsert,
+                                            QStringLiteral("Update FinancialYear  Set IsActive='False' Where SessionID <>3")}));
+}
+
+TEST_F(RolloverPlanning, WhenTheServerNumbersTheRowThePlanSaysSoAndExpectsTheListedNumber)
+{
+    onSqlServer();
+    fakes.database.results[FinancialYearTable::IdentityQuery] = single(QStringLiteral("1"));
+    fakes.database.results[RolloverStatements::IdentityQuery] = single(QStringLiteral("3"));
+    fakes.database.results[RolloverStatements::tagQuery(QStringLiteral("3"))] = single(QStringLiteral("/21-22"));
+    const RolloverPlan plan = planThenRollOver();
+    EXPECT_TRUE(plan.serverNumbered);
+    EXPECT_EQ(plan.statements.mid(3), (QStringList{ServerIdentityInsert, RolloverStatements::IdentityQuery,
+                                                   RolloverStatements::tagQuery(QStringLiteral("3")),
+                                                   QStringLiteral("Update FinancialYear  Set IsActive='False' Where SessionID <>3")}));
+}
+
+TEST_F(RolloverPlanning, APlanNamesWhatTheTransactionWouldRefuse)
+{
+    // A year that exists already under the new number (a middle year active),
+    // and a table changed since it was listed.
+    fakes.database.results[CountNext] = single(QStringLiteral("1"));
+    ASSERT_EQ(window.Form_Load(), CommandOutcome::Listed);
+    EXPECT_EQ(window.planUpdate().refusal, QStringLiteral("Financial Year 3 Already Exists.\r\nNothing Updated."));
+
+    fakes.database.results[CountNext] = single(QStringLiteral("0"));
+    setActive({year(1, true)});
+    EXPECT_EQ(window.planUpdate().refusal,
+              QStringLiteral("Financial Year Changed since Data was Loaded.\r\nPlease Load Data Again."));
+    EXPECT_EQ(fakes.database.executed(), QStringList());
+    EXPECT_FALSE(fakes.files.fileExists(QStringLiteral("C:\\Prog\\01042021102030_Data.mdb")));
 }
 
 } // namespace

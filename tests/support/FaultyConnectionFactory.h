@@ -88,6 +88,7 @@ public:
     void createFolder(const QString& path) override { real_.createFolder(path); }
     void setAttributesNormal(const QString& path) override { real_.setAttributesNormal(path); }
     void copyFile(const QString& source, const QString& target) override;
+    bool createNewFile(const QString& path) override { return real_.createNewFile(path); }
     void deleteFile(const QString& path) override { real_.deleteFile(path); }
     QString readAll(const QString& path) const override { return real_.readAll(path); }
     QStringList readLines(const QString& path) const override { return real_.readLines(path); }

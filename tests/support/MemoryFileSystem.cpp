@@ -138,6 +138,19 @@ void MemoryFileSystem::copyFile(const QString& source, const QString& target)
     names_[key(target)] = target;
 }
 
+bool MemoryFileSystem::createNewFile(const QString& path)
+{
+    log << QStringLiteral("createNew ") + path;
+    if (files_.contains(key(path)) || folders_.contains(key(path)))
+        return false;
+    const QString parent = paths::parentFolderName(path);
+    if (!parent.isEmpty() && !folders_.contains(key(parent)))
+        throw RunTimeError(ErrorNumber::PathNotFound, QStringLiteral("Path not found"));
+    files_[key(path)] = QString();
+    names_[key(path)] = path;
+    return true;
+}
+
 void MemoryFileSystem::deleteFile(const QString& path)
 {
     log << QStringLiteral("delete ") + path;

@@ -51,6 +51,7 @@ public:
     void createFolder(const QString& path) override;
     void setAttributesNormal(const QString& path) override;
     void copyFile(const QString& source, const QString& target) override;
+    bool createNewFile(const QString& path) override;
     void deleteFile(const QString& path) override;
     QString readAll(const QString& path) const override;
     QStringList readLines(const QString& path) const override;

@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "platform/Program.h"
+#include "platform/TerminalText.h"
 
 #include <QTextStream>
 
@@ -15,7 +16,10 @@ void ConsoleDialogs::write(const QString& caption, const QString& text)
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines.replace(u'\r', u'\n');
-    error_ << (caption.isEmpty() ? ApplicationTitle : caption) << ": " << lines << '\n';
+    // Line breaks stay; any other control character a path or a value brought
+    // along is shown as an escape instead of reaching the terminal.
+    error_ << terminal::escapedKeepingLines(caption.isEmpty() ? ApplicationTitle : caption) << ": "
+           << terminal::escapedKeepingLines(lines) << '\n';
     error_.flush();
 }
 

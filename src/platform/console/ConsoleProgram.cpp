@@ -8,7 +8,10 @@
 
 namespace fyear {
 
-ConsoleProgram::ConsoleProgram(QString programFolder) : folder_(std::move(programFolder)) {}
+ConsoleProgram::ConsoleProgram(QString programFolder, std::function<void()> closing)
+    : folder_(std::move(programFolder)), closing_(std::move(closing))
+{
+}
 
 void ConsoleProgram::processEvents()
 {
@@ -17,8 +20,11 @@ void ConsoleProgram::processEvents()
 
 void ConsoleProgram::end(int exitStatus)
 {
-    // Ending is immediate: no destructors, no further events; only what was
-    // already written must reach the caller.
+    // The connections are closed (a transaction left open is rolled back, a
+    // WAL database checkpointed and its side files removed) and what was
+    // already written reaches the caller; no further events run.
+    if (closing_)
+        closing_();
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(exitStatus);

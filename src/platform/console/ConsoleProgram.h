@@ -2,14 +2,18 @@
 
 #include "platform/Program.h"
 
+#include <functional>
+
 namespace fyear {
 
 // The program services of the windowless mode: no pointer to show, and an
-// end that leaves with the status given after flushing standard output and
-// standard error.
+// end that leaves with the status given after the closing step and after
+// flushing standard output and standard error.
 class ConsoleProgram : public Program {
 public:
-    explicit ConsoleProgram(QString programFolder);
+    // closing: what end() does before the process goes (may be empty; must
+    // not throw).
+    explicit ConsoleProgram(QString programFolder, std::function<void()> closing = {});
 
     QString programFolder() const override { return folder_; }
     void processEvents() override;
@@ -18,6 +22,7 @@ public:
 
 private:
     QString folder_;
+    std::function<void()> closing_;
 };
 
 } // namespace fyear

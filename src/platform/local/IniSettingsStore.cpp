@@ -1,5 +1,6 @@
 #include "platform/local/IniSettingsStore.h"
 
+#include "platform/FileText.h"
 #include "platform/RunTimeError.h"
 #include "platform/Text.h"
 
@@ -15,6 +16,9 @@
 namespace fyear {
 
 namespace {
+
+// Far more than any real settings file holds.
+constexpr qint64 SettingsFileLimit = qint64(16) << 20;
 
 [[noreturn]] void invalidCall()
 {
@@ -132,17 +136,16 @@ bool sameName(const QString& a, const QString& b)
     throw RunTimeError(ErrorNumber::PathFileAccessError, QStringLiteral("%1: %2").arg(reason, path));
 }
 
-// The lines of the file; none when it does not exist.
+// The lines of the file; none when it does not exist. A settings file is
+// UTF-8 (a byte-order mark before it is no part of it) and is read only when
+// it is a regular file of a sane size.
 QStringList readLines(const QString& path)
 {
     if (!QFileInfo::exists(path))
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        accessError(file.errorString(), path);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        accessError(file.errorString(), path);
+    QByteArray bytes = filetext::readSmallFile(path, path, SettingsFileLimit);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
     return text::splitLines(QString::fromUtf8(bytes));
 }
 
@@ -241,10 +244,22 @@ void IniSettingsStore::setValue(const QString& application, const QString& secti
 
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         accessError(QStringLiteral("Cannot create the settings folder"), path);
+    // A temporary file renamed over the old one: a write that fails leaves
+    // the old settings whole. An existing file keeps its permissions (the
+    // temporary file takes them); a new one is its owner's alone, as the
+    // per-user settings it holds are.
+    const bool existed = QFileInfo::exists(path);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         accessError(file.errorString(), path);
-    file.write((lines.join(u'\n') + u'\n').toUtf8());
+    if (!existed)
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray bytes = (lines.join(u'\n') + u'\n').toUtf8();
+    if (!filetext::writeWhole(file, bytes)) {
+        const QString reason = filetext::incompleteWrite(file);
+        file.cancelWriting();
+        accessError(reason, path);
+    }
     if (!file.commit())
         accessError(file.errorString(), path);
 }

@@ -1,5 +1,6 @@
 #include "platform/local/LocalFileSystem.h"
 
+#include "platform/FileText.h"
 #include "platform/Paths.h"
 #include "platform/RunTimeError.h"
 #include "platform/Text.h"
@@ -127,6 +128,9 @@ void LocalFileSystem::copyFile(const QString& source, const QString& target)
     const QFileInfo targetInfo(to);
     if (target.isEmpty() || targetInfo.isDir())
         fail(ErrorNumber::PermissionDenied, kPermissionDenied, target);
+    // A pipe would block the copy for ever and a device never ends.
+    if (!sourceInfo.isFile())
+        fail(ErrorNumber::PermissionDenied, QStringLiteral("Not a regular file"), source);
     requireParentFolder(to, target);
     if (targetInfo.exists() && isReadOnly(targetInfo))
         fail(ErrorNumber::PermissionDenied, kPermissionDenied, target);
@@ -137,7 +141,7 @@ void LocalFileSystem::copyFile(const QString& source, const QString& target)
     // No direct-write fallback: when the temporary file cannot be made beside
     // the target, the copy fails instead of overwriting the target in place.
     QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail(ErrorNumber::PermissionDenied, out.errorString(), target);
 
     constexpr qint64 chunkSize = 1 << 20;
@@ -151,8 +155,13 @@ void LocalFileSystem::copyFile(const QString& source, const QString& target)
             }
             break;
         }
-        if (out.write(chunk) != chunk.size())
-            break; // commit() below reports the write error and drops the temporary file
+        // A copy the disk cuts short must not be committed: Qt would rename
+        // the truncated temporary file over the target all the same.
+        if (!filetext::writeWhole(out, chunk)) {
+            const QString reason = filetext::incompleteWrite(out);
+            out.cancelWriting();
+            fail(ErrorNumber::PermissionDenied, reason, target);
+        }
     }
     if (out.flush()) {
         out.setPermissions(sourceInfo.permissions());
@@ -160,6 +169,24 @@ void LocalFileSystem::copyFile(const QString& source, const QString& target)
     }
     if (!out.commit())
         fail(ErrorNumber::PermissionDenied, out.errorString(), target);
+}
+
+bool LocalFileSystem::createNewFile(const QString& path)
+{
+    const QString p = local(path);
+    if (path.isEmpty())
+        fail(ErrorNumber::PathFileAccessError, kAccessError, path);
+    requireParentFolder(p, path);
+    const QFileInfo info(p);
+    if (info.exists() || info.isSymLink())
+        return false;
+    // O_EXCL: of two processes asking at once, one gets the name.
+    QFile file(p);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return true;
+    if (QFileInfo(p).exists() || QFileInfo(p).isSymLink())
+        return false;
+    fail(ErrorNumber::PathFileAccessError, file.errorString(), path);
 }
 
 void LocalFileSystem::deleteFile(const QString& path)
@@ -179,18 +206,11 @@ void LocalFileSystem::deleteFile(const QString& path)
 QString LocalFileSystem::readAll(const QString& path) const
 {
     const QString p = local(path);
-    const QFileInfo info(p);
-    if (path.isEmpty() || !info.exists())
+    if (path.isEmpty() || !QFileInfo::exists(p))
         throw RunTimeError::fileNotFound(path);
-    if (info.isDir())
-        fail(ErrorNumber::PathFileAccessError, kAccessError, path);
-    QFile file(p);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(ErrorNumber::PathFileAccessError, file.errorString(), path);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        fail(ErrorNumber::PathFileAccessError, file.errorString(), path);
-    return text::decodeWindows1252(bytes);
+    // Only a regular file of a sane size: a pipe in a file's place would block
+    // the read for ever, a link to a device would never end.
+    return filetext::decode(filetext::readSmallFile(p, path));
 }
 
 QStringList LocalFileSystem::readLines(const QString& path) const
@@ -207,13 +227,19 @@ void LocalFileSystem::writeText(const QString& path, const QString& text)
     requireParentFolder(p, path);
     if (info.exists() && isReadOnly(info))
         fail(ErrorNumber::PathFileAccessError, kPermissionDenied, path);
+    // Written beside the target and renamed over it: a write that fails
+    // half-way (a full disk) leaves the old file as it was. No direct-write
+    // fallback, which would give that up in a folder that admits no new
+    // entries. An existing file keeps its permissions.
     QSaveFile file(p);
-    // A folder that admits no new entries still lets an existing file be rewritten.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail(ErrorNumber::PathFileAccessError, file.errorString(), path);
     const QByteArray bytes = text::encodeWindows1252(text);
-    file.write(bytes);
+    if (!filetext::writeWhole(file, bytes)) {
+        const QString reason = filetext::incompleteWrite(file);
+        file.cancelWriting();
+        fail(ErrorNumber::PathFileAccessError, reason, path);
+    }
     if (!file.commit())
         fail(ErrorNumber::PathFileAccessError, file.errorString(), path);
 }

@@ -34,6 +34,7 @@ public:
     // none) in place. The copy keeps the source's permissions and modification
     // time.
     void copyFile(const QString& source, const QString& target) override;
+    bool createNewFile(const QString& path) override;
     void deleteFile(const QString& path) override;
     QString readAll(const QString& path) const override;
     QStringList readLines(const QString& path) const override;

@@ -12,7 +12,8 @@
 
 namespace fyear {
 
-QtProgram::QtProgram(QString folder) : folder_(std::move(folder))
+QtProgram::QtProgram(QString folder, std::function<void()> closing)
+    : folder_(std::move(folder)), closing_(std::move(closing))
 {
     if (folder_.isEmpty())
         folder_ = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
@@ -36,6 +37,10 @@ void QtProgram::setBusy(bool busy)
 
 void QtProgram::end(int exitStatus)
 {
+    // The end comes from inside a handler, under the event loop, where
+    // nothing may be unwound; what must be closed is closed here instead.
+    if (closing_)
+        closing_();
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);

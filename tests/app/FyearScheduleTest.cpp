@@ -1,0 +1,270 @@
+// The scheduled run (--if-due) and the dry run (--dry-run) through the built
+// program, on real embedded installations, with the date set by faketime.
+
+#include "FyearInstallation.h"
+
+#include <QDirIterator>
+#include <QMap>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace fyear {
+namespace {
+
+using test::RunResult;
+
+const QString FakeTime = QStringLiteral("/usr/bin/faketime");
+// The next year of every installation here starts on this day.
+const QDate NewYear(2027, 4, 1);
+
+enum class Kind { Vel, ServerIdentity };
+
+class FyearSchedule : public test::FyearWindowless, public testing::WithParamInterface<Kind> {
+protected:
+    void SetUp() override
+    {
+        FyearWindowless::SetUp();
+        ASSERT_TRUE(QFileInfo::exists(FakeTime)) << "faketime is needed (Debian package faketime)";
+    }
+
+    QString install(Kind kind)
+    {
+        const QList<FinancialYearRow> rows = FinancialYearDatabase::generate(3, NewYear, QStringLiteral("MV01"));
+        if (kind == Kind::Vel) {
+            createAccess(rows);
+            return accessFile();
+        }
+        return createServerInstallation(rows, FinancialYearDatabase::SessionIdKind::Identity);
+    }
+
+    // The program run at 09:00 on day (plus the hours given).
+    RunResult runOn(const QDate& day, const QStringList& arguments, int hour = 9)
+    {
+        launcher = {FakeTime, QStringLiteral("%1 %2:00:00").arg(day.toString(Qt::ISODate)).arg(hour, 2, 10, QChar(u'0'))};
+        return run(arguments);
+    }
+
+    // Every file of the installation (program folder, server folder and
+    // per-user settings) with its content.
+    QMap<QString, QByteArray> files() const
+    {
+        QMap<QString, QByteArray> all;
+        QDirIterator it(temp.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            all.insert(path, bytesOf(path));
+        }
+        return all;
+    }
+
+    QStringList backups() const
+    {
+        QStringList found;
+        const QRegularExpression name(QStringLiteral("^\\d{14}_(Data\\.mdb|Records\\.bak)$"));
+        for (const QString& f : QDir(program).entryList(QDir::Files))
+            if (name.match(f).hasMatch())
+                found << f;
+        return found;
+    }
+
+    static QStringList linesStarting(const QStringList& lines, const QString& key)
+    {
+        QStringList found;
+        for (const QString& l : lines)
+            if (l.startsWith(key + u'\t'))
+                found << l.mid(key.size() + 1);
+        return found;
+    }
+
+    // A backup's stamp without its seconds: faketime starts the clock at the
+    // given moment and lets it run, so a slow start may reach the next second.
+    static QStringList stampToTheMinute(QStringList lines)
+    {
+        static const QRegularExpression stamp(QStringLiteral("(\\d{12})\\d\\d_"));
+        for (QString& l : lines)
+            l.replace(stamp, QStringLiteral("\\1ss_"));
+        return lines;
+    }
+
+    static int activeRows(const QList<QStringList>& rows)
+    {
+        return static_cast<int>(std::count_if(rows.begin(), rows.end(),
+                                              [](const QStringList& r) { return r[5] == QStringLiteral("True"); }));
+    }
+
+};
+
+std::string kindName(const testing::TestParamInfo<Kind>& info)
+{
+    return info.param == Kind::Vel ? "Vel" : "ServerIdentity";
+}
+
+TEST_P(FyearSchedule, AScheduledRunIsQuietUntilTheDayRollsOverOnItAndIsQuietAfterwards)
+{
+    const Kind kind = GetParam();
+    const QString database = install(kind);
+    const QStringList ifDue{QStringLiteral("--update"), QStringLiteral("--if-due")};
+
+    const QMap<QString, QByteArray> before = files();
+    RunResult r = runOn(NewYear.addDays(-1), ifDue);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringList{QStringLiteral("Next financial year rollover due on 2027-04-01; nothing to do today.")});
+    EXPECT_EQ(r.err, QString());
+    EXPECT_EQ(files(), before);
+
+    r = runOn(NewYear, ifDue);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringList());
+    EXPECT_TRUE(r.err.endsWith(QStringLiteral("Financial Year: Financial Year Updated Successfully!!!\n")))
+        << r.err.toStdString();
+    const QList<QStringList> rolled = tableOf(database);
+    ASSERT_EQ(rolled.size(), 4);
+    EXPECT_EQ(rolled[3][1], QStringLiteral("01/04/2027"));
+    EXPECT_EQ(activeRows(rolled), 1);
+    EXPECT_EQ(rolled[3][5], QStringLiteral("True"));
+    const QStringList copies = backups();
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(copies[0].startsWith(QStringLiteral("01042027"))) << copies[0].toStdString();
+
+    // Later that day, and the day after: nothing more to do.
+    const QMap<QString, QByteArray> after = files();
+    r = runOn(NewYear, ifDue, 15);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringList{QStringLiteral(
+                         "Financial year starting 2027-04-01 already rolled over; next rollover due on 2028-04-01.")});
+    EXPECT_EQ(r.err, QString());
+    r = runOn(NewYear.addDays(1), ifDue);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringList{QStringLiteral("Next financial year rollover due on 2028-04-01; nothing to do today.")});
+    EXPECT_EQ(r.err, QString());
+    EXPECT_EQ(files(), after);
+}
+
+TEST_P(FyearSchedule, AMissedDayIsNotQuietAndAnErrorKeepsItsStatus)
+{
+    const Kind kind = GetParam();
+    const QString database = install(kind);
+    const QStringList ifDue{QStringLiteral("--update"), QStringLiteral("--if-due")};
+
+    const QMap<QString, QByteArray> before = files();
+    RunResult r = runOn(NewYear.addDays(2), ifDue);
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringList{QStringLiteral(
+                         "Financial year rollover was due on 2027-04-01 and did not run; it runs on that day only.")});
+    EXPECT_EQ(r.err, QStringLiteral("Financial Year: You Can not Update Financial Year\nCheck Your System Date.\n"));
+    EXPECT_EQ(files(), before);
+
+    // No active year: no next year to roll over to, on the day as on any other.
+    {
+        EmbeddedConnection connection{RegionalSettings()};
+        connection.openFile(database);
+        connection.execute(QStringLiteral("Update FinancialYear Set IsActive='False'"));
+    }
+    const QMap<QString, QByteArray> inactive = files();
+    r = runOn(NewYear, ifDue);
+    EXPECT_EQ(r.status, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Please Contact Your Vendor!!!"))) << r.err.toStdString();
+    EXPECT_EQ(files(), inactive);
+}
+
+INSTANTIATE_TEST_SUITE_P(Installations, FyearSchedule, testing::Values(Kind::Vel, Kind::ServerIdentity), kindName);
+
+TEST_F(FyearSchedule, ADryRunShowsThePlanWritesNothingAndSaysWhetherItWouldGoAhead)
+{
+    install(Kind::Vel);
+    const QStringList dryRun{QStringLiteral("--update"), QStringLiteral("--dry-run")};
+    const QString folder = program;
+    const auto statements = [](int id) {
+        const QString insert = QStringLiteral(
+            "Insert into FinancialYear (SessionID,SDOFY,EDOFY,ODOFY,Tag,IsActive,CompanyCode,IsFreshCounterStart,"
+            "IsDatabaseBreak)  values (%1, #01/Apr/%2#, #31/Mar/%3#, #01/Apr/%2#, '/%4-%5',True,'MV01',False,False)");
+        const int year = 2027 + id - 4;
+        return QStringList{QStringLiteral("Select * From FinancialYear Where IsActive=True"),
+                           QStringLiteral("Select Count(*) From FinancialYear Where SessionID=%1").arg(id),
+                           insert.arg(id).arg(year).arg(year + 1).arg(year % 100).arg((year + 1) % 100),
+                           QStringLiteral("Update FinancialYear  Set IsActive=False Where SessionID <>%1").arg(id)};
+    };
+
+    // The day before: the plan, and the date guard would refuse.
+    QMap<QString, QByteArray> before = files();
+    RunResult r = runOn(NewYear.addDays(-1), dryRun);
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
+    EXPECT_EQ(stampToTheMinute(linesStarting(r.out, QStringLiteral("Backup"))),
+              stampToTheMinute(QStringList{folder + QStringLiteral("\\31032027090000_Data.mdb")}));
+    const QStringList plannedStatements = linesStarting(r.out, QStringLiteral("Statement"));
+    EXPECT_EQ(plannedStatements, statements(4));
+    EXPECT_EQ(linesStarting(r.out, QStringLiteral("Connection")), QStringList());
+    EXPECT_EQ(r.err, QStringLiteral("Dry run: The date guard would refuse: the next financial year starts on "
+                                    "2027-04-01. Nothing was written.\n"));
+    const QStringList plannedRows = linesStarting(r.out, QStringLiteral("After"));
+    EXPECT_EQ(files(), before);
+
+    // On the day: it would go ahead, and the rows it shows are the rows the
+    // rollover then leaves.
+    r = runOn(NewYear, dryRun);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QStringLiteral("Dry run: The rollover would go ahead today. Nothing was written.\n"));
+    EXPECT_EQ(stampToTheMinute(linesStarting(r.out, QStringLiteral("Backup"))),
+              stampToTheMinute(QStringList{folder + QStringLiteral("\\01042027090000_Data.mdb")}));
+    EXPECT_EQ(linesStarting(r.out, QStringLiteral("Statement")), plannedStatements);
+    EXPECT_EQ(linesStarting(r.out, QStringLiteral("After")), plannedRows);
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(backups(), QStringList());
+
+    ASSERT_EQ(runOn(NewYear, {QStringLiteral("--update")}).status, 0);
+    QStringList table;
+    for (const QStringList& row : tableOf(accessFile()))
+        table << row.join(u'\t');
+    EXPECT_EQ(table, plannedRows);
+    ASSERT_EQ(plannedRows.size(), 4);
+    EXPECT_EQ(activeRows(tableOf(accessFile())), 1);
+
+    // After the rollover: later that day it would fail (done already); the
+    // day after, the next year's date guard would refuse. The plan is the
+    // year after's.
+    before = files();
+    r = runOn(NewYear, dryRun, 15);
+    EXPECT_EQ(r.status, 2) << r.err.toStdString();
+    EXPECT_EQ(r.err, QStringLiteral("Dry run: The financial year starting 2027-04-01 was rolled over today. "
+                                    "Nothing was written.\n"));
+    EXPECT_EQ(linesStarting(r.out, QStringLiteral("Statement")), statements(5));
+    EXPECT_EQ(linesStarting(r.out, QStringLiteral("After")).size(), 5);
+    r = runOn(NewYear.addDays(1), dryRun);
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
+    EXPECT_EQ(files(), before);
+}
+
+TEST_F(FyearSchedule, ADryRunOnSqlServerMasksThePasswordAndNamesTheServersBackup)
+{
+    install(Kind::ServerIdentity);
+    const QMap<QString, QByteArray> before = files();
+    const RunResult r = runOn(NewYear, {QStringLiteral("--update"), QStringLiteral("--dry-run")});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(stampToTheMinute(linesStarting(r.out, QStringLiteral("Backup"))),
+              stampToTheMinute(QStringList{program + QStringLiteral("\\01042027090000_Records.bak")}));
+    const QStringList connection = linesStarting(r.out, QStringLiteral("Connection"));
+    ASSERT_EQ(connection.size(), 1);
+    EXPECT_FALSE(connection[0].contains(QStringLiteral("qovnd"))) << connection[0].toStdString();
+    EXPECT_EQ(connection[0], QStringLiteral("Provider=SQLOLEDB;Server=EMB;Database=Records ;User Id='sa' ;Password=**** "));
+    EXPECT_EQ(stampToTheMinute(linesStarting(r.out, QStringLiteral("BackupStatement"))),
+              stampToTheMinute(QStringList{QStringLiteral("Backup Database [Records] To Disk ='") + program
+                          + QStringLiteral("\\01042027090000_Records.bak'")}));
+    EXPECT_EQ(linesStarting(r.out, QStringLiteral("Note")).size(), 1);
+    EXPECT_EQ(linesStarting(r.out, QStringLiteral("Statement")).size(), 7) << r.out.join(u'\n').toStdString();
+    EXPECT_FALSE(r.out.join(u'\n').contains(QStringLiteral("qovnd")));
+    EXPECT_EQ(files(), before);
+
+    // A refused login: it would fail, says why, and writes nothing.
+    writeFile(QStringLiteral("/Layouts/DBID.dll"), "sa:wrong");
+    const QMap<QString, QByteArray> withLogin = files();
+    const RunResult refused = runOn(NewYear, {QStringLiteral("--update"), QStringLiteral("--dry-run")});
+    EXPECT_EQ(refused.status, 2) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.startsWith(QStringLiteral("Financial Year: Login failed for user 'sa'.")))
+        << refused.err.toStdString();
+    EXPECT_EQ(linesStarting(refused.out, QStringLiteral("Statement")), QStringList());
+    EXPECT_EQ(files(), withLogin);
+}
+
+} // namespace
+} // namespace fyear

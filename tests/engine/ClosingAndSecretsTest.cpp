@@ -1,0 +1,136 @@
+// What the engine leaves on disk: connections closed at the end of the
+// program even though nothing unwinds, and a logins file nobody else reads.
+
+#include "engine/EmbeddedConnection.h"
+#include "engine/EmbeddedServerFolder.h"
+#include "make_db/FinancialYearDatabase.h"
+#include "platform/RegionalSettings.h"
+#include "platform/RunTimeError.h"
+#include "platform/database/DatabaseConnectionFactory.h"
+#include "platform/local/IniSettingsStore.h"
+#include "support/QStringPrinter.h"
+#include "support/RegisteredEngines.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <sys/types.h>
+#endif
+
+namespace fyear {
+namespace {
+
+QFileDevice::Permissions modeOf(const QString& path)
+{
+    return QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+
+class ClosingAndSecrets : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QTemporaryDir dir;
+};
+
+TEST_F(ClosingAndSecrets, CloseAllRollsBackAndLeavesNoWalFilesWhileTheConnectionsStillExist)
+{
+    const QString file = dir.filePath(QStringLiteral("Data.mdb"));
+    FinancialYearDatabase::createFile(file, FinancialYearDatabase::generate(3, QDate(2025, 4, 1), QStringLiteral("C")),
+                                      FinancialYearDatabase::SessionIdKind::Plain, true);
+    {
+        EmbeddedConnection wal{RegionalSettings()};
+        wal.openFile(file);
+        wal.execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+    }
+    const QString access = QStringLiteral("DBQ=") + file + QStringLiteral(";Driver={Microsoft Access Driver (*.mdb)};");
+
+    IniSettingsStore settings(dir.filePath(QStringLiteral("config")));
+    DatabaseConnectionFactory factory(settings, RegionalSettings(), test::registeredEngines());
+    std::unique_ptr<Connection> reader = factory.createConnection();
+    std::unique_ptr<Connection> writer = factory.createConnection();
+    std::unique_ptr<Connection> neverOpened = factory.createConnection();
+    reader->open(access);
+    reader->openRecordSet(QStringLiteral("Select * From FinancialYear"), CursorType::Static);
+    writer->open(access);
+    writer->beginTransaction();
+    writer->execute(QStringLiteral("Update FinancialYear Set Tag='half done'"));
+    ASSERT_TRUE(QFileInfo::exists(file + QStringLiteral("-wal")));
+
+    factory.closeAll();
+    EXPECT_EQ(reader->state(), StateClosed);
+    EXPECT_EQ(writer->state(), StateClosed);
+    EXPECT_EQ(neverOpened->state(), StateClosed);
+    EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-shm")));
+
+    // The open transaction was rolled back, not half kept.
+    EmbeddedConnection check{RegionalSettings()};
+    check.openFile(file);
+    RecordSet rs = check.openRecordSet(QStringLiteral("Select Count(*) From FinancialYear Where Tag='half done'"),
+                                       CursorType::Static);
+    EXPECT_EQ(rs.field(0), QStringLiteral("0"));
+
+    // Closing twice, or after the connections went, is harmless.
+    writer.reset();
+    factory.closeAll();
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(ClosingAndSecrets, TheLoginsFileIsTheOwnersAloneWhateverTheUmask)
+{
+    const mode_t before = ::umask(022);
+    const QString server = dir.filePath(QStringLiteral("server"));
+    FinancialYearDatabase::createServer(server, QStringLiteral("Records"), QStringLiteral("sa"), QStringLiteral("qovnd"),
+                                        {}, FinancialYearDatabase::SessionIdKind::Plain, true);
+    const QString logins = server + QStringLiteral("/logins");
+    EXPECT_EQ(modeOf(logins), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // One left readable by all by an older tool is made the owner's alone on the next write.
+    ASSERT_TRUE(QFile::setPermissions(logins, modeOf(logins) | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    EmbeddedServerFolder(server).setLogin(QStringLiteral("clerk"), QStringLiteral("s3cret"));
+    EXPECT_EQ(modeOf(logins), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_TRUE(EmbeddedServerFolder(server).acceptsLogin(QStringLiteral("sa"), QStringLiteral("qovnd")));
+    EXPECT_TRUE(EmbeddedServerFolder(server).acceptsLogin(QStringLiteral("clerk"), QStringLiteral("s3cret")));
+    EXPECT_EQ(QDir(server).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase),
+              (QStringList{QStringLiteral("logins"), QStringLiteral("Records.sqlite")}));
+    ::umask(before);
+}
+
+TEST_F(ClosingAndSecrets, ALoginsFileSavedWithAByteOrderMarkLogsIn)
+{
+    const QString server = dir.filePath(QStringLiteral("server"));
+    ASSERT_TRUE(QDir().mkpath(server));
+    QFile f(server + QStringLiteral("/logins"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xEF\xBB\xBFsa:qovnd\r\nj\xC3\xB6rg:p\xC3\xA4ss\r\n");
+    f.close();
+    EXPECT_TRUE(EmbeddedServerFolder(server).acceptsLogin(QStringLiteral("sa"), QStringLiteral("qovnd")));
+    EXPECT_TRUE(EmbeddedServerFolder(server).acceptsLogin(QStringLiteral("j\u00f6rg"), QStringLiteral("p\u00e4ss")));
+}
+
+TEST_F(ClosingAndSecrets, ALoginsFileOrDatabaseThatIsAPipeIsRefusedNotWaitedFor)
+{
+    const QString server = dir.filePath(QStringLiteral("server"));
+    ASSERT_TRUE(QDir().mkpath(server));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(server + QStringLiteral("/logins")).constData(), 0600), 0);
+    try {
+        EmbeddedServerFolder(server).acceptsLogin(QStringLiteral("sa"), QStringLiteral("qovnd"));
+        ADD_FAILURE() << "read";
+    } catch (const RunTimeError& e) {
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("Not a regular file"))) << e.description().toStdString();
+    }
+    const QString pipe = dir.filePath(QStringLiteral("Data.mdb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_FALSE(EmbeddedConnection::isSqliteFile(pipe));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("Zero.mdb"))));
+    EXPECT_FALSE(EmbeddedConnection::isSqliteFile(dir.filePath(QStringLiteral("Zero.mdb"))));
+}
+#endif
+
+} // namespace
+} // namespace fyear

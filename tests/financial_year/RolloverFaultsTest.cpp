@@ -1,0 +1,274 @@
+// The rollover's handlers on real embedded databases and real files, with one
+// step broken on purpose through the fault switches around the engine and the
+// file system. After every fault the table is exactly what it was, the
+// operator reads why, and the window can roll the year over on the next try.
+
+#include "engine/EmbeddedConnection.h"
+#include "environment/Globel.h"
+#include "financial_year/FinancialYear.h"
+#include "financial_year/MemoryFinancialYearView.h"
+#include "make_db/FinancialYearDatabase.h"
+#include "platform/RecordSet.h"
+#include "platform/RunTimeError.h"
+#include "platform/database/DatabaseConnectionFactory.h"
+#include "platform/local/IniSettingsStore.h"
+#include "platform/local/LocalFileSystem.h"
+#include "support/Fakes.h"
+#include "support/FaultyConnectionFactory.h"
+#include "support/QStringPrinter.h"
+#include "support/RegisteredEngines.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <sys/types.h>
+#endif
+
+namespace fyear {
+namespace {
+
+enum class Installation { Access, ServerPlain, ServerIdentity };
+
+const QDate Today(2025, 4, 1);
+
+class RealRollover : public testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/Layouts")));
+        ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/Report")));
+    }
+
+    // Makes the installation, whose next year starts today; returns its database file.
+    QString install(Installation kind)
+    {
+        const auto rows = FinancialYearDatabase::generate(3, Today, QStringLiteral("MV01"));
+        if (kind == Installation::Access) {
+            database = program + QStringLiteral("/Data.mdb");
+            FinancialYearDatabase::createFile(database, rows, FinancialYearDatabase::SessionIdKind::Plain, true);
+            return database;
+        }
+        const QString server = temp.filePath(QStringLiteral("server"));
+        FinancialYearDatabase::createServer(server, QStringLiteral("Records"), QStringLiteral("sa"),
+                                            QStringLiteral("qovnd"), rows,
+                                            kind == Installation::ServerIdentity
+                                                ? FinancialYearDatabase::SessionIdKind::Identity
+                                                : FinancialYearDatabase::SessionIdKind::Plain,
+                                            true);
+        writeFile(QStringLiteral("/Layouts/DBType.dll"), "SQL\r\n");
+        writeFile(QStringLiteral("/Report/DatabaseType.dll"), "1\r\n");
+        settings.setValue(QStringLiteral("MivraVelZelKa5-1"), QStringLiteral("ActiveData"),
+                          QStringLiteral("DataBaseName"), QStringLiteral("Records"));
+        settings.setValue(QStringLiteral("MivraVelZelKa5-1"), QStringLiteral("MivraServer"),
+                          QStringLiteral("ServerName"), QStringLiteral("EMB"));
+        settings.setValue(QStringLiteral("fyear"), QStringLiteral("EmbeddedServers"), QStringLiteral("EMB"), server);
+        database = server + QStringLiteral("/Records.sqlite");
+        return database;
+    }
+    void writeFile(const QString& relative, const QByteArray& bytes)
+    {
+        QFile f(program + relative);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QList<QStringList> table() const
+    {
+        EmbeddedConnection connection{RegionalSettings()};
+        connection.openFile(database);
+        RecordSet rs = connection.openRecordSet(QStringLiteral("Select * From FinancialYear Order By SessionID"),
+                                                CursorType::Static);
+        QList<QStringList> rows;
+        for (; !rs.eof(); rs.moveNext()) {
+            QStringList row;
+            for (int c = 0; c < 9; ++c)
+                row << rs.field(c);
+            rows << row;
+        }
+        return rows;
+    }
+
+    // Presses "Update Financial Year"; the exit status when the program
+    // ended, -1 when the window stays.
+    int click(FinancialYear& window)
+    {
+        try {
+            outcome = window.cmdFYearUpdate_Click();
+        } catch (const test::ProgramEnded& ended) {
+            return ended.exitStatus;
+        }
+        return -1;
+    }
+
+    QTemporaryDir temp;
+    const QString program = temp.filePath(QStringLiteral("prog"));
+    QString database;
+    LocalFileSystem localFiles;
+    test::FaultyFileSystem files{localFiles};
+    IniSettingsStore settings{temp.filePath(QStringLiteral("config"))};
+    test::FakeClock clock{QDateTime(Today, QTime(10, 20, 30))};
+    RegionalSettings regional = RegionalSettings::fromStore(settings);
+    test::ScriptedDialogs dialogs;
+    test::FakeProgram programService{program};
+    DatabaseConnectionFactory realConnections{settings, regional, test::registeredEngines()};
+    test::FaultyConnectionFactory connections{realConnections};
+    Services services{files, settings, clock, regional, dialogs, programService, connections};
+    CommandOutcome outcome = CommandOutcome::Nothing;
+};
+
+struct Fault {
+    const char* name;
+    Installation installation;
+    std::function<void(RealRollover&)> arm; // breaks one step, after the load
+    std::function<void(RealRollover&)> mend; // undoes what arm did to the files, if anything
+    QString says;                            // what the operator reads
+    bool backupMade;                         // whether a backup was written before the fault
+};
+
+class RolloverUnderFault : public RealRollover, public testing::WithParamInterface<Fault> {};
+
+TEST_P(RolloverUnderFault, TheTableStaysWholeTheReasonIsShownAndTheNextTryRollsOver)
+{
+    const Fault& fault = GetParam();
+    install(fault.installation);
+    const QList<QStringList> before = table();
+    ASSERT_EQ(before.size(), 3);
+
+    RunState state;
+    Globel globel(services, state);
+    MemoryFinancialYearView view;
+    FinancialYear window(globel, view);
+    ASSERT_EQ(window.Form_Load(), CommandOutcome::Listed) << dialogs.texts().join(u'|').toStdString();
+    const qsizetype shownAtLoad = dialogs.shown.size();
+
+    fault.arm(*this);
+    EXPECT_EQ(click(window), -1);
+    EXPECT_EQ(outcome, CommandOutcome::Failed);
+    const QStringList texts = dialogs.texts().mid(shownAtLoad);
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(texts.last().contains(fault.says)) << texts.join(u'|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("Financial Year Updated Successfully!!!")));
+    EXPECT_EQ(texts.first().startsWith(QStringLiteral("Backup Saved To Disk Location")), fault.backupMade)
+        << texts.join(u'|').toStdString();
+    EXPECT_EQ(table(), before);
+    EXPECT_EQ(connections.faultsFired() + files.faultsFired(), fault.mend ? 0 : 1);
+
+    // Mended, the same window rolls the year over and ends the program.
+    if (fault.mend)
+        fault.mend(*this);
+    EXPECT_EQ(click(window), ExitStatus::Ok) << dialogs.texts().join(u'|').toStdString();
+    const QList<QStringList> after = table();
+    ASSERT_EQ(after.size(), 4);
+    int active = 0;
+    for (const QStringList& row : after)
+        active += row[5] == QStringLiteral("True");
+    EXPECT_EQ(active, 1);
+    EXPECT_EQ(after[3][5], QStringLiteral("True"));
+    EXPECT_EQ(after[3][1], QStringLiteral("01/04/2025"));
+}
+
+const QString Injected = QStringLiteral("Injected failure");
+
+#ifdef Q_OS_UNIX
+// The per-user settings file becomes a pipe between the load and the click.
+void settingsBecomeAPipe(const QString& file)
+{
+    const QString moved = file + QStringLiteral(".kept");
+    ASSERT_TRUE(QFile::rename(file, moved));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+}
+void settingsMended(const QString& file)
+{
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::rename(file + QStringLiteral(".kept"), file));
+}
+#endif
+
+std::vector<Fault> faults()
+{
+    std::vector<Fault> all = {
+        {"BackupCopyRefused", Installation::Access, [](RealRollover& t) { t.files.failNextCopy(); }, {},
+         QStringLiteral("Injected copy failure"), false},
+        {"ServerBackupRefused", Installation::ServerPlain,
+         [](RealRollover& t) { t.connections.failNextStatementStartingWith(QStringLiteral("Backup Database")); }, {},
+         Injected, false},
+        {"SecondConnectionRefused", Installation::ServerIdentity,
+         [](RealRollover& t) { t.connections.failNextOpen(); }, {}, Injected, false},
+        {"StillNextCheckFails", Installation::Access,
+         [](RealRollover& t) { t.connections.failNextStatementStartingWith(QStringLiteral("Select")); }, {}, Injected,
+         true},
+        {"InsertRefused", Installation::ServerPlain,
+         [](RealRollover& t) { t.connections.failNextStatementStartingWith(QStringLiteral("Insert")); }, {}, Injected,
+         true},
+        {"LostBetweenInsertAndUpdateAccess", Installation::Access,
+         [](RealRollover& t) {
+             t.connections.failNextStatementStartingWith(
+                 QStringLiteral("Update"), {ErrorNumber::DatabaseError, QStringLiteral("Injected failure: link lost")});
+         },
+         {}, Injected, true},
+        {"LostBetweenInsertAndUpdateServer", Installation::ServerIdentity,
+         [](RealRollover& t) { t.connections.failNextStatementStartingWith(QStringLiteral("Update")); }, {}, Injected,
+         true},
+        {"CommitFailsAccess", Installation::Access, [](RealRollover& t) { t.connections.failNextCommit(); }, {},
+         Injected, true},
+        {"CommitFailsServer", Installation::ServerIdentity, [](RealRollover& t) { t.connections.failNextCommit(); },
+         {}, Injected, true},
+    };
+#ifdef Q_OS_UNIX
+    all.push_back({"SettingsFileUnreadableAtTheClick", Installation::ServerPlain,
+                   [](RealRollover& t) {
+                       settingsBecomeAPipe(t.temp.filePath(QStringLiteral("config/fyear/fyear.ini")));
+                   },
+                   [](RealRollover& t) { settingsMended(t.temp.filePath(QStringLiteral("config/fyear/fyear.ini"))); },
+                   QStringLiteral("Not a regular file"), false});
+#endif
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RolloverUnderFault, testing::ValuesIn(faults()),
+                         [](const testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+
+// A window loaded before another workstation rolled the year over: its click
+// finds the year added inside its own transaction, says so and writes nothing.
+TEST_F(RealRollover, AWindowLeftOpenWhileAnotherRollsOverIsRefusedAndWritesNothing)
+{
+    for (const Installation kind : {Installation::Access, Installation::ServerIdentity}) {
+        SCOPED_TRACE(kind == Installation::Access ? "access" : "server");
+        QDir(temp.filePath(QStringLiteral("server"))).removeRecursively();
+        install(kind);
+        RunState leftOpenState;
+        Globel leftOpenGlobel(services, leftOpenState);
+        MemoryFinancialYearView leftOpenView;
+        FinancialYear leftOpen(leftOpenGlobel, leftOpenView);
+        ASSERT_EQ(leftOpen.Form_Load(), CommandOutcome::Listed);
+
+        {
+            RunState state;
+            Globel globel(services, state);
+            MemoryFinancialYearView view;
+            FinancialYear other(globel, view);
+            ASSERT_EQ(other.Form_Load(), CommandOutcome::Listed);
+            ASSERT_EQ(click(other), ExitStatus::Ok);
+        }
+        const QList<QStringList> rolled = table();
+        ASSERT_EQ(rolled.size(), 4);
+
+        const qsizetype shown = dialogs.shown.size();
+        EXPECT_EQ(click(leftOpen), -1);
+        EXPECT_EQ(outcome, CommandOutcome::Failed);
+        ASSERT_GT(dialogs.shown.size(), shown);
+        EXPECT_EQ(dialogs.shown.last().text, QStringLiteral("Financial Year Already Updated!!!"));
+        EXPECT_EQ(table(), rolled);
+    }
+}
+
+} // namespace
+} // namespace fyear
