@@ -83,6 +83,13 @@ void dropServerOnlyWords(QList<SqlToken>& tokens)
         }
         if (q >= sig.size())
             return; // unbalanced: leave it for the engine to refuse
+        // A hint list holds words, never a quoted value: parentheses that do
+        // are something else, and a value is never dropped.
+        bool holdsValue = false;
+        for (qsizetype i = sig[p]; i <= sig[q]; ++i)
+            holdsValue = holdsValue || tokens[i].kind == SqlToken::String;
+        if (holdsValue)
+            continue;
         for (qsizetype i = sig[p]; i <= sig[q]; ++i)
             tokens[i] = {SqlToken::Blank, i == sig[p] ? QStringLiteral(" ") : QString()};
         p = q;
@@ -140,6 +147,25 @@ void matchFlagsAsRead(QList<SqlToken>& tokens, const QList<qsizetype>& sig,
         tokens[sig[first]].text = equal ? test : QStringLiteral("NOT ") + test;
         p += 2;
     }
+}
+
+// The statement's text. Two quoted texts that a rewrite left side by side
+// ('a'N'b' without its N, 'x'#1/1/2026# with the date rewritten) get a blank
+// between them, so that they stay two texts and never run together into one
+// ('a''b'); a statement as written never has two side by side.
+QString joined(const QList<SqlToken>& tokens)
+{
+    QString text;
+    const SqlToken* last = nullptr;
+    for (const SqlToken& token : tokens) {
+        if (token.text.isEmpty())
+            continue;
+        if (last && last->kind == SqlToken::String && token.kind == SqlToken::String)
+            text += u' ';
+        text += token.text;
+        last = &token;
+    }
+    return text;
 }
 
 } // namespace
@@ -415,7 +441,7 @@ QString SqlDialectTranslator::translate(const QString& sql) const
     if (dialect_ == Dialect::Access) {
         rewriteAccessLiterals(statement);
         matchFlagsAsRead(statement.tokens, statement.sig, kindOf);
-        return SqlTokenizer::join(statement.tokens);
+        return joined(statement.tokens);
     }
     ValueColumns valueColumns;
     findComparedColumns(statement, valueColumns);
@@ -423,7 +449,7 @@ QString SqlDialectTranslator::translate(const QString& sql) const
     convertQuotedValues(statement, valueColumns, tables);
     matchFlagsAsRead(statement.tokens, statement.sig, kindOf);
     dropOwnerPrefixes(statement);
-    return SqlTokenizer::join(statement.tokens);
+    return joined(statement.tokens);
 }
 
 } // namespace fyear

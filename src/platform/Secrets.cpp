@@ -57,7 +57,14 @@ void maskEverywhere(QString& text, const QString& secret)
         qsizetype from = 0;
         while ((from = text.indexOf(inner, from)) >= 0) {
             const qsizetype end = from + inner.size();
-            if (everywhere || (!isWordChar(text, from - 1) && !isWordChar(text, end))) {
+            if (everywhere) {
+                text.replace(from, inner.size(), Mask);
+                // The mask's asterisks and the text after it may form the
+                // secret again ("**1*" in "x**1**1*"): look once more from
+                // where that could begin. Each mask leaves fewer characters
+                // other than "*", so this ends.
+                from = inner == Mask ? from + Mask.size() : std::max<qsizetype>(0, from - inner.size() + 1);
+            } else if (!isWordChar(text, from - 1) && !isWordChar(text, end)) {
                 text.replace(from, inner.size(), Mask);
                 from += Mask.size();
             } else {

@@ -51,6 +51,11 @@ int GridColumnResizer::borderAt(const QPoint& position) const
 
 bool GridColumnResizer::eventFilter(QObject* watched, QEvent* event)
 {
+    // The viewport is deleted with the table's other children once the table
+    // has stopped being a table, and still sends events then: from the moment
+    // the table is being destroyed it is left alone.
+    if (!qobject_cast<QTableWidget*>(parent()))
+        return false;
     if (!enabled_ || watched != table_->viewport())
         return QObject::eventFilter(watched, event);
     switch (event->type()) {

@@ -160,6 +160,11 @@ void GridFrozenPanes::keepInSight(const QModelIndex& index)
 
 bool GridFrozenPanes::eventFilter(QObject* watched, QEvent* event)
 {
+    // The table's viewport and the panes are deleted with its other children
+    // once the table has stopped being a table, and they still send events
+    // then: from the moment the table is being destroyed it is left alone.
+    if (!qobject_cast<QTableWidget*>(parent()))
+        return false;
     if ((watched == table_ || watched == table_->viewport()) &&
         (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
          event->type() == QEvent::FontChange))

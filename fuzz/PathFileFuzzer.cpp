@@ -1,0 +1,73 @@
+// The path file (Layouts\MivraPath.txt): the folder of the Access database.
+// Connecting reads its first line, opening the Access database its last one;
+// either way the folder may only ever become the database file's folder,
+// never another item of the connection text.
+
+#include "environment/ConnectionStrings.h"
+#include "environment/Globel.h"
+#include "support/InstallationPaths.h"
+#include "platform/database/ConnectionString.h"
+#include "support/ConnectionChecks.h"
+#include "support/FuzzServices.h"
+
+using namespace fyear;
+using namespace fyear::fuzz;
+
+namespace {
+
+// The opened text is the Access text for the file the run settled on.
+void checkOpened(const FuzzServices& fake, const RunState& state, const QString& label)
+{
+    if (fake.database.opened.isEmpty()) {
+        // Refused before connecting: a name that would change the text.
+        FUZZ_CHECK(!fake.dialogs.shown.isEmpty(), label);
+        return;
+    }
+    FUZZ_CHECK(fake.database.opened.size() == 1, fake.database.opened.join(u'\n'));
+    const QString text = fake.database.opened.front();
+    const ConnectionString opened = ConnectionString::parse(text);
+    FUZZ_CHECK(opened.form() == ConnectionString::Form::Access, text);
+    // An unquoted value: blanks around it are no part of it, for this reader as for every driver.
+    FUZZ_CHECK(opened.databaseFile() == withoutBlanks(state.DataPath),
+               label + u'\n' + text + u'\n' + state.DataPath);
+    FUZZ_CHECK(state.DataPath.endsWith(InstallationPaths::DatabaseFile), state.DataPath);
+    // Every item but DBQ is the tail's own.
+    const ConnectionString tail = ConnectionString::parse(ConnectionStrings::AccessTailProgramFolder);
+    for (const auto& pair : opened.pairs()) {
+        if (pair.first.compare(QStringLiteral("DBQ"), Qt::CaseInsensitive) == 0)
+            continue;
+        FUZZ_CHECK(tail.contains(pair.first) && tail.value(pair.first) == pair.second,
+                   label + u'\n' + text);
+    }
+    FUZZ_CHECK(opened.pairs().size() <= tail.pairs().size() + 1, text);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    writeInstallationFile(InstallationPaths::PathFile, data, size);
+    {
+        FuzzServices fake;
+        RunState state;
+        state.DBType = QStringLiteral("ACC");
+        Globel globel(fake.services(), state);
+        globel.ConnectDatabase();
+        checkOpened(fake, state, QStringLiteral("connect (first line)"));
+        if (!fake.database.opened.isEmpty()) {
+            const QString content = fake.files.readAll(programFolder() + InstallationPaths::PathFile);
+            const QString folder = withoutSpaces(firstLine(content));
+            const QString expected =
+                (folder.isEmpty() ? programFolder() : folder) + InstallationPaths::DatabaseFile;
+            FUZZ_CHECK(state.DataPath == expected, state.DataPath + u'\n' + expected);
+        }
+    }
+    {
+        FuzzServices fake;
+        RunState state;
+        Globel globel(fake.services(), state);
+        globel.OpenAccessDatabase();
+        checkOpened(fake, state, QStringLiteral("open (last line)"));
+    }
+    return 0;
+}
