@@ -7,17 +7,8 @@ cd "$(dirname "$0")/.."
 packages=(build-essential cmake qt6-base-dev libqt6sql6-odbc libsqlite3-dev sqlite3 unixodbc-dev
           unixodbc odbcinst libsqliteodbc tdsodbc fonts-wine libgtest-dev googletest xvfb xauth
           faketime)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+source scripts/install-missing.sh
+install_missing "${packages[@]}"
 
 # The ODBC tests need the SQLite3 and FreeTDS drivers registered. Debian's
 # packages register them when odbcinst is present at their installation (and
