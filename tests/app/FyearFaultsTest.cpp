@@ -184,32 +184,10 @@ TEST_F(FyearFaults, KilledInsideEachWriteTheTableIsAsItWas)
             removeWritten();
             const QString database = install(kind);
             const QList<QStringList> before = tableOf(database);
-            {
-                EmbeddedConnection connection{RegionalSettings()};
-                connection.openFile(database);
-                connection.execute(QStringLiteral("Create Trigger slow Before %1 On FinancialYear Begin Select "
-                                                  "Count(*) From (With Recursive c(x) As (Select 1 Union All Select "
-                                                  "x+1 From c Where x < 200000000) Select x From c); End")
-                                       .arg(QString::fromLatin1(statement)));
-            }
-            QProcess process;
-            start(process, {QStringLiteral("--update")});
-            ASSERT_TRUE(process.waitForStarted());
-            process.setReadChannel(QProcess::StandardError);
-            QByteArray err;
-            while (!err.contains("Backup Saved") && process.waitForReadyRead(10000))
-                err += process.readAllStandardError();
-            ASSERT_TRUE(err.contains("Backup Saved")) << err.toStdString();
-            QThread::msleep(300);
-            process.kill();
-            ASSERT_TRUE(process.waitForFinished(10000));
-            EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+            holdInside(database, QString::fromLatin1(statement), 200000000);
+            ASSERT_NO_FATAL_FAILURE(killOnceBackupSaved({QStringLiteral("--update")}, 300));
             EXPECT_EQ(tableOf(database), before);
-            {
-                EmbeddedConnection connection{RegionalSettings()};
-                connection.openFile(database);
-                connection.execute(QStringLiteral("Drop Trigger slow"));
-            }
+            release(database);
             const RunResult r = run({QStringLiteral("--update")});
             EXPECT_EQ(r.status, 0) << r.err.toStdString();
             EXPECT_EQ(tableOf(database).size(), 4);

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,44 @@ protected:
         else
             process.start(launcher.first(),
                           launcher.mid(1) + QStringList{QStringLiteral(FYEAR_BINARY)} + fyearArguments);
+    }
+
+    // Holds every `statement` ("Insert" or "Update") on the database's
+    // FinancialYear table busy for a while (a slow trigger), so that a
+    // program can be stopped inside it; release() takes the trigger away.
+    static void holdInside(const QString& database, const QString& statement, int rows)
+    {
+        EmbeddedConnection connection{RegionalSettings()};
+        connection.openFile(database);
+        connection.execute(QStringLiteral("Create Trigger slow Before %1 On FinancialYear Begin Select "
+                                          "Count(*) From (With Recursive c(x) As (Select 1 Union All Select "
+                                          "x+1 From c Where x < %2) Select x From c); End")
+                               .arg(statement)
+                               .arg(rows));
+    }
+    static void release(const QString& database)
+    {
+        EmbeddedConnection connection{RegionalSettings()};
+        connection.openFile(database);
+        connection.execute(QStringLiteral("Drop Trigger slow"));
+    }
+
+    // Runs the program with arguments, lets it go on for ms after it says
+    // its backup is saved, and kills it there.
+    void killOnceBackupSaved(const QStringList& arguments, unsigned long ms)
+    {
+        QProcess process;
+        start(process, arguments);
+        ASSERT_TRUE(process.waitForStarted());
+        process.setReadChannel(QProcess::StandardError);
+        QByteArray err;
+        while (!err.contains("Backup Saved") && process.waitForReadyRead(10000))
+            err += process.readAllStandardError();
+        ASSERT_TRUE(err.contains("Backup Saved")) << err.toStdString();
+        QThread::msleep(ms);
+        process.kill();
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
     }
 
     static RunResult finish(QProcess& process, const QByteArray& input = QByteArray())

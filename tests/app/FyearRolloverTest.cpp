@@ -4,7 +4,6 @@
 #include "FyearInstallation.h"
 
 #include <QRegularExpression>
-#include <QThread>
 
 #include <algorithm>
 
@@ -215,35 +214,14 @@ TEST_F(FyearRollover, AProgramKilledInTheMiddleOfItsWritesLeavesTheTableAsItWas)
 {
     install(Kind::Vel, yearsEndingToday());
     const QList<QStringList> before = tableOf(accessFile());
-    {
-        // A trigger that keeps the update busy for a while, so that the
-        // program can be killed after its insert and before it commits.
-        EmbeddedConnection connection{RegionalSettings()};
-        connection.openFile(accessFile());
-        connection.execute(QStringLiteral(
-            "Create Trigger slow Before Update On FinancialYear Begin Select Count(*) From (With Recursive "
-            "c(x) As (Select 1 Union All Select x+1 From c Where x < 100000000) Select x From c); End"));
-    }
-    QProcess process;
-    start(process, {QStringLiteral("--update")});
-    ASSERT_TRUE(process.waitForStarted());
-    process.setReadChannel(QProcess::StandardError);
-    QByteArray err;
-    while (!err.contains("Backup Saved") && process.waitForReadyRead(10000))
-        err += process.readAllStandardError();
-    ASSERT_TRUE(err.contains("Backup Saved")) << err.toStdString();
-    QThread::msleep(200);
-    process.kill();
-    ASSERT_TRUE(process.waitForFinished(10000));
-    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+    // The update is kept busy for a while, so that the program can be
+    // killed after its insert and before it commits.
+    holdInside(accessFile(), QStringLiteral("Update"), 100000000);
+    ASSERT_NO_FATAL_FAILURE(killOnceBackupSaved({QStringLiteral("--update")}, 200));
     EXPECT_EQ(tableOf(accessFile()), before);
 
     // The next run finds the table whole and rolls it over.
-    {
-        EmbeddedConnection connection{RegionalSettings()};
-        connection.openFile(accessFile());
-        connection.execute(QStringLiteral("Drop Trigger slow"));
-    }
+    release(accessFile());
     const RunResult r = run({QStringLiteral("--update")});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(tableOf(accessFile()).size(), 4);
