@@ -159,18 +159,7 @@ protected:
     // order, as the program reads them.
     static QList<QStringList> tableOf(const QString& databaseFile)
     {
-        EmbeddedConnection connection{RegionalSettings()};
-        connection.openFile(databaseFile);
-        RecordSet rs = connection.openRecordSet(QStringLiteral("Select * From FinancialYear Order By SessionID"),
-                                                CursorType::Static);
-        QList<QStringList> rows;
-        for (; !rs.eof(); rs.moveNext()) {
-            QStringList row;
-            for (int c = 0; c < 9; ++c)
-                row << rs.field(c);
-            rows << row;
-        }
-        return rows;
+        return FinancialYearDatabase::readTable(databaseFile);
     }
 
     static QByteArray bytesOf(const QString& path)

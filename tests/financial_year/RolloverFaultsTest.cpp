@@ -80,21 +80,7 @@ public:
         f.write(bytes);
     }
 
-    QList<QStringList> table() const
-    {
-        EmbeddedConnection connection{RegionalSettings()};
-        connection.openFile(database);
-        RecordSet rs = connection.openRecordSet(QStringLiteral("Select * From FinancialYear Order By SessionID"),
-                                                CursorType::Static);
-        QList<QStringList> rows;
-        for (; !rs.eof(); rs.moveNext()) {
-            QStringList row;
-            for (int c = 0; c < 9; ++c)
-                row << rs.field(c);
-            rows << row;
-        }
-        return rows;
-    }
+    QList<QStringList> table() const { return FinancialYearDatabase::readTable(database); }
 
     // Presses "Update Financial Year"; the exit status when the program
     // ended, -1 when the window stays.

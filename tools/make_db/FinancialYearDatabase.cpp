@@ -1,8 +1,11 @@
 #include "make_db/FinancialYearDatabase.h"
 
+#include "engine/EmbeddedConnection.h"
 #include "engine/EmbeddedServerFolder.h"
 #include "financial_year/FinancialYearTable.h"
 #include "platform/Paths.h"
+#include "platform/RecordSet.h"
+#include "platform/RegionalSettings.h"
 #include "platform/RunTimeError.h"
 
 #include <QDir>
@@ -213,6 +216,22 @@ QList<FinancialYearRow> FinancialYearDatabase::generate(int count, const QDate& 
         row.isActive = i == count - 1;
         row.companyCode = companyCode;
         rows.append(row);
+    }
+    return rows;
+}
+
+QList<QStringList> FinancialYearDatabase::readTable(const QString& path)
+{
+    EmbeddedConnection connection{RegionalSettings()};
+    connection.openFile(path);
+    RecordSet rs = connection.openRecordSet(QStringLiteral("Select * From FinancialYear Order By SessionID"),
+                                            CursorType::Static);
+    QList<QStringList> rows;
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList row;
+        for (qsizetype c = 0; c < FinancialYearTable::Columns.size(); ++c)
+            row << rs.field(static_cast<int>(c));
+        rows << row;
     }
     return rows;
 }

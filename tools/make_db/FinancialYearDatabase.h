@@ -47,6 +47,11 @@ public:
 
     // The statement that creates the table.
     static QString createTableStatement(SessionIdKind kind);
+
+    // Every row of the FinancialYear table of a database file (Access-style
+    // file or a server folder's ".sqlite"), in SessionID order, each as its
+    // nine fields read through the embedded engine, as the program reads them.
+    static QList<QStringList> readTable(const QString& path);
 };
 
 } // namespace fyear
