@@ -7,7 +7,17 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#endif
+
+#ifdef Q_OS_LINUX
+#include <condition_variable>
+#include <linux/fs.h>
+#include <mutex>
+#include <sys/ioctl.h>
+#include <system_error>
+#include <thread>
 #endif
 
 namespace fyear::filecopy {
@@ -30,6 +40,80 @@ Result throughBuffer(QFileDevice& in, QFileDevice& out)
 }
 
 #ifdef Q_OS_LINUX
+// Starts the disk writing what the copy has written so far, on a thread of
+// its own: starting a write can wait for room in the disk's queue, and the
+// copy goes on meanwhile, so that copying and writing overlap and the flush
+// at the end finds little left. Only ever a head start: the flush that
+// follows the copy writes whatever is left and reports any failure.
+class WriteBehind {
+public:
+    // threaded: false when the copy is too small to gain from a thread.
+    WriteBehind(int fd, off_t from, bool threaded) : fd_(fd), started_(from), copied_(from)
+    {
+        if (!threaded)
+            return;
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            // No thread: each slice is started where it was copied.
+        }
+    }
+    ~WriteBehind()
+    {
+        if (!thread_.joinable())
+            return;
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    WriteBehind(const WriteBehind&) = delete;
+    WriteBehind& operator=(const WriteBehind&) = delete;
+
+    // Everything before end is copied.
+    void copied(off_t end)
+    {
+        if (!thread_.joinable()) {
+            ::sync_file_range(fd_, copied_, end - copied_, SYNC_FILE_RANGE_WRITE);
+            copied_ = end;
+            return;
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            copied_ = end;
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return done_ || copied_ > started_; });
+            // What is left at the end is the flush's to write.
+            if (done_)
+                return;
+            const off_t from = started_;
+            const off_t to = copied_;
+            started_ = to;
+            lock.unlock();
+            ::sync_file_range(fd_, from, to - from, SYNC_FILE_RANGE_WRITE);
+            lock.lock();
+        }
+    }
+
+    const int fd_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    off_t started_; // the disk has been asked to write everything before this
+    off_t copied_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
 // false (and nothing copied) when the kernel cannot copy between these two
 // files, so that the caller copies through a buffer.
 bool inKernel(QFileDevice& in, QFileDevice& out, Result& result)
@@ -42,31 +126,64 @@ bool inKernel(QFileDevice& in, QFileDevice& out, Result& result)
     // kernel moves on; nothing may wait in their buffers.
     if (!out.flush() || ::lseek(from, in.pos(), SEEK_SET) < 0)
         return false;
-    bool copiedAny = false;
-    // The copy goes in slices, and the disk starts writing each slice while
-    // the next is copied, so that a flush to the disk at the end (a backup
-    // must be on the disk before it replaces the old one) finds little left.
-    constexpr std::size_t slice = std::size_t(32) << 20;
-    off_t written = ::lseek(to, 0, SEEK_CUR);
-    for (;;) {
-        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, slice, 0);
-        if (n > 0) {
-            copiedAny = true;
-            ::sync_file_range(to, written, n, SYNC_FILE_RANGE_WRITE);
-            written += n;
-            continue;
-        }
-        if (n == 0)
-            break;
-        if (errno == EINTR)
-            continue;
-        if (!copiedAny && (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP ||
-                           errno == EPERM || errno == EBADF))
-            return false;
-        const int error = errno;
-        result = {false, false, QString::fromLocal8Bit(std::strerror(error))};
+    const off_t start = ::lseek(to, 0, SEEK_CUR);
+    struct stat source {};
+    struct stat target {};
+    if (start < 0 || ::fstat(from, &source) != 0 || ::fstat(to, &target) != 0)
+        return false;
+    // Copied onto the end of the target, the copy owns what follows: the
+    // target may be given the source's whole length up front and cut back
+    // to what was copied.
+    const bool atEnd = target.st_size == start;
+    if (atEnd && in.pos() == 0 && start == 0 && ::ioctl(to, FICLONE, from) == 0) {
+        // A file system that shares blocks between files: nothing to copy.
+        in.seek(::lseek(from, 0, SEEK_END));
+        out.seek(::lseek(to, 0, SEEK_END));
+        result = {};
         return true;
     }
+    // The blocks are found in one go instead of slice by slice as the disk
+    // writes; where the file system cannot, the copy finds them itself.
+    const off_t remaining = source.st_size - in.pos();
+    if (atEnd && remaining > 0)
+        ::fallocate(to, 0, start, remaining);
+    // Whatever the target holds past end goes (the room given up front).
+    auto cutBack = [&](off_t end) {
+        struct stat now {};
+        return !atEnd || (::fstat(to, &now) == 0 && (now.st_size <= end || ::ftruncate(to, end) == 0));
+    };
+    auto failed = [&](int error) {
+        result = {false, false, QString::fromLocal8Bit(std::strerror(error))};
+        return true;
+    };
+
+    bool copiedAny = false;
+    off_t written = start;
+    {
+        constexpr std::size_t slice = std::size_t(8) << 20;
+        WriteBehind behind(to, start, remaining > off_t(slice));
+        for (;;) {
+            const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, slice, 0);
+            if (n > 0) {
+                copiedAny = true;
+                written += n;
+                behind.copied(written);
+                continue;
+            }
+            if (n == 0)
+                break;
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            if (!copiedAny && (error == ENOSYS || error == EXDEV || error == EINVAL || error == EOPNOTSUPP ||
+                               error == EPERM || error == EBADF))
+                return cutBack(start) ? false : failed(errno);
+            return failed(error);
+        }
+    }
+    // A source that shrank while it was copied leaves room at the end.
+    if (!cutBack(written))
+        return failed(errno);
     // Keep Qt's idea of the positions in step with the descriptors'.
     in.seek(::lseek(from, 0, SEEK_CUR));
     out.seek(::lseek(to, 0, SEEK_CUR));

@@ -144,16 +144,21 @@ void LocalFileSystem::copyFile(const QString& source, const QString& target)
     QSaveFile out(to);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail(ErrorNumber::PermissionDenied, out.errorString(), target);
+    // The source's permissions before its bytes: the temporary file takes
+    // those of the file it replaces when it opens, and is never readable by
+    // more users than the source while the copy goes on.
+    if (!out.setPermissions(sourceInfo.permissions())) {
+        out.cancelWriting();
+        fail(ErrorNumber::PermissionDenied, out.errorString(), target);
+    }
 
     const filecopy::Result copied = filecopy::copyAll(in, out);
     if (!copied.ok) {
         out.cancelWriting();
         fail(ErrorNumber::PermissionDenied, copied.detail, copied.sourceFailed ? source : target);
     }
-    if (out.flush()) {
-        out.setPermissions(sourceInfo.permissions());
+    if (out.flush())
         out.setFileTime(sourceInfo.lastModified(), QFileDevice::FileModificationTime);
-    }
     if (!out.commit())
         fail(ErrorNumber::PermissionDenied, out.errorString(), target);
 }
