@@ -1,6 +1,7 @@
 #include "platform/local/FileCopy.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QFileDevice>
 
 #ifdef Q_OS_UNIX
@@ -212,6 +213,30 @@ bool syncToDisk(QFileDevice& file)
     return ::fsync(file.handle()) == 0;
 #else
     return true;
+#endif
+}
+
+Result syncFolder(const QString& folder)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    int error = 0;
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) {
+            error = errno;
+            break;
+        }
+    }
+    ::close(fd);
+    // What a file system says when it does not write folders on its own.
+    if (error == 0 || error == EINVAL || error == EROFS || error == EBADF || error == EOPNOTSUPP)
+        return {};
+    return {false, false, QString::fromLocal8Bit(std::strerror(error))};
+#else
+    Q_UNUSED(folder);
+    return {};
 #endif
 }
 

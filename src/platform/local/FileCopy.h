@@ -23,4 +23,10 @@ Result copyAll(QFileDevice& in, QFileDevice& out);
 // when it cannot.
 bool syncToDisk(QFileDevice& file);
 
+// Writes a folder's list of names to the disk, so that a file just renamed
+// into it keeps that name after a crash. ok unless the disk refused; a file
+// system that cannot write a folder on its own (or a folder that cannot be
+// opened for this) counts as done, its names going with the next flush.
+Result syncFolder(const QString& folder);
+
 } // namespace fyear::filecopy

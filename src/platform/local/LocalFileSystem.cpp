@@ -161,6 +161,11 @@ void LocalFileSystem::copyFile(const QString& source, const QString& target)
         out.setFileTime(sourceInfo.lastModified(), QFileDevice::FileModificationTime);
     if (!out.commit())
         fail(ErrorNumber::PermissionDenied, out.errorString(), target);
+    // On the disk under its name, not only its bytes: the folder's entry is
+    // written before the copy counts as made.
+    const filecopy::Result named = filecopy::syncFolder(QFileInfo(to).absolutePath());
+    if (!named.ok)
+        fail(ErrorNumber::PermissionDenied, named.detail, target);
 }
 
 bool LocalFileSystem::createNewFile(const QString& path)
