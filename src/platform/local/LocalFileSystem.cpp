@@ -146,11 +146,10 @@ void LocalFileSystem::copyFile(const QString& source, const QString& target)
         fail(ErrorNumber::PermissionDenied, out.errorString(), target);
     // The source's permissions before its bytes: the temporary file takes
     // those of the file it replaces when it opens, and is never readable by
-    // more users than the source while the copy goes on.
-    if (!out.setPermissions(sourceInfo.permissions())) {
-        out.cancelWriting();
-        fail(ErrorNumber::PermissionDenied, out.errorString(), target);
-    }
+    // more users than the source while the copy goes on. A file system
+    // without permissions (a FAT disk, some shares) refuses, and the copy
+    // goes on with what it gives every file.
+    out.setPermissions(sourceInfo.permissions());
 
     const filecopy::Result copied = filecopy::copyAll(in, out);
     if (!copied.ok) {
