@@ -297,8 +297,14 @@ TEST_F(HostileFiles, AWriteThatFailsHalfWayLeavesTheOldFile)
          [&] { LocalFileSystem().writeText(at(QStringLiteral("Report/DatabaseType.dll")), big); }},
         {"copy", at(QStringLiteral("Data.mdb.bak")),
          [&] { LocalFileSystem().copyFile(at(QStringLiteral("source.mdb")), at(QStringLiteral("Data.mdb.bak"))); }},
+        // Long enough for the copy to go in slices, the disk started on each
+        // from a thread of its own.
+        {"copy in slices", at(QStringLiteral("Backup/Big.mdb.bak")),
+         [&] { LocalFileSystem().copyFile(at(QStringLiteral("big.mdb")), at(QStringLiteral("Backup/Big.mdb.bak"))); }},
     };
     write(at(QStringLiteral("source.mdb")), QByteArray(8192, 'd'));
+    write(at(QStringLiteral("big.mdb")), QByteArray(20 * 1024 * 1024, 'b'));
+    const QStringList sources{QStringLiteral("source.mdb"), QStringLiteral("big.mdb")};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         write(c.file, old);
@@ -306,7 +312,7 @@ TEST_F(HostileFiles, AWriteThatFailsHalfWayLeavesTheOldFile)
         EXPECT_EQ(bytesOf(c.file), old);
         const QStringList beside = QDir(QFileInfo(c.file).absolutePath()).entryList(QDir::Files | QDir::Hidden);
         for (const QString& name : beside)
-            EXPECT_TRUE(name == QFileInfo(c.file).fileName() || name == QStringLiteral("source.mdb")) << name.toStdString();
+            EXPECT_TRUE(name == QFileInfo(c.file).fileName() || sources.contains(name)) << name.toStdString();
     }
 }
 #endif
