@@ -13,12 +13,6 @@ namespace fyear {
 
 Main::Main(Services services) : services_(services) {}
 
-void endOnUntrappedError(Services services, const RunTimeError& error)
-{
-    services.dialogs.messageBox(error.description(), MsgStyle::Critical, QString());
-    services.program.end(ExitStatus::Failed);
-}
-
 void Main::untrappedError(const RunTimeError& error)
 {
     endOnUntrappedError(services_, error);
