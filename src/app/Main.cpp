@@ -3,8 +3,6 @@
 #include "environment/Globel.h"
 #include "financial_year/FinancialYear.h"
 #include "financial_year/ui/FinancialYearForm.h"
-#include "platform/Dialogs.h"
-#include "platform/Program.h"
 #include "platform/RunTimeError.h"
 
 #include <QApplication>
