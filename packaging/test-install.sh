@@ -4,7 +4,8 @@
 # dependencies come from the mirror), and as an ordinary user creates a demo
 # installation with the installed database maker, lists it without a window,
 # and runs the scheduled rollover on it: quiet the day before, rolled over on
-# the day, quiet again after.
+# the day, quiet again after. The program itself needs no widget library; the
+# window module it loads for a window does, and the window opens.
 #
 #   sudo bash packaging/test-install.sh [package.deb]
 #
@@ -40,6 +41,10 @@ for f in /usr/bin/fyear /usr/bin/fyear_make_db /usr/share/man/man1/fyear.1.gz \
   [ -f "$f" ] || fail "missing $f"
 done
 fyear --version
+module=$(dpkg -L fyear | grep '/fyear/fyear-window\.so$') || fail "no window module in the package"
+echo "Window module: $module"
+ldd /usr/bin/fyear | grep -E 'libQt6(Gui|Widgets|DBus)' && fail "fyear itself needs a widget library"
+ldd "$module" | grep 'not found' && fail "the window module's libraries are not all installed"
 useradd --create-home mivra
 
 # As the unprivileged user, with its own per-user settings.
@@ -56,6 +61,11 @@ fyear_make_db --file ~/later/Data.mdb --years 3 --next-start "$tomorrow" --compa
 echo "--- listing"
 fyear --no-window --program-folder ~/due | tee /tmp/listing
 grep -q "	next$" /tmp/listing || fail "the listing has no next year"
+
+echo "--- the window opens (offscreen) and stays open until stopped"
+status=0
+QT_QPA_PLATFORM=offscreen timeout 10 fyear --program-folder ~/later >/tmp/window.log 2>&1 || status=$?
+[ "$status" = 124 ] || { cat /tmp/window.log; fail "the window did not stay open (status $status)"; }
 
 echo "--- scheduled run, the day before"
 before=$(md5sum ~/later/Data.mdb)

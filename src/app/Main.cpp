@@ -3,8 +3,6 @@
 #include "environment/Globel.h"
 #include "financial_year/FinancialYear.h"
 #include "financial_year/ui/FinancialYearForm.h"
-#include "platform/Dialogs.h"
-#include "platform/Program.h"
 #include "platform/RunTimeError.h"
 
 #include <QApplication>
@@ -12,12 +10,6 @@
 namespace fyear {
 
 Main::Main(Services services) : services_(services) {}
-
-void endOnUntrappedError(Services services, const RunTimeError& error)
-{
-    services.dialogs.messageBox(error.description(), MsgStyle::Critical, QString());
-    services.program.end(ExitStatus::Failed);
-}
 
 void Main::untrappedError(const RunTimeError& error)
 {

@@ -1,15 +1,9 @@
 #pragma once
 
+#include "app/Start.h"
 #include "platform/Services.h"
 
 namespace fyear {
-
-class RunTimeError;
-
-// What becomes of an error that no handler traps, in either window and mode:
-// its description is shown and the program ends with the failed status (it
-// does not return).
-void endOnUntrappedError(Services services, const RunTimeError& error);
 
 // The program's entry with a window: creates the single main window, lets it
 // load (version, connection, listing) before it becomes visible, shows it and

@@ -3,8 +3,6 @@
 #include "app/EngineRegistration.h"
 #include "platform/console/ConsoleDialogs.h"
 #include "platform/console/ConsoleProgram.h"
-#include "platform/qt/QtDialogs.h"
-#include "platform/qt/QtProgram.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +12,7 @@
 
 namespace fyear {
 
-RealServices::RealServices(const CommandLine& line)
+RealServices::RealServices(const CommandLine& line, const WindowFrontEndMaker& window)
     : regional_(RegionalSettings::fromStore(settings_)), connections_(settings_, regional_, registeredEngines())
 {
     const QString folder = programFolder(line.programFolder);
@@ -22,8 +20,10 @@ RealServices::RealServices(const CommandLine& line)
     // itself: nothing is left half-open, whatever ends the run.
     auto closing = [this] { connections_.closeAll(); };
     if (line.hasWindow()) {
-        dialogs_ = std::make_unique<QtDialogs>();
-        program_ = std::make_unique<QtProgram>(folder, closing);
+        Q_ASSERT_X(window, "RealServices", "a mode with a window needs the window's front end");
+        WindowFrontEnd front = window(folder, closing);
+        dialogs_ = std::move(front.dialogs);
+        program_ = std::move(front.program);
         return;
     }
     input_ = std::make_unique<QTextStream>(stdin);

@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QTextStream;
@@ -21,13 +22,26 @@ class ConsoleDialogs;
 // The real services of a run, built in this one place for both windows and
 // both modes: the machine's files, the per-user settings, the system clock,
 // the regional settings read from those settings and the database engines;
-// and the dialogs and program of the mode's front end: Qt's with a window,
-// standard input and standard error without one.
+// and the dialogs and program of the mode's front end: the window's, made by
+// whoever runs the window, with a window; standard input and standard error
+// without one.
 class RealServices {
 public:
-    // Needs a QApplication for the modes with a window, a QCoreApplication
-    // for the others.
-    explicit RealServices(const CommandLine& line);
+    // The dialogs and the program of a front end with a window.
+    struct WindowFrontEnd {
+        std::unique_ptr<Dialogs> dialogs;
+        std::unique_ptr<Program> program;
+    };
+    // Makes the window's front end for the run's program folder; closing is
+    // what ending the program does first.
+    using WindowFrontEndMaker =
+        std::function<WindowFrontEnd(const QString& programFolder, std::function<void()> closing)>;
+
+    // window: the front end of the modes with a window, which need one; the
+    // modes without a window take the console's and ignore it. Needs a
+    // QApplication for the modes with a window, a QCoreApplication for the
+    // others.
+    explicit RealServices(const CommandLine& line, const WindowFrontEndMaker& window = {});
     ~RealServices();
     RealServices(const RealServices&) = delete;
     RealServices& operator=(const RealServices&) = delete;

@@ -1,6 +1,6 @@
-#include "app/Application.h"
+#include "app/Launcher.h"
 
 int main(int argc, char** argv)
 {
-    return fyear::runApplication(argc, argv);
+    return fyear::runProgram(argc, argv);
 }

@@ -96,7 +96,7 @@ private slots:
                 line << QStringLiteral("--program-folder") << c.option;
             const CommandLine parsed = CommandLine::parse(line);
             QVERIFY2(parsed.error.isEmpty(), qPrintable(parsed.error));
-            RealServices real(parsed);
+            RealServices real(parsed, qtFrontEnd);
             QCOMPARE(real.services().program.programFolder(), c.folder);
             QCOMPARE(RealServices::programFolder(c.option), c.folder);
             const Services services = real.services();

@@ -1,6 +1,6 @@
-# cmake -DLDD=<ldd> -DBINARY=<program> -DWIDGETS=ON|OFF -P LoadedLibraries.cmake
-# Fails unless the program loads QtCore, and QtGui or QtWidgets exactly when
-# WIDGETS is ON.
+# cmake -DLDD=<ldd> -DBINARY=<program or library> -DWIDGETS=ON|OFF -P LoadedLibraries.cmake
+# Fails unless the binary loads QtCore, and QtGui, QtWidgets or QtDBus exactly
+# when WIDGETS is ON.
 execute_process(COMMAND ${LDD} ${BINARY} OUTPUT_VARIABLE loaded RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${LDD} ${BINARY} failed (${status})")
@@ -8,13 +8,13 @@ endif()
 if(NOT loaded MATCHES "libQt6Core")
   message(FATAL_ERROR "${BINARY} does not load QtCore: the check cannot see Qt's libraries\n${loaded}")
 endif()
-if(loaded MATCHES "libQt6(Widgets|Gui)")
+if(loaded MATCHES "libQt6(Widgets|Gui|DBus)")
   set(widgets ON)
 else()
   set(widgets OFF)
 endif()
 if(WIDGETS AND NOT widgets)
-  message(FATAL_ERROR "${BINARY} loads neither QtGui nor QtWidgets\n${loaded}")
+  message(FATAL_ERROR "${BINARY} loads neither QtGui, QtWidgets nor QtDBus\n${loaded}")
 elseif(NOT WIDGETS AND widgets)
   message(FATAL_ERROR "${BINARY} loads ${CMAKE_MATCH_0}\n${loaded}")
 endif()

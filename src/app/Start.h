@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/CommandLine.h"
+#include "platform/Services.h"
+
+#include <optional>
+
+namespace fyear {
+
+class Dialogs;
+class RunTimeError;
+
+// What every run starts with, with or without a window; QtCore only.
+
+// The program's arguments as a command line, the program's name first.
+CommandLine commandLineOf(int argc, char** argv);
+
+// A command line answered before anything starts: a wrong one (one line
+// saying why, then the synopsis, on standard error), the help and the version
+// (on standard output). Returns the exit status then; nothing for a command
+// line that asks for a run.
+std::optional<int> answerBeforeStart(const CommandLine& line);
+
+// The regional settings are read before any window or handler exists, so no
+// handler traps a per-user settings file that cannot be read (a folder in its
+// place, no permission): it is reported here like any other failure, and the
+// run ends with the failed status, which is returned.
+int startFailed(Dialogs& dialogs, const RunTimeError& error);
+
+// What becomes of an error that no handler traps, in either window and mode:
+// its description is shown and the program ends with the failed status (it
+// does not return).
+void endOnUntrappedError(Services services, const RunTimeError& error);
+
+// Runs a mode without a window (the listing, the rollover, the backup) on
+// the real services with the console's dialogs. Needs a QCoreApplication.
+int runWithoutWindow(const CommandLine& line);
+
+} // namespace fyear

@@ -1,0 +1,117 @@
+// The program runs without a window on QtCore alone: a copy of it with no
+// window module anywhere still answers its command line and runs windowless,
+// and says in one line why a window cannot open.
+#include "FyearInstallation.h"
+
+#include "app/WindowModule.h"
+#include "platform/Program.h"
+#include "support/QStringPrinter.h"
+
+#include <QFileInfo>
+
+namespace fyear::test {
+namespace {
+
+class FyearWithoutWindowModule : public FyearWindowless {
+protected:
+    void SetUp() override
+    {
+        FyearWindowless::SetUp();
+        createAccess(threeYears());
+        bare = copyProgramTo(QStringLiteral("bare/bin"));
+        broken = copyProgramTo(QStringLiteral("broken/bin"));
+        // Something that is no library where the module is looked for first.
+        QFile module(WindowModule::places(QFileInfo(broken).path()).first());
+        ASSERT_TRUE(module.open(QIODevice::WriteOnly));
+        module.write(QByteArray("not a library\n").repeated(100));
+    }
+
+    QString copyProgramTo(const QString& folder)
+    {
+        const QString copy = temp.filePath(folder + QStringLiteral("/fyear"));
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(copy).path()));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(FYEAR_BINARY), copy));
+        EXPECT_TRUE(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        return copy;
+    }
+
+    RunResult runProgram(const QString& binary, const QStringList& arguments)
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.start(binary, arguments);
+        return finish(process);
+    }
+
+    QString bare;
+    QString broken;
+};
+
+// Everything but a window: the same as the built program, module or not.
+TEST_F(FyearWithoutWindowModule, AnswersTheCommandLineAndRunsWindowlessAsTheBuiltProgramDoes)
+{
+    const QStringList cases[] = {
+        {QStringLiteral("--no-window"), QStringLiteral("--program-folder"), program},
+        // Refused by the date guard: the next year started long ago.
+        {QStringLiteral("--no-window"), QStringLiteral("--update"), QStringLiteral("--program-folder"), program},
+        {QStringLiteral("--no-window"), QStringLiteral("--backup"), QStringLiteral("--program-folder"), program},
+        {QStringLiteral("--help")},
+        {QStringLiteral("--version")},
+        {QStringLiteral("--no-such-option")},
+    };
+    for (const QStringList& arguments : cases) {
+        const RunResult expected = runProgram(QStringLiteral(FYEAR_BINARY), arguments);
+        ASSERT_NE(expected.status, -1) << arguments.join(u' ').toStdString();
+        EXPECT_FALSE(expected.out.isEmpty() && expected.err.isEmpty()) << arguments.join(u' ').toStdString();
+        for (const QString& binary : {bare, broken}) {
+            const RunResult copy = runProgram(binary, arguments);
+            EXPECT_EQ(copy.status, expected.status) << arguments.join(u' ').toStdString();
+            EXPECT_EQ(copy.out, expected.out) << arguments.join(u' ').toStdString();
+            EXPECT_EQ(copy.err, expected.err) << arguments.join(u' ').toStdString();
+        }
+    }
+    EXPECT_EQ(runProgram(bare, {QStringLiteral("--no-window"), QStringLiteral("--program-folder"), program})
+                  .out.value(2),
+              Heading);
+}
+
+// A window: one line naming the module's file and the loader's reason, the
+// failed status, nothing on standard output.
+TEST_F(FyearWithoutWindowModule, AWindowModeSaysWhyTheModuleCannotLoad)
+{
+    const struct {
+        QString binary;
+        QString reason;
+    } programs[] = {
+        // Nowhere: the place the installation puts it is named.
+        {bare, QStringLiteral("no such file")},
+        {broken, QStringLiteral("ELF")},
+    };
+    const QStringList lines[] = {
+        {QStringLiteral("--program-folder"), program},
+        {QStringLiteral("--backup-window"), QStringLiteral("--program-folder"), program},
+        {},
+    };
+    for (const auto& p : programs) {
+        const QStringList places = WindowModule::places(QFileInfo(p.binary).path());
+        const QString named = p.binary == bare ? places.last() : places.first();
+        for (const QStringList& arguments : lines) {
+            const RunResult result = runProgram(p.binary, arguments);
+            EXPECT_EQ(result.status, ExitStatus::Failed) << result.err.toStdString();
+            EXPECT_EQ(result.out, QStringList());
+            EXPECT_TRUE(result.err.startsWith(QStringLiteral("fyear: cannot load the window module ") + named + u':'))
+                << result.err.toStdString();
+            EXPECT_TRUE(result.err.contains(p.reason)) << result.err.toStdString();
+            EXPECT_EQ(result.err.count(u'\n'), 1) << result.err.toStdString();
+            EXPECT_TRUE(result.err.endsWith(u'\n'));
+        }
+    }
+}
+
+} // namespace
+} // namespace fyear::test
