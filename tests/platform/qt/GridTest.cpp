@@ -395,6 +395,36 @@ TEST(QtGrid, FixedRowAndColumnStayInViewWhileTheRestScrolls)
     EXPECT_TRUE(hasTextIn(table, firstCell, face)) << "column 0's text is drawn";
 }
 
+TEST(QtGrid, FixedPanesAreShownOnlyWhileTheTableHasScrolledFromUnderThem)
+{
+    struct Case {
+        const char* name;
+        bool down;
+        bool right;
+    };
+    QtGrid grid;
+    QTableView* table = grid.table();
+    grid.setRows(40);
+    grid.setCols(12);
+    for (int c = 0; c < 12; ++c)
+        grid.setColWidth(c, 1500);
+    table->resize(300, 200);
+    table->show();
+    QApplication::processEvents();
+    GridFrozenPanes* panes = grid.frozenPanes();
+    for (const Case& c : {Case{"unscrolled", false, false}, Case{"down", true, false}, Case{"right", false, true},
+                          Case{"down and right", true, true}, Case{"back to the start", false, false}}) {
+        SCOPED_TRACE(c.name);
+        table->verticalScrollBar()->setValue(c.down ? 5 : 0);
+        table->horizontalScrollBar()->setValue(c.right ? 3 : 0);
+        QApplication::processEvents();
+        ASSERT_EQ(table->rowViewportPosition(0) < 0, c.down) << "the table must have scrolled as asked";
+        EXPECT_EQ(panes->rowPane()->isVisible(), c.down);
+        EXPECT_EQ(panes->columnPane()->isVisible(), c.right);
+        EXPECT_EQ(panes->cornerPane()->isVisible(), c.down || c.right);
+    }
+}
+
 TEST(QtGrid, WrapsATableItDoesNotOwn)
 {
     QStandardItemModel cells(3, 4);
