@@ -7,11 +7,12 @@
 #include "platform/qt/GridHeadingDelegate.h"
 #include "platform/qt/GridModel.h"
 
+#include <QApplication>
 #include <QBrush>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QProxyStyle>
+#include <QStyleFactory>
 #include <QTableView>
 
 namespace fyear {
@@ -69,6 +70,10 @@ private:
 // deletes it.
 class GridLineStyle : public QProxyStyle {
 public:
+    // Over a new instance of the application's style (the proxy owns it);
+    // one the factory cannot make gives way to the desktop's.
+    GridLineStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returned) const override
     {
@@ -83,7 +88,7 @@ QStyle* gridLineStyle()
     static QPointer<QStyle> style;
     if (!style) {
         style = new GridLineStyle;
-        style->setParent(QCoreApplication::instance());
+        style->setParent(QApplication::instance());
     }
     return style;
 }

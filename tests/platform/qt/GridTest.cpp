@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -218,6 +219,10 @@ TEST(QtGrid, LooksLikeAFlexGrid)
                              grid.frozenPanes()->cornerPane()})
         EXPECT_EQ(QColor::fromRgba(QRgb(pane->style()->styleHint(QStyle::SH_Table_GridLineColor, nullptr, pane))),
                   gridLine);
+    // Otherwise the application's own style.
+    auto* style = qobject_cast<QProxyStyle*>(table->style());
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->baseStyle()->name(), QApplication::style()->name());
     EXPECT_NE(dynamic_cast<GridHeadingDelegate*>(table->itemDelegate()), nullptr);
     EXPECT_TRUE(GridHeadingDelegate::isFixed(table->model()->index(0, 1)));
     EXPECT_TRUE(GridHeadingDelegate::isFixed(table->model()->index(1, 0)));
