@@ -10,7 +10,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -46,8 +46,8 @@ private slots:
             for (QWidget* w : windows)
                 shown << w->objectName();
             if (!windows.isEmpty())
-                if (auto* grid = windows.first()->findChild<QTableWidget*>(QStringLiteral("Grd")))
-                    gridRows = grid->rowCount();
+                if (auto* grid = windows.first()->findChild<QTableView*>(QStringLiteral("Grd")))
+                    gridRows = grid->model()->rowCount();
             for (QWidget* w : windows)
                 w->close();
         });

@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <utility>
 
@@ -103,7 +103,7 @@ FinancialYearForm::FinancialYearForm(QWidget* parent)
     // Rows as tall as the grid's text needs, and text clipped at the cell
     // border rather than shortened with an ellipsis, as on the grid control
     // the window was designed with.
-    QTableWidget* table = Grd->table();
+    QTableView* table = Grd->table();
     table->verticalHeader()->setMinimumSectionSize(1);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + px(60));
     table->setTextElideMode(Qt::ElideNone);

@@ -1,7 +1,7 @@
 #include "platform/qt/GridColumnResizer.h"
 
 #include <QMouseEvent>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace fyear {
 
@@ -10,7 +10,7 @@ constexpr int grabDistance = 3; // pixels either side of a border
 constexpr int narrowest = 4;
 }
 
-GridColumnResizer::GridColumnResizer(QTableWidget* table) : QObject(table), table_(table)
+GridColumnResizer::GridColumnResizer(QTableView* table) : QObject(table), table_(table)
 {
     table_->viewport()->installEventFilter(this);
 }
@@ -27,7 +27,7 @@ void GridColumnResizer::setEnabled(bool enabled)
 
 int GridColumnResizer::borderAt(const QPoint& position) const
 {
-    if (table_->rowCount() == 0)
+    if (table_->model()->rowCount() == 0)
         return -1;
     // The fixed row and column stay at the top and left of the viewport
     // however far the table is scrolled (GridFrozenPanes).
@@ -37,7 +37,7 @@ int GridColumnResizer::borderAt(const QPoint& position) const
     // The last column whose border is close wins, so that a column narrowed to
     // nothing can still be widened again from its right border.
     int found = -1;
-    for (int c = 0; c < table_->columnCount(); ++c) {
+    for (int c = 0; c < table_->model()->columnCount(); ++c) {
         if (table_->isColumnHidden(c))
             continue;
         const int right = c == 0 ? fixedRight : table_->columnViewportPosition(c) + table_->columnWidth(c);
@@ -54,7 +54,7 @@ bool GridColumnResizer::eventFilter(QObject* watched, QEvent* event)
     // The viewport is deleted with the table's other children once the table
     // has stopped being a table, and still sends events then: from the moment
     // the table is being destroyed it is left alone.
-    if (!qobject_cast<QTableWidget*>(parent()))
+    if (!qobject_cast<QTableView*>(parent()))
         return false;
     if (!enabled_ || watched != table_->viewport())
         return QObject::eventFilter(watched, event);

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QPoint>
 
-class QTableWidget;
+class QTableView;
 
 namespace fyear {
 
@@ -12,7 +12,7 @@ namespace fyear {
 // A child of the table; watches the table's viewport.
 class GridColumnResizer : public QObject {
 public:
-    explicit GridColumnResizer(QTableWidget* table);
+    explicit GridColumnResizer(QTableView* table);
 
     void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
@@ -25,7 +25,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QTableWidget* table_;
+    QTableView* table_;
     bool enabled_ = false;
     int column_ = -1; // the column being dragged
     int startX_ = 0;

@@ -4,23 +4,15 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 
 namespace fyear {
 
-GridFrozenPanes::GridFrozenPanes(QTableWidget* table)
-    : QObject(table), table_(table), row_(makePane()), column_(makePane()), corner_(makePane())
+GridFrozenPanes::GridFrozenPanes(QTableView* table) : QObject(table), table_(table)
 {
-    connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, row_->horizontalScrollBar(),
-            &QScrollBar::setValue);
-    connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, column_->verticalScrollBar(),
-            &QScrollBar::setValue);
-    // A pane's own range follows its layout, which may come after the table's.
-    connect(row_->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
-            [this] { row_->horizontalScrollBar()->setValue(table_->horizontalScrollBar()->value()); });
-    connect(column_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-            [this] { column_->verticalScrollBar()->setValue(table_->verticalScrollBar()->value()); });
+    connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { showWhereNeeded(); });
+    connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { showWhereNeeded(); });
     // Many rows or columns may come in one go before the window is drawn
     // again: the panes are placed once after them.
     const auto later = [this] {
@@ -46,11 +38,50 @@ GridFrozenPanes::GridFrozenPanes(QTableWidget* table)
     update();
 }
 
+QTableView* GridFrozenPanes::rowPane()
+{
+    makePanes();
+    return row_;
+}
+
+QTableView* GridFrozenPanes::columnPane()
+{
+    makePanes();
+    return column_;
+}
+
+QTableView* GridFrozenPanes::cornerPane()
+{
+    makePanes();
+    return corner_;
+}
+
+void GridFrozenPanes::makePanes()
+{
+    if (row_)
+        return;
+    row_ = makePane();
+    column_ = makePane();
+    corner_ = makePane();
+    connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, row_->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, column_->verticalScrollBar(),
+            &QScrollBar::setValue);
+    // A pane's own range follows its layout, which may come after the table's.
+    connect(row_->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this] { row_->horizontalScrollBar()->setValue(table_->horizontalScrollBar()->value()); });
+    connect(column_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this] { column_->verticalScrollBar()->setValue(table_->verticalScrollBar()->value()); });
+    update();
+}
+
 QTableView* GridFrozenPanes::makePane()
 {
     auto* pane = new QTableView(table_);
     pane->setModel(table_->model());
     pane->setItemDelegate(table_->itemDelegate());
+    // The table's grid lines (its style draws them in the grid's grey).
+    pane->setStyle(table_->style());
     pane->horizontalHeader()->hide();
     pane->verticalHeader()->hide();
     pane->horizontalHeader()->setMinimumSectionSize(0);
@@ -62,7 +93,8 @@ QTableView* GridFrozenPanes::makePane()
     pane->setEditTriggers(QAbstractItemView::NoEditTriggers);
     pane->setSelectionMode(QAbstractItemView::NoSelection);
     pane->setAttribute(Qt::WA_TransparentForMouseEvents);
-    pane->show();
+    // Shown once the table scrolls (showWhereNeeded).
+    pane->hide();
     return pane;
 }
 
@@ -82,6 +114,8 @@ void GridFrozenPanes::rowResized(int row, int height)
         update();
         return;
     }
+    if (!column_)
+        return;
     // Only the left column's pane shows rows below the fixed one. A new
     // default height reaches every row of the table one by one: the pane
     // takes it for all its rows at once.
@@ -93,8 +127,13 @@ void GridFrozenPanes::rowResized(int row, int height)
 void GridFrozenPanes::update()
 {
     pending_ = false;
-    const int rows = table_->rowCount();
-    const int cols = table_->columnCount();
+    if (!row_) {
+        // Nothing to place until the table scrolls from under the panes.
+        showWhereNeeded();
+        return;
+    }
+    const int rows = table_->model()->rowCount();
+    const int cols = table_->model()->columnCount();
     const QRect viewport = table_->viewport()->geometry();
     const int fixedHeight = rows > 0 ? table_->rowHeight(0) : 0;
     const int fixedWidth = cols > 0 && !table_->isColumnHidden(0) ? table_->columnWidth(0) : 0;
@@ -103,7 +142,9 @@ void GridFrozenPanes::update()
         // Delegate and look may be changed after the panes were made.
         if (pane->itemDelegate() != table_->itemDelegate())
             pane->setItemDelegate(table_->itemDelegate());
-        // The table's style sheet stops its font from reaching the panes.
+        if (pane->style() != table_->style())
+            pane->setStyle(table_->style());
+        // The font the table was given, whatever else reaches the panes.
         pane->setFont(table_->font());
         pane->setTextElideMode(table_->textElideMode());
         pane->setWordWrap(table_->wordWrap());
@@ -127,9 +168,7 @@ void GridFrozenPanes::update()
     column_->setGeometry(viewport.x(), viewport.y(), qMin(fixedWidth, viewport.width()), viewport.height());
     corner_->setGeometry(viewport.x(), viewport.y(), qMin(fixedWidth, viewport.width()),
                          qMin(fixedHeight, viewport.height()));
-    row_->setVisible(fixedHeight > 0);
-    column_->setVisible(fixedWidth > 0);
-    corner_->setVisible(fixedHeight > 0 && fixedWidth > 0);
+    showWhereNeeded();
     column_->raise();
     row_->raise();
     corner_->raise();
@@ -140,6 +179,33 @@ void GridFrozenPanes::update()
     corner_->verticalScrollBar()->setValue(0);
     row_->horizontalScrollBar()->setValue(table_->horizontalScrollBar()->value());
     column_->verticalScrollBar()->setValue(table_->verticalScrollBar()->value());
+}
+
+void GridFrozenPanes::showWhereNeeded()
+{
+    // Unscrolled, the table shows its fixed row and column where the panes
+    // would: they are drawn only once the table has scrolled from under them.
+    const int rows = table_->model()->rowCount();
+    const int cols = table_->model()->columnCount();
+    const QScrollBar* vertical = table_->verticalScrollBar();
+    const QScrollBar* horizontal = table_->horizontalScrollBar();
+    const bool rowShown = rows > 0 && table_->rowHeight(0) > 0 && vertical->value() > vertical->minimum();
+    const bool columnShown = cols > 0 && !table_->isColumnHidden(0) && table_->columnWidth(0) > 0 &&
+                             horizontal->value() > horizontal->minimum();
+    const bool cornerShown = rows > 0 && cols > 0 && table_->rowHeight(0) > 0 && !table_->isColumnHidden(0) &&
+                             table_->columnWidth(0) > 0 && (rowShown || columnShown);
+    if (!row_) {
+        if (!rowShown && !columnShown)
+            return;
+        makePanes(); // places them, and comes back here
+        return;
+    }
+    if (row_->isVisibleTo(table_) != rowShown)
+        row_->setVisible(rowShown);
+    if (column_->isVisibleTo(table_) != columnShown)
+        column_->setVisible(columnShown);
+    if (corner_->isVisibleTo(table_) != cornerShown)
+        corner_->setVisible(cornerShown);
 }
 
 void GridFrozenPanes::keepInSight(const QModelIndex& index)
@@ -163,7 +229,7 @@ bool GridFrozenPanes::eventFilter(QObject* watched, QEvent* event)
     // The table's viewport and the panes are deleted with its other children
     // once the table has stopped being a table, and they still send events
     // then: from the moment the table is being destroyed it is left alone.
-    if (!qobject_cast<QTableWidget*>(parent()))
+    if (!qobject_cast<QTableView*>(parent()))
         return false;
     if ((watched == table_ || watched == table_->viewport()) &&
         (event->type() == QEvent::Resize || event->type() == QEvent::Show ||

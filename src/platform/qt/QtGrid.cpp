@@ -5,11 +5,15 @@
 #include "platform/qt/GridColumnResizer.h"
 #include "platform/qt/GridFrozenPanes.h"
 #include "platform/qt/GridHeadingDelegate.h"
+#include "platform/qt/GridModel.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QEvent>
 #include <QHeaderView>
-#include <QTableWidget>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QTableView>
 
 namespace fyear {
 
@@ -26,46 +30,98 @@ namespace {
 }
 
 // Rows as high as a line of the table's font, as on the FlexGrid.
-void fitRowsToFont(QTableWidget* table)
+void fitRowsToFont(QTableView* table)
 {
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() +
                                                    form::twipsToPixels(60, table->logicalDpiY()));
 }
 
 // Fits the rows again when the table's font changes (a window sets its own
-// after the grid is made). A child of the table.
-class GridFontWatch : public QObject {
+// after the grid is made), and has the rows added so far announced when the
+// table is shown, so that a window filled before it is shown shows them from
+// the start. A child of the table.
+class GridTableWatch : public QObject {
 public:
-    explicit GridFontWatch(QTableWidget* table) : QObject(table), table_(table) { table->installEventFilter(this); }
+    GridTableWatch(QTableView* table, GridModel* model) : QObject(table), table_(table), model_(model)
+    {
+        table->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == table_ && event->type() == QEvent::FontChange)
-            fitRowsToFont(table_);
+        if (watched == table_ && qobject_cast<QTableView*>(parent())) {
+            if (event->type() == QEvent::FontChange)
+                fitRowsToFont(table_);
+            else if (event->type() == QEvent::Show && model_)
+                model_->announceRows();
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    QTableWidget* table_;
+    QTableView* table_;
+    QPointer<GridModel> model_;
 };
 
-const QString gridLineStyle = QStringLiteral("QTableView { gridline-color: rgb(128, 128, 128); }");
+// The application's style with grey (128) grid lines. A style of its own
+// rather than a style sheet: a sheet restyles the table and every widget in
+// it, each time one is made or polished. One for the application, which
+// deletes it.
+class GridLineStyle : public QProxyStyle {
+public:
+    // Over a new instance of the application's style (the proxy owns it);
+    // one the factory cannot make gives way to the desktop's.
+    GridLineStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_Table_GridLineColor)
+            return int(qRgb(128, 128, 128));
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+QStyle* gridLineStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new GridLineStyle;
+        style->setParent(QApplication::instance());
+    }
+    return style;
+}
 
 } // namespace
 
-QtGrid::QtGrid(QWidget* parent) : table_(new QTableWidget(parent)), owned_(parent == nullptr)
+QtGrid::QtGrid(QWidget* parent)
+    : table_(new QTableView(parent)), model_(new GridModel(table_)), owned_(parent == nullptr)
 {
-    table_->setRowCount(2);
-    table_->setColumnCount(2);
+    model_->setCols(2);
+    model_->setRows(2);
     setUp();
 }
 
-QtGrid::QtGrid(QTableWidget* table) : table_(table)
+QtGrid::QtGrid(QTableView* table) : table_(table), model_(new GridModel(table))
 {
-    if (table_->rowCount() == 0 && table_->columnCount() == 0) {
-        table_->setRowCount(2);
-        table_->setColumnCount(2);
+    const QAbstractItemModel* before = table_->model();
+    const int rows = before ? before->rowCount() : 0;
+    const int cols = before ? before->columnCount() : 0;
+    if (rows == 0 && cols == 0) {
+        model_->setCols(2);
+        model_->setRows(2);
+    } else {
+        model_->setCols(cols);
+        model_->setRows(rows);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                const QModelIndex cell = before->index(r, c);
+                model_->setText(r, c, cell.data(Qt::DisplayRole).toString());
+                const QVariant back = cell.data(Qt::BackgroundRole);
+                if (back.isValid())
+                    model_->setBackground(r, c, back.value<QBrush>().color());
+            }
     }
     setUp();
 }
@@ -79,6 +135,9 @@ QtGrid::~QtGrid()
 
 void QtGrid::setUp()
 {
+    // The table and the panes over it show the one model: a cell is held once.
+    model_->announceRows();
+    table_->setModel(model_);
     table_->horizontalHeader()->hide();
     table_->verticalHeader()->hide();
     // Rows as high as a line of the table's font, as on the FlexGrid, also
@@ -87,15 +146,14 @@ void QtGrid::setUp()
     table_->verticalHeader()->setMinimumSectionSize(1);
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     fitRowsToFont(table_);
-    new GridFontWatch(table_);
+    new GridTableWatch(table_, model_);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Tab goes on to the next control, as from any other one; the arrow keys
     // move within the grid.
     table_->setTabKeyNavigation(false);
     table_->setShowGrid(true);
     table_->setGridStyle(Qt::SolidLine);
-    if (!table_->styleSheet().contains(gridLineStyle))
-        table_->setStyleSheet(table_->styleSheet() + gridLineStyle);
+    table_->setStyle(gridLineStyle());
     table_->setItemDelegate(new GridHeadingDelegate(table_));
     resizer_ = new GridColumnResizer(table_);
     panes_ = new GridFrozenPanes(table_);
@@ -105,55 +163,46 @@ void QtGrid::setUp()
 
 void QtGrid::checkRow(int row) const
 {
-    if (row < 0 || row >= table_->rowCount())
+    if (row < 0 || row >= model_->rows())
         outOfRange();
 }
 
 void QtGrid::checkCol(int col) const
 {
-    if (col < 0 || col >= table_->columnCount())
+    if (col < 0 || col >= model_->cols())
         outOfRange();
 }
 
 void QtGrid::clampCurrent()
 {
-    row_ = qBound(0, row_, qMax(0, table_->rowCount() - 1));
-    col_ = qBound(0, col_, qMax(0, table_->columnCount() - 1));
-}
-
-QTableWidgetItem* QtGrid::newItem(const QString& text)
-{
-    // Filled before it enters the table: the table's views hear of a new
-    // cell once, not once more for each of its properties.
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    return item;
+    row_ = qBound(0, row_, qMax(0, model_->rows() - 1));
+    col_ = qBound(0, col_, qMax(0, model_->cols() - 1));
 }
 
 int QtGrid::rows() const
 {
-    return table_->rowCount();
+    return model_->rows();
 }
 
 void QtGrid::setRows(int count)
 {
     if (count < 0)
         invalidCount();
-    // The table deletes the items of rows it drops, so rows that come back are empty.
-    table_->setRowCount(count);
+    // The model forgets the cells of rows it drops, so rows that come back are empty.
+    model_->setRows(count);
     clampCurrent();
 }
 
 int QtGrid::cols() const
 {
-    return table_->columnCount();
+    return model_->cols();
 }
 
 void QtGrid::setCols(int count)
 {
     if (count < 0)
         invalidCount();
-    table_->setColumnCount(count);
+    model_->setCols(count);
     clampCurrent();
 }
 
@@ -161,18 +210,14 @@ QString QtGrid::textMatrix(int row, int col) const
 {
     checkRow(row);
     checkCol(col);
-    const QTableWidgetItem* item = table_->item(row, col);
-    return item ? item->text() : QString();
+    return model_->text(row, col);
 }
 
 void QtGrid::setTextMatrix(int row, int col, const QString& text)
 {
     checkRow(row);
     checkCol(col);
-    if (QTableWidgetItem* item = table_->item(row, col))
-        item->setText(text);
-    else
-        table_->setItem(row, col, newItem(text));
+    model_->setText(row, col, text);
 }
 
 void QtGrid::setColWidth(int col, int twips)
@@ -206,29 +251,17 @@ void QtGrid::setCellBackColor(const Colour& colour)
 {
     checkRow(row_);
     checkCol(col_);
-    QTableWidgetItem* item = table_->item(row_, col_);
-    const bool added = item == nullptr;
-    if (added)
-        item = newItem(QString());
-    if (colour.isValid())
-        item->setBackground(QBrush(QColor(colour.red(), colour.green(), colour.blue())));
-    else
-        item->setData(Qt::BackgroundRole, QVariant());
-    if (added)
-        table_->setItem(row_, col_, item);
+    model_->setBackground(row_, col_,
+                          colour.isValid() ? QColor(colour.red(), colour.green(), colour.blue()) : QColor());
 }
 
 Colour QtGrid::cellBackColor(int row, int col) const
 {
     checkRow(row);
     checkCol(col);
-    const QTableWidgetItem* item = table_->item(row, col);
-    if (!item)
+    const QColor colour = model_->background(row, col);
+    if (!colour.isValid())
         return {};
-    const QVariant back = item->data(Qt::BackgroundRole);
-    if (!back.isValid())
-        return {};
-    const QColor colour = back.value<QBrush>().color();
     return Colour(colour.red(), colour.green(), colour.blue());
 }
 

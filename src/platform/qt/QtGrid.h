@@ -4,16 +4,17 @@
 
 #include <QPointer>
 
-class QTableWidget;
-class QTableWidgetItem;
+class QTableView;
 class QWidget;
 
 namespace fyear {
 
 class GridColumnResizer;
 class GridFrozenPanes;
+class GridModel;
 
-// The grid on a QTableWidget. Row 0 and column 0 are the fixed row and column:
+// The grid on a QTableView showing a GridModel, the one place its cells are
+// held. Row 0 and column 0 are the fixed row and column:
 // cells of the table like any other (its own headers are hidden) drawn like
 // headings, with the button face and a light grey (192) frame; the other grid
 // lines are grey (128). Panes over the table (GridFrozenPanes) keep them in
@@ -32,14 +33,15 @@ public:
     // until it is given one (put into a layout, for example).
     explicit QtGrid(QWidget* parent = nullptr);
     // Drives a table that lives elsewhere (a form's control), without owning
-    // it. An empty table gets the grid's initial 2 x 2 cells; one with cells
-    // keeps them.
-    explicit QtGrid(QTableWidget* table);
+    // it; the table is given the grid's model. A table without cells gets the
+    // grid's initial 2 x 2 ones; one with cells keeps their text and colours.
+    explicit QtGrid(QTableView* table);
     ~QtGrid() override;
     QtGrid(const QtGrid&) = delete;
     QtGrid& operator=(const QtGrid&) = delete;
 
-    QTableWidget* table() const { return table_; }
+    QTableView* table() const { return table_; }
+    GridModel* model() const { return model_; }
 
     int rows() const override;
     void setRows(int count) override;
@@ -65,9 +67,9 @@ private:
     void checkRow(int row) const;
     void checkCol(int col) const;
     void clampCurrent();
-    static QTableWidgetItem* newItem(const QString& text);
 
-    QPointer<QTableWidget> table_;
+    QPointer<QTableView> table_;
+    GridModel* model_ = nullptr; // child of the table
     bool owned_ = false;
     GridColumnResizer* resizer_ = nullptr; // child of the table
     GridFrozenPanes* panes_ = nullptr;     // child of the table

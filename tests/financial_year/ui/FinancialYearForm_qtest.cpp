@@ -14,7 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QBrush>
+#include <QTableView>
 #include <QTest>
 
 namespace fyear {
@@ -160,10 +161,11 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-        auto* table = form.findChild<QTableWidget*>("Grd");
+        auto* table = form.findChild<QTableView*>("Grd");
         QVERIFY(table);
-        QCOMPARE(table->rowCount(), 4);
-        QCOMPARE(table->columnCount(), 9);
+        const QAbstractItemModel* cells = table->model();
+        QCOMPARE(cells->rowCount(), 4);
+        QCOMPARE(cells->columnCount(), 9);
         QCOMPARE(form.findChild<QLineEdit*>("Location")->text(), QStringLiteral("ACC"));
         const Colour yellow(255, 255, 0);
         for (int r = 0; r < 4; ++r) {
@@ -172,10 +174,11 @@ private slots:
                 QCOMPARE(isYellow, r == 3);
             }
         }
-        QCOMPARE(table->item(3, 0)->text(), QStringLiteral("3"));
-        QCOMPARE(table->item(3, 4)->text(), QStringLiteral("/24-25"));
-        QCOMPARE(table->item(3, 0)->background().color(), QColor(yellow.red(), yellow.green(), yellow.blue()));
-        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("SDOFY"));
+        QCOMPARE(cells->index(3, 0).data().toString(), QStringLiteral("3"));
+        QCOMPARE(cells->index(3, 4).data().toString(), QStringLiteral("/24-25"));
+        QCOMPARE(cells->index(3, 0).data(Qt::BackgroundRole).value<QBrush>().color(),
+                 QColor(yellow.red(), yellow.green(), yellow.blue()));
+        QCOMPARE(cells->index(0, 1).data().toString(), QStringLiteral("SDOFY"));
         auto& grid = static_cast<QtGrid&>(form.grid());
         QCOMPARE(grid.colWidthPixels(1), form::twipsToPixels(1300, form.logicalDpiX()));
         QCOMPARE(table->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QResizeEvent>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ TEST(QtGridTeardown, AWindowClosedWhileEventsFlowTakesItsGridAlong)
         window->show();
         QApplication::processEvents();
 
-        QPointer<QTableWidget> table = grid.table();
+        QPointer<QTableView> table = grid.table();
         QWidget* viewport = table->viewport();
         const int border = table->columnViewportPosition(1) + table->columnWidth(1);
         const QPoint onBorder(border, table->rowHeight(0) / 2);
@@ -81,7 +81,7 @@ TEST(QtGridTeardown, AGridThatOwnsItsTableTakesItAlong)
     grid->setRows(10);
     grid->setCols(5);
     grid->setAllowUserResizing(1);
-    QPointer<QTableWidget> table = grid->table();
+    QPointer<QTableView> table = grid->table();
     table->resize(200, 120);
     table->show();
     QApplication::processEvents();

@@ -10,9 +10,13 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -202,13 +206,23 @@ TEST(QtGrid, ColumnWidthsAreTwipsAtTheTablesDpi)
 TEST(QtGrid, LooksLikeAFlexGrid)
 {
     QtGrid grid;
-    QTableWidget* table = grid.table();
+    QTableView* table = grid.table();
     EXPECT_TRUE(table->horizontalHeader()->isHidden());
     EXPECT_TRUE(table->verticalHeader()->isHidden());
     EXPECT_EQ(table->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_FALSE(table->tabKeyNavigation());
     EXPECT_TRUE(table->showGrid());
-    EXPECT_TRUE(table->styleSheet().contains(QStringLiteral("gridline-color: rgb(128, 128, 128)")));
+    const QColor gridLine(128, 128, 128);
+    EXPECT_EQ(QColor::fromRgba(QRgb(table->style()->styleHint(QStyle::SH_Table_GridLineColor, nullptr, table))),
+              gridLine);
+    for (QTableView* pane : {grid.frozenPanes()->rowPane(), grid.frozenPanes()->columnPane(),
+                             grid.frozenPanes()->cornerPane()})
+        EXPECT_EQ(QColor::fromRgba(QRgb(pane->style()->styleHint(QStyle::SH_Table_GridLineColor, nullptr, pane))),
+                  gridLine);
+    // Otherwise the application's own style.
+    auto* style = qobject_cast<QProxyStyle*>(table->style());
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->baseStyle()->name(), QApplication::style()->name());
     EXPECT_NE(dynamic_cast<GridHeadingDelegate*>(table->itemDelegate()), nullptr);
     EXPECT_TRUE(GridHeadingDelegate::isFixed(table->model()->index(0, 1)));
     EXPECT_TRUE(GridHeadingDelegate::isFixed(table->model()->index(1, 0)));
@@ -216,13 +230,25 @@ TEST(QtGrid, LooksLikeAFlexGrid)
     EXPECT_EQ(GridHeadingDelegate::fixedGridLineColour(), QColor(192, 192, 192));
 
     grid.setTextMatrix(1, 1, QStringLiteral("x"));
-    EXPECT_FALSE(table->item(1, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(table->model()->flags(table->model()->index(1, 1)) & Qt::ItemIsEditable);
+
+    // As drawn: the line right of an ordinary cell.
+    grid.setRows(4);
+    grid.setCols(4);
+    table->resize(300, 200);
+    table->show();
+    QApplication::processEvents();
+    const QImage shown = table->grab().toImage();
+    const QPoint origin = table->viewport()->geometry().topLeft();
+    const int lineX = table->columnViewportPosition(1) + table->columnWidth(1) - 1;
+    const int middleY = table->rowViewportPosition(2) + table->rowHeight(2) / 2;
+    EXPECT_EQ(shown.pixelColor(origin + QPoint(lineX, middleY)), gridLine);
 }
 
 TEST(QtGrid, ScrollBarsFollowTheSetting)
 {
     QtGrid grid;
-    QTableWidget* table = grid.table();
+    QTableView* table = grid.table();
     grid.setScrollBars(0);
     EXPECT_EQ(table->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(table->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -244,7 +270,7 @@ void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons b
 TEST(QtGrid, OperatorDragsAColumnBorderInTheFixedRowOnlyWhenAllowed)
 {
     QtGrid grid;
-    QTableWidget* table = grid.table();
+    QTableView* table = grid.table();
     grid.setCols(3);
     grid.setRows(3);
     table->resize(400, 200);
@@ -281,13 +307,13 @@ TEST(QtGrid, OperatorDragsAColumnBorderInTheFixedRowOnlyWhenAllowed)
 }
 
 // What the operator sees at a point of the table's viewport.
-QColor shownAt(QTableWidget* table, int x, int y)
+QColor shownAt(QTableView* table, int x, int y)
 {
     const QPoint origin = table->viewport()->geometry().topLeft();
     return table->grab().toImage().pixelColor(origin + QPoint(x, y));
 }
 
-bool hasTextIn(QTableWidget* table, const QRect& viewportRect, const QColor& background)
+bool hasTextIn(QTableView* table, const QRect& viewportRect, const QColor& background)
 {
     const QImage image = table->grab().toImage();
     const QRect inImage =
@@ -306,7 +332,7 @@ TEST(QtGrid, FixedRowAndColumnStayInViewWhileTheRestScrolls)
     const QColor yellow(255, 255, 0);
     const Colour yellowCell(yellow.red(), yellow.green(), yellow.blue());
     QtGrid grid;
-    QTableWidget* table = grid.table();
+    QTableView* table = grid.table();
     grid.setRows(30);
     grid.setCols(6);
     for (int c = 0; c < 6; ++c) {
@@ -345,7 +371,7 @@ TEST(QtGrid, FixedRowAndColumnStayInViewWhileTheRestScrolls)
     // A cell made current under the fixed row comes out from under it.
     const int underHeading = table->rowAt(0);
     ASSERT_GT(underHeading, 0);
-    table->setCurrentCell(underHeading, 1);
+    table->setCurrentIndex(table->model()->index(underHeading, 1));
     EXPECT_GE(table->rowViewportPosition(underHeading), table->rowHeight(0));
     table->scrollToBottom();
     QApplication::processEvents();
@@ -368,28 +394,68 @@ TEST(QtGrid, FixedRowAndColumnStayInViewWhileTheRestScrolls)
     EXPECT_EQ(shownAt(table, fixedRight, headingY), face);
     const int underFixedColumn = table->columnAt(0);
     ASSERT_GT(underFixedColumn, 0);
-    table->setCurrentCell(1, underFixedColumn);
+    table->setCurrentIndex(table->model()->index(1, underFixedColumn));
     EXPECT_GE(table->columnViewportPosition(underFixedColumn), table->columnWidth(0));
     const QRect firstCell(0, table->rowViewportPosition(1), table->columnWidth(0), table->rowHeight(1));
     EXPECT_TRUE(hasTextIn(table, firstCell, face)) << "column 0's text is drawn";
 }
 
+TEST(QtGrid, FixedPanesAreShownOnlyWhileTheTableHasScrolledFromUnderThem)
+{
+    struct Case {
+        const char* name;
+        bool down;
+        bool right;
+    };
+    QtGrid grid;
+    QTableView* table = grid.table();
+    grid.setRows(40);
+    grid.setCols(12);
+    for (int c = 0; c < 12; ++c)
+        grid.setColWidth(c, 1500);
+    table->resize(300, 200);
+    table->show();
+    QApplication::processEvents();
+    GridFrozenPanes* panes = grid.frozenPanes();
+    for (const Case& c : {Case{"unscrolled", false, false}, Case{"down", true, false}, Case{"right", false, true},
+                          Case{"down and right", true, true}, Case{"back to the start", false, false}}) {
+        SCOPED_TRACE(c.name);
+        table->verticalScrollBar()->setValue(c.down ? 5 : 0);
+        table->horizontalScrollBar()->setValue(c.right ? 3 : 0);
+        QApplication::processEvents();
+        ASSERT_EQ(table->rowViewportPosition(0) < 0, c.down) << "the table must have scrolled as asked";
+        EXPECT_EQ(panes->rowPane()->isVisible(), c.down);
+        EXPECT_EQ(panes->columnPane()->isVisible(), c.right);
+        EXPECT_EQ(panes->cornerPane()->isVisible(), c.down || c.right);
+    }
+}
+
 TEST(QtGrid, WrapsATableItDoesNotOwn)
 {
-    auto table = std::make_unique<QTableWidget>(3, 4);
-    table->setItem(1, 1, new QTableWidgetItem(QStringLiteral("there before")));
+    QStandardItemModel cells(3, 4);
+    cells.setItem(1, 1, new QStandardItem(QStringLiteral("there before")));
+    auto* coloured = new QStandardItem(QStringLiteral("coloured"));
+    coloured->setBackground(QColor(0, 128, 255));
+    cells.setItem(2, 0, coloured);
+    auto table = std::make_unique<QTableView>();
+    table->setModel(&cells);
     {
         QtGrid grid(table.get());
         EXPECT_EQ(grid.rows(), 3);
         EXPECT_EQ(grid.cols(), 4);
         EXPECT_EQ(grid.textMatrix(1, 1), QStringLiteral("there before"));
+        EXPECT_EQ(grid.textMatrix(2, 0), QStringLiteral("coloured"));
+        EXPECT_EQ(grid.cellBackColor(2, 0), Colour(0, 128, 255));
+        EXPECT_FALSE(grid.cellBackColor(1, 1).isValid());
+        EXPECT_EQ(grid.textMatrix(2, 3), QString());
         grid.setTextMatrix(2, 3, QStringLiteral("set"));
     }
     // The grid is gone, the table and its cells stay.
-    ASSERT_NE(table->item(2, 3), nullptr);
-    EXPECT_EQ(table->item(2, 3)->text(), QStringLiteral("set"));
+    ASSERT_NE(table->model(), nullptr);
+    EXPECT_EQ(table->model()->index(2, 3).data().toString(), QStringLiteral("set"));
+    EXPECT_EQ(table->model()->index(1, 1).data().toString(), QStringLiteral("there before"));
 
-    QTableWidget empty;
+    QTableView empty;
     QtGrid onEmpty(&empty);
     EXPECT_EQ(onEmpty.rows(), 2);
     EXPECT_EQ(onEmpty.cols(), 2);
@@ -399,18 +465,18 @@ TEST(QtGrid, AChildTableBelongsToItsParent)
 {
     QWidget parent;
     auto grid = std::make_unique<QtGrid>(&parent);
-    QPointer<QTableWidget> table = grid->table();
+    QPointer<QTableView> table = grid->table();
     EXPECT_EQ(table->parentWidget(), &parent);
     grid.reset();
     EXPECT_FALSE(table.isNull());
 
     auto own = std::make_unique<QtGrid>();
-    QPointer<QTableWidget> ownTable = own->table();
+    QPointer<QTableView> ownTable = own->table();
     own.reset();
     EXPECT_TRUE(ownTable.isNull());
 
     auto adopted = std::make_unique<QtGrid>();
-    QPointer<QTableWidget> adoptedTable = adopted->table();
+    QPointer<QTableView> adoptedTable = adopted->table();
     adoptedTable->setParent(&parent);
     adopted.reset();
     EXPECT_FALSE(adoptedTable.isNull());

@@ -9,8 +9,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QItemSelectionModel>
 #include <QTableView>
-#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -99,7 +99,7 @@ TYPED_TEST(LargeGrid, HoldsEveryRowItWasGiven)
 }
 
 // What the operator sees at a point of the table's viewport.
-QColor shownAt(QTableWidget* table, int x, int y)
+QColor shownAt(QTableView* table, int x, int y)
 {
     return table->grab().toImage().pixelColor(table->viewport()->geometry().topLeft() + QPoint(x, y));
 }
@@ -107,7 +107,7 @@ QColor shownAt(QTableWidget* table, int x, int y)
 TEST(LargeQtGrid, ShownWithItsFixedPanesScrolledToTheLastRow)
 {
     QtGrid grid;
-    QTableWidget* table = grid.table();
+    QTableView* table = grid.table();
     table->resize(500, 300);
     table->show();
     QApplication::processEvents();
@@ -144,9 +144,10 @@ TEST(LargeQtGrid, ShownWithItsFixedPanesScrolledToTheLastRow)
         << "the fixed row stays on top";
 
     // Selecting a cell far down and making it current.
-    table->setCurrentCell(ManyRows / 2, 2);
+    const QModelIndex far = table->model()->index(ManyRows / 2, 2);
+    table->setCurrentIndex(far);
     QApplication::processEvents();
-    EXPECT_TRUE(table->item(ManyRows / 2, 2)->isSelected());
+    EXPECT_TRUE(table->selectionModel()->isSelected(far));
     EXPECT_GE(table->rowViewportPosition(ManyRows / 2), height) << "clear of the fixed row";
     EXPECT_EQ(column->verticalScrollBar()->value(), table->verticalScrollBar()->value());
 
