@@ -7,7 +7,7 @@
 #include "financial_year/RolloverSchedule.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/Grid.h"
+#include "platform/MemoryGrid.h"
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
 #include "platform/TerminalText.h"
@@ -41,18 +41,30 @@ void printLine(const QString& key, const QStringList& fields, QTextStream& out)
 
 } // namespace
 
-void Windowless::print(const QString& location, const QString& fileName, const Grid& grid, int nextYearRow,
+void Windowless::print(const QString& location, const QString& fileName, const MemoryGrid& grid, int nextYearRow,
                        QTextStream& out)
 {
     out << "Location\t" << escaped(location) << '\n';
     out << "FileName\t" << escaped(fileName) << '\n';
+    // One line at a time, built in one buffer.
+    QString line;
     for (int r = 0; r < grid.rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < grid.cols(); ++c)
-            cells << escaped(grid.textMatrix(r, c));
+        line.resize(0); // keeps its room
+        for (int c = 0; c < grid.cols(); ++c) {
+            if (c > 0)
+                line += u'\t';
+            const qsizetype at = line.size();
+            grid.appendTextMatrix(r, c, line);
+            if (!terminal::isPlain(QStringView(line).sliced(at))) {
+                const QString cell = line.sliced(at);
+                line.truncate(at);
+                line += escaped(cell);
+            }
+        }
         if (r == nextYearRow)
-            cells << QStringLiteral("next");
-        out << cells.join(u'\t') << '\n';
+            line += grid.cols() > 0 ? QStringLiteral("\tnext") : QStringLiteral("next");
+        line += u'\n';
+        out << line;
     }
     out.flush();
 }

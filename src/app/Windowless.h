@@ -9,7 +9,7 @@ class QTextStream;
 namespace fyear {
 
 class FinancialYear;
-class Grid;
+class MemoryGrid;
 class MemoryFinancialYearView;
 struct RolloverPlan;
 struct RunState;
@@ -48,7 +48,7 @@ public:
     // a TAB is written \t, a CR \r and a LF \n, so that a value can neither
     // shift the fields nor split the line. Backslashes stay as they are: the
     // values are mostly Windows paths, which scripts compare as they stand.
-    static void print(const QString& location, const QString& fileName, const Grid& grid, int nextYearRow,
+    static void print(const QString& location, const QString& fileName, const MemoryGrid& grid, int nextYearRow,
                       QTextStream& out);
 
 private:

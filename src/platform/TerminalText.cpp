@@ -1,5 +1,7 @@
 #include "platform/TerminalText.h"
 
+#include <algorithm>
+
 namespace fyear::terminal {
 
 namespace {
@@ -11,6 +13,9 @@ bool isControl(char16_t u)
 
 QString escape(const QString& text, bool keepLines)
 {
+    // Most text has nothing to escape: it is shared, not copied.
+    if (isPlain(text))
+        return text;
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
@@ -40,6 +45,11 @@ QString escape(const QString& text, bool keepLines)
 }
 
 } // namespace
+
+bool isPlain(QStringView text)
+{
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return isControl(c.unicode()); });
+}
 
 QString escaped(const QString& text)
 {
