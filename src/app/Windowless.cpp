@@ -12,6 +12,8 @@
 #include "platform/RunTimeError.h"
 #include "platform/TerminalText.h"
 
+#include <QFileDevice>
+#include <QIODevice>
 #include <QTextStream>
 
 namespace fyear {
@@ -46,7 +48,15 @@ void Windowless::print(const QString& location, const QString& fileName, const M
 {
     out << "Location\t" << escaped(location) << '\n';
     out << "FileName\t" << escaped(fileName) << '\n';
-    // One line at a time, built in one buffer.
+    // A stream that writes UTF-8 to a device (the standard output) is given
+    // the bytes themselves, a buffer at a time.
+    QIODevice* device = out.device();
+    if (device && out.encoding() == QStringConverter::Utf8) {
+        out.flush();
+        printRowsUtf8(grid, nextYearRow, *device);
+        return;
+    }
+    // Otherwise one line at a time, built in one buffer.
     QString line;
     for (int r = 0; r < grid.rows(); ++r) {
         line.resize(0); // keeps its room
@@ -67,6 +77,37 @@ void Windowless::print(const QString& location, const QString& fileName, const M
         out << line;
     }
     out.flush();
+}
+
+void Windowless::printRowsUtf8(const MemoryGrid& grid, int nextYearRow, QIODevice& device)
+{
+    constexpr qsizetype flushAt = 64 * 1024;
+    QByteArray buffer;
+    buffer.reserve(flushAt + 4096);
+    for (int r = 0; r < grid.rows(); ++r) {
+        for (int c = 0; c < grid.cols(); ++c) {
+            if (c > 0)
+                buffer += '\t';
+            const qsizetype at = buffer.size();
+            grid.appendTextMatrixUtf8(r, c, buffer);
+            if (!terminal::isPlainUtf8(QByteArrayView(buffer).sliced(at))) {
+                const QString cell = QString::fromUtf8(QByteArrayView(buffer).sliced(at));
+                buffer.truncate(at);
+                buffer += escaped(cell).toUtf8();
+            }
+        }
+        if (r == nextYearRow)
+            buffer += grid.cols() > 0 ? "\tnext" : "next";
+        buffer += '\n';
+        if (buffer.size() >= flushAt) {
+            device.write(buffer);
+            buffer.resize(0);
+        }
+    }
+    device.write(buffer);
+    // What a file device holds back goes out now, as a stream's flush does.
+    if (auto* file = qobject_cast<QFileDevice*>(&device))
+        file->flush();
 }
 
 int Windowless::exitStatusOf(CommandOutcome outcome)

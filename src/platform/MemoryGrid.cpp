@@ -84,6 +84,12 @@ void MemoryGrid::appendTextMatrix(int row, int col, QString& out) const
     texts_.appendText(row, col, out);
 }
 
+void MemoryGrid::appendTextMatrixUtf8(int row, int col, QByteArray& out) const
+{
+    check(row, col);
+    texts_.appendUtf8(row, col, out);
+}
+
 void MemoryGrid::setTextMatrix(int row, int col, const QString& text)
 {
     check(row, col);

@@ -28,6 +28,8 @@ public:
     void setTextMatrix(int row, int col, const QString& text) override;
     // Appends the cell's text to out, for readers of many cells.
     void appendTextMatrix(int row, int col, QString& out) const;
+    // The same in UTF-8.
+    void appendTextMatrixUtf8(int row, int col, QByteArray& out) const;
     void setColWidth(int col, int twips) override;
     void setRow(int row) override;
     void setCol(int col) override;

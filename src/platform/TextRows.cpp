@@ -207,6 +207,36 @@ void TextRows::appendText(int row, int col, QString& out) const
     std::memcpy(out.data() + at, cell.bytes, 2 * cell.length);
 }
 
+void TextRows::appendUtf8(int row, int col, QByteArray& out) const
+{
+    const char* p = rowStart(row);
+    if (!p)
+        return;
+    const Cell cell = readCell(p + cellOffset(p, row, col));
+    if (col + 1 < cols_)
+        place_ = {row, col + 1, std::size_t(cell.next - p)};
+    if (cell.wide) {
+        QString text(qsizetype(cell.length), Qt::Uninitialized);
+        std::memcpy(text.data(), cell.bytes, 2 * cell.length);
+        out += text.toUtf8();
+        return;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(cell.bytes);
+    std::size_t i = 0;
+    while (i < cell.length) {
+        // Runs below 0x80 are the same bytes in UTF-8.
+        std::size_t run = i;
+        while (run < cell.length && bytes[run] < 0x80)
+            ++run;
+        out.append(cell.bytes + i, qsizetype(run - i));
+        i = run;
+        for (; i < cell.length && bytes[i] >= 0x80; ++i) {
+            out.append(char(0xc0 | (bytes[i] >> 6)));
+            out.append(char(0x80 | (bytes[i] & 0x3f)));
+        }
+    }
+}
+
 void TextRows::setText(int row, int col, QStringView text)
 {
     const Address address = rows_[std::size_t(row)];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -42,6 +43,8 @@ public:
     void setText(int row, int col, QStringView text);
     // Appends the cell's text to out: no text is made for the cell alone.
     void appendText(int row, int col, QString& out) const;
+    // The same in UTF-8.
+    void appendUtf8(int row, int col, QByteArray& out) const;
 
     // Adds a row at the bottom from its cells in order: begin, then one call
     // of add per column, then end. Cheaper than setRows and setText.
