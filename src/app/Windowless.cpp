@@ -7,11 +7,13 @@
 #include "financial_year/RolloverSchedule.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/Grid.h"
+#include "platform/MemoryGrid.h"
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
 #include "platform/TerminalText.h"
 
+#include <QFileDevice>
+#include <QIODevice>
 #include <QTextStream>
 
 namespace fyear {
@@ -41,20 +43,71 @@ void printLine(const QString& key, const QStringList& fields, QTextStream& out)
 
 } // namespace
 
-void Windowless::print(const QString& location, const QString& fileName, const Grid& grid, int nextYearRow,
+void Windowless::print(const QString& location, const QString& fileName, const MemoryGrid& grid, int nextYearRow,
                        QTextStream& out)
 {
     out << "Location\t" << escaped(location) << '\n';
     out << "FileName\t" << escaped(fileName) << '\n';
+    // A stream that writes UTF-8 to a device (the standard output) is given
+    // the bytes themselves, a buffer at a time.
+    QIODevice* device = out.device();
+    if (device && out.encoding() == QStringConverter::Utf8) {
+        out.flush();
+        printRowsUtf8(grid, nextYearRow, *device);
+        return;
+    }
+    // Otherwise one line at a time, built in one buffer.
+    QString line;
     for (int r = 0; r < grid.rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < grid.cols(); ++c)
-            cells << escaped(grid.textMatrix(r, c));
+        line.resize(0); // keeps its room
+        for (int c = 0; c < grid.cols(); ++c) {
+            if (c > 0)
+                line += u'\t';
+            const qsizetype at = line.size();
+            grid.appendTextMatrix(r, c, line);
+            if (!terminal::isPlain(QStringView(line).sliced(at))) {
+                const QString cell = line.sliced(at);
+                line.truncate(at);
+                line += escaped(cell);
+            }
+        }
         if (r == nextYearRow)
-            cells << QStringLiteral("next");
-        out << cells.join(u'\t') << '\n';
+            line += grid.cols() > 0 ? QStringLiteral("\tnext") : QStringLiteral("next");
+        line += u'\n';
+        out << line;
     }
     out.flush();
+}
+
+void Windowless::printRowsUtf8(const MemoryGrid& grid, int nextYearRow, QIODevice& device)
+{
+    constexpr qsizetype flushAt = 64 * 1024;
+    QByteArray buffer;
+    buffer.reserve(flushAt + 4096);
+    for (int r = 0; r < grid.rows(); ++r) {
+        for (int c = 0; c < grid.cols(); ++c) {
+            if (c > 0)
+                buffer += '\t';
+            const qsizetype at = buffer.size();
+            grid.appendTextMatrixUtf8(r, c, buffer);
+            if (!terminal::isPlainUtf8(QByteArrayView(buffer).sliced(at))) {
+                const QString cell = QString::fromUtf8(QByteArrayView(buffer).sliced(at));
+                buffer.truncate(at);
+                buffer += escaped(cell).toUtf8();
+            }
+        }
+        if (r == nextYearRow)
+            buffer += grid.cols() > 0 ? "\tnext" : "next";
+        buffer += '\n';
+        if (buffer.size() >= flushAt) {
+            device.write(buffer);
+            buffer.resize(0);
+        }
+    }
+    device.write(buffer);
+    // What a file device holds back goes out now, as a stream's flush does.
+    if (auto* file = qobject_cast<QFileDevice*>(&device))
+        file->flush();
 }
 
 int Windowless::exitStatusOf(CommandOutcome outcome)

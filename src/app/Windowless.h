@@ -4,12 +4,13 @@
 #include "financial_year/CommandOutcome.h"
 #include "platform/Services.h"
 
+class QIODevice;
 class QTextStream;
 
 namespace fyear {
 
 class FinancialYear;
-class Grid;
+class MemoryGrid;
 class MemoryFinancialYearView;
 struct RolloverPlan;
 struct RunState;
@@ -48,10 +49,11 @@ public:
     // a TAB is written \t, a CR \r and a LF \n, so that a value can neither
     // shift the fields nor split the line. Backslashes stay as they are: the
     // values are mostly Windows paths, which scripts compare as they stand.
-    static void print(const QString& location, const QString& fileName, const Grid& grid, int nextYearRow,
+    static void print(const QString& location, const QString& fileName, const MemoryGrid& grid, int nextYearRow,
                       QTextStream& out);
 
 private:
+    static void printRowsUtf8(const MemoryGrid& grid, int nextYearRow, QIODevice& device);
     static int scheduled(Services& services, FinancialYear& window, MemoryFinancialYearView& view,
                          const RunState& state, CommandOutcome loaded, QTextStream& out);
     static int dryRun(Services& services, FinancialYear& window, MemoryFinancialYearView& view,

@@ -188,7 +188,10 @@ void EmbeddedConnection::openServer(const QString& folder, const QString& databa
 void EmbeddedConnection::openHandle(const QString& path)
 {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // A connection is used on the window thread only, so the engine need not
+    // lock it around every call.
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto closeOnFailure = qScopeGuard([&db] { sqlite3_close(db); });
     if (rc != SQLITE_OK)
         refuse(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
@@ -289,6 +292,34 @@ QString EmbeddedConnection::translate(const QString& sql) const
     return translator.translate(sql);
 }
 
+namespace {
+
+// One value of the current row as the record set holds it (valueText's rule,
+// read straight from the engine for its common kinds of value).
+void addColumnText(const SqliteStatement& statement, int column, ColumnKind kind, const RegionalSettings& regional,
+                   TextRows& row)
+{
+    sqlite3_stmt* raw = statement.get();
+    switch (sqlite3_column_type(raw, column)) {
+    case SQLITE_NULL:
+        row.addLatin1("", 0);
+        return;
+    case SQLITE_INTEGER:
+        addIntegerText(row, sqlite3_column_int64(raw, column), kind);
+        return;
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, column));
+        addUtf8Text(row, text ? text : "", std::size_t(sqlite3_column_bytes(raw, column)), kind, regional);
+        return;
+    }
+    default:
+        row.add(valueText(statement.columnValue(column), kind, regional));
+        return;
+    }
+}
+
+} // namespace
+
 void EmbeddedConnection::run(const QString& sql, RecordSet* result)
 {
     // The clock runs only while this statement does, whichever way it ends;
@@ -322,7 +353,7 @@ void EmbeddedConnection::run(const QString& sql, RecordSet* result)
         const bool capture = result && !captured && columnCount > 0;
         QStringList columns;
         QList<ColumnKind> kinds;
-        QList<QStringList> rows;
+        TextRows rows(columnCount);
         if (capture)
             for (int i = 0; i < columnCount; ++i) {
                 columns.append(statement.columnName(i));
@@ -332,17 +363,16 @@ void EmbeddedConnection::run(const QString& sql, RecordSet* result)
         while ((rc = statement.step()) == SQLITE_ROW) {
             if (!capture)
                 continue;
-            QStringList row;
-            row.reserve(columnCount);
+            rows.beginRow();
             for (int i = 0; i < columnCount; ++i)
-                row.append(valueText(statement.columnValue(i), kinds[i], regional_));
-            rows.append(row);
+                addColumnText(statement, i, kinds[i], regional_, rows);
+            rows.endRow();
         }
         if (rc != SQLITE_DONE)
             fail(rc == SQLITE_INTERRUPT ? QStringLiteral("Query timeout expired")
                                         : QString::fromUtf8(sqlite3_errmsg(db_)));
         if (capture) {
-            *result = RecordSet(columns, rows);
+            *result = RecordSet::fromRows(columns, std::move(rows));
             captured = true;
         }
     }

@@ -16,8 +16,9 @@ namespace {
 }
 }
 
-MemoryGrid::MemoryGrid() : texts_(std::size_t(rows_) * std::size_t(cols_)), widths_(std::size_t(cols_), -1)
+MemoryGrid::MemoryGrid() : texts_(cols_), widths_(std::size_t(cols_), -1)
 {
+    texts_.setRows(rows_);
 }
 
 void MemoryGrid::clampCurrent()
@@ -31,13 +32,9 @@ void MemoryGrid::setRows(int count)
     if (count < 0)
         invalidCount();
     // Rows that are cut off are forgotten, so a row that comes back is empty.
-    if (count < rows_) {
-        texts_.resize(std::size_t(count) * std::size_t(cols_));
+    if (count < rows_)
         backs_.removeIf([count](const QHash<quint64, Colour>::iterator& it) { return int(it.key() >> 32) >= count; });
-    }
-    // The array grows by a share of its size, so rows added one at a time
-    // cost a constant amount each.
-    texts_.resize(std::size_t(count) * std::size_t(cols_));
+    texts_.setRows(count);
     rows_ = count;
     clampCurrent();
 }
@@ -47,12 +44,7 @@ void MemoryGrid::setCols(int count)
     if (count < 0)
         invalidCount();
     if (count != cols_) {
-        std::vector<QString> texts(std::size_t(rows_) * std::size_t(count));
-        const int kept = qMin(count, cols_);
-        for (int r = 0; r < rows_; ++r)
-            for (int c = 0; c < kept; ++c)
-                texts[std::size_t(r) * std::size_t(count) + std::size_t(c)] = std::move(texts_[at(r, c)]);
-        texts_ = std::move(texts);
+        texts_.setCols(count);
         if (count < cols_)
             backs_.removeIf(
                 [count](const QHash<quint64, Colour>::iterator& it) { return int(it.key() & 0xffffffffu) >= count; });
@@ -83,13 +75,25 @@ void MemoryGrid::checkCol(int col) const
 QString MemoryGrid::textMatrix(int row, int col) const
 {
     check(row, col);
-    return texts_[at(row, col)];
+    return texts_.text(row, col);
+}
+
+void MemoryGrid::appendTextMatrix(int row, int col, QString& out) const
+{
+    check(row, col);
+    texts_.appendText(row, col, out);
+}
+
+void MemoryGrid::appendTextMatrixUtf8(int row, int col, QByteArray& out) const
+{
+    check(row, col);
+    texts_.appendUtf8(row, col, out);
 }
 
 void MemoryGrid::setTextMatrix(int row, int col, const QString& text)
 {
     check(row, col);
-    texts_[at(row, col)] = text;
+    texts_.setText(row, col, text);
 }
 
 void MemoryGrid::setColWidth(int col, int twips)

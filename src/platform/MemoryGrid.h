@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Grid.h"
+#include "platform/TextRows.h"
 
 #include <QHash>
 
@@ -11,9 +12,10 @@ namespace fyear {
 // A grid held in memory: the grid of the windowless mode, and the grid that
 // logic tests read back.
 //
-// The cells lie row after row in one array, so adding a row or writing a
-// cell costs the same however many rows there are already; colours, given to
-// few cells, are kept apart by cell.
+// The cells are kept compactly row by row, so adding a row or writing a cell
+// costs the same however many rows there are already, and a grid of many
+// short cells takes little more memory than their characters; colours, given
+// to few cells, are kept apart by cell.
 class MemoryGrid : public Grid {
 public:
     MemoryGrid();
@@ -24,6 +26,10 @@ public:
     void setCols(int count) override;
     QString textMatrix(int row, int col) const override;
     void setTextMatrix(int row, int col, const QString& text) override;
+    // Appends the cell's text to out, for readers of many cells.
+    void appendTextMatrix(int row, int col, QString& out) const;
+    // The same in UTF-8.
+    void appendTextMatrixUtf8(int row, int col, QByteArray& out) const;
     void setColWidth(int col, int twips) override;
     void setRow(int row) override;
     void setCol(int col) override;
@@ -46,7 +52,6 @@ private:
     void checkCol(int col) const;
     void clampCurrent();
     static quint64 key(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
-    std::size_t at(int row, int col) const { return std::size_t(row) * std::size_t(cols_) + std::size_t(col); }
 
     int rows_ = 2;
     int cols_ = 2;
@@ -54,7 +59,7 @@ private:
     int col_ = 1;
     int scrollBars_ = GridScrollBars::None;
     int allowUserResizing_ = GridResizing::None;
-    std::vector<QString> texts_; // rows_ * cols_, row after row
+    TextRows texts_;
     QHash<quint64, Colour> backs_;
     std::vector<int> widths_;
 };

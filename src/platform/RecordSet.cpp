@@ -10,18 +10,56 @@ namespace {
 constexpr int NoCurrentRecord = 3021;
 }
 
-RecordSet::RecordSet(QStringList columns, QList<QStringList> rows)
-    : columns_(std::move(columns)), rows_(std::move(rows))
+RecordSet::RecordSet(QStringList columns, const QList<QStringList>& rows)
+    : columns_(std::move(columns)), rows_(static_cast<int>(columns_.size()))
 {
+    for (const QStringList& row : rows) {
+        rows_.beginRow();
+        for (const QString& value : row)
+            rows_.add(value);
+        rows_.endRow();
+    }
+}
+
+RecordSet RecordSet::fromRows(QStringList columns, TextRows rows)
+{
+    RecordSet set;
+    set.columns_ = std::move(columns);
+    set.rows_ = std::move(rows);
+    set.rows_.setCols(static_cast<int>(set.columns_.size()));
+    return set;
+}
+
+QList<QStringList> RecordSet::rows() const
+{
+    QList<QStringList> all;
+    all.reserve(rows_.rows());
+    for (int r = 0; r < rows_.rows(); ++r) {
+        QStringList row;
+        for (int c = 0; c < rows_.cols(); ++c)
+            row << rows_.text(r, c);
+        all << row;
+    }
+    return all;
 }
 
 bool RecordSet::eof() const
 {
-    return closed_ || current_ >= rows_.size();
+    return closed_ || current_ >= rows_.rows();
 }
 
 QString RecordSet::field(const QString& name) const
 {
+    // Names are usually asked for as the engine spells them, and column
+    // after column: the one after the last found is tried first.
+    const qsizetype count = columns_.size();
+    for (qsizetype k = 0; k < count; ++k) {
+        const qsizetype i = (nextGuess_ + k) % count;
+        if (columns_[i] == name) {
+            nextGuess_ = (i + 1) % count;
+            return field(static_cast<int>(i));
+        }
+    }
     for (qsizetype i = 0; i < columns_.size(); ++i)
         if (columns_[i].compare(name, Qt::CaseInsensitive) == 0)
             return field(static_cast<int>(i));
@@ -43,8 +81,7 @@ QString RecordSet::field(int position) const
         throw RunTimeError(NoCurrentRecord,
                            QStringLiteral("Either BOF or EOF is True, or the current record has been "
                                           "deleted. Requested operation requires a current record."));
-    const QStringList& row = rows_[current_];
-    return position < row.size() ? row[position] : QString();
+    return rows_.text(current_, position);
 }
 
 void RecordSet::moveNext()

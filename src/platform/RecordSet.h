@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TextRows.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,13 +11,16 @@ namespace fyear {
 // The rows of a query, fetched whole (client-side cursor), each value already
 // in its text form: a null as "", whole numbers in plain digits, dates in the
 // short date format (with the time only when it is not midnight), yes/no flags
-// as "True" / "False", text as stored.
+// as "True" / "False", text as stored. The rows are kept compactly (see
+// TextRows), so a large result takes little more memory than its characters.
 class RecordSet {
 public:
     RecordSet() = default;
-    RecordSet(QStringList columns, QList<QStringList> rows);
+    RecordSet(QStringList columns, const QList<QStringList>& rows);
+    // Rows as an engine read them (cut or padded to the columns' width).
+    static RecordSet fromRows(QStringList columns, TextRows rows);
 
-    int recordCount() const { return static_cast<int>(rows_.size()); }
+    int recordCount() const { return rows_.rows(); }
     // True when no current row is left (and always after close()).
     bool eof() const;
     // The current row's value by column name (case-insensitive) or position.
@@ -26,12 +31,14 @@ public:
     void close();
 
     const QStringList& columns() const { return columns_; }
-    const QList<QStringList>& rows() const { return rows_; }
+    // Every row, for readers such as tests.
+    QList<QStringList> rows() const;
 
 private:
     QStringList columns_;
-    QList<QStringList> rows_;
-    qsizetype current_ = 0;
+    TextRows rows_;
+    int current_ = 0;
+    mutable qsizetype nextGuess_ = 0;
     bool closed_ = false;
 };
 

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace fyear {
@@ -25,6 +27,9 @@ RegionalSettings::RegionalSettings(QString shortDateFormat) : shortDate_(std::mo
                                .arg(shortDate_.size())
                                .arg(MaxShortDateLength));
     pieces_ = compile(shortDate_);
+    latin1Pieces_ = std::all_of(pieces_.begin(), pieces_.end(), [](const Piece& piece) {
+        return std::all_of(piece.text.begin(), piece.text.end(), [](QChar c) { return c.unicode() <= 0xff; });
+    });
 }
 
 RegionalSettings RegionalSettings::fromStore(const SettingsStore& store)
@@ -39,13 +44,6 @@ const char* const MonthNames[] = {"January", "February", "March",     "April",  
                                   "July",    "August",   "September", "October", "November", "December"};
 const char* const DayNames[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
-void appendNumber(QString& out, int value, int width)
-{
-    const QString digits = QString::number(value);
-    for (qsizetype i = digits.size(); i < width; ++i)
-        out += u'0';
-    out += digits;
-}
 
 } // namespace
 
@@ -109,34 +107,134 @@ std::vector<RegionalSettings::Piece> RegionalSettings::compile(const QString& fo
 
 QString RegionalSettings::formatDate(const QDate& date) const
 {
-    if (pieces_.empty() || !date.isValid() || date.year() < 1 || date.year() > 9999)
-        return QLocale::c().toString(date, shortDate_);
     QString out;
-    out.reserve(shortDate_.size() + 8);
+    appendDate(out, date);
+    return out;
+}
+
+void RegionalSettings::appendDate(QString& out, const QDate& date) const
+{
+    int year = 0, month = 0, day = 0;
+    if (!pieces_.empty())
+        date.getDate(&year, &month, &day); // not a year in range for an invalid date
+    if (pieces_.empty() || year < 1 || year > 9999) {
+        out += QLocale::c().toString(date, shortDate_);
+        return;
+    }
+    appendDate(out, year, month, day);
+}
+
+namespace {
+
+// Digits of value (0 to 9999), at least width of them, into digits' end;
+// returns how many.
+int numberDigits(char (&digits)[4], int value, int width)
+{
+    int count = 0;
+    do {
+        digits[3 - count++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0 && count < 4);
+    while (count < width && count < 4)
+        digits[3 - count++] = '0';
+    return count;
+}
+
+struct TextSink {
+    QString& out;
+    void literal(const QString& text) { out += text; }
+    void name(const char* text, qsizetype size) { out += QLatin1StringView(text, size); }
+    void number(int value, int width)
+    {
+        char digits[4];
+        const int count = numberDigits(digits, value, width);
+        out += QLatin1StringView(digits + 4 - count, count);
+    }
+};
+
+struct Latin1Sink {
+    char* out;
+    std::size_t room;
+    std::size_t size = 0;
+    bool overflow = false;
+    void put(const char* text, std::size_t count)
+    {
+        if (size + count > room) {
+            overflow = true;
+            return;
+        }
+        std::memcpy(out + size, text, count);
+        size += count;
+    }
+    void literal(const QString& text)
+    {
+        if (size + std::size_t(text.size()) > room) {
+            overflow = true;
+            return;
+        }
+        for (const QChar c : text)
+            out[size++] = char(c.unicode());
+    }
+    void name(const char* text, qsizetype count) { put(text, std::size_t(count)); }
+    void number(int value, int width)
+    {
+        char digits[4];
+        const int count = numberDigits(digits, value, width);
+        put(digits + 4 - count, std::size_t(count));
+    }
+};
+
+} // namespace
+
+template <typename Sink>
+void RegionalSettings::formatPieces(Sink& sink, int year, int month, int day) const
+{
     for (const Piece& piece : pieces_) {
         if (piece.field.isNull()) {
-            out += piece.text;
+            sink.literal(piece.text);
         } else if (piece.field == u'd') {
-            if (piece.length <= 2)
-                appendNumber(out, date.day(), piece.length);
-            else if (piece.length == 3)
-                out += QLatin1StringView(DayNames[date.dayOfWeek() - 1], 3);
-            else
-                out += QLatin1StringView(DayNames[date.dayOfWeek() - 1]);
+            if (piece.length <= 2) {
+                sink.number(day, piece.length);
+            } else {
+                const char* name = DayNames[QDate(year, month, day).dayOfWeek() - 1];
+                sink.name(name, piece.length == 3 ? 3 : qsizetype(std::strlen(name)));
+            }
         } else if (piece.field == u'M') {
-            if (piece.length <= 2)
-                appendNumber(out, date.month(), piece.length);
-            else if (piece.length == 3)
-                out += QLatin1StringView(MonthNames[date.month() - 1], 3);
-            else
-                out += QLatin1StringView(MonthNames[date.month() - 1]);
+            if (piece.length <= 2) {
+                sink.number(month, piece.length);
+            } else {
+                const char* name = MonthNames[month - 1];
+                sink.name(name, piece.length == 3 ? 3 : qsizetype(std::strlen(name)));
+            }
         } else if (piece.length == 2) {
-            appendNumber(out, date.year() % 100, 2);
+            sink.number(year % 100, 2);
         } else {
-            appendNumber(out, date.year(), 4);
+            sink.number(year, 4);
         }
     }
-    return out;
+}
+
+void RegionalSettings::appendDate(QString& out, int year, int month, int day) const
+{
+    if (pieces_.empty() || year < 1 || year > 9999) {
+        out += QLocale::c().toString(QDate(year, month, day), shortDate_);
+        return;
+    }
+    out.reserve(out.size() + shortDate_.size() + 8);
+    TextSink sink{out};
+    formatPieces(sink, year, month, day);
+}
+
+std::optional<std::size_t> RegionalSettings::formatDateLatin1(int year, int month, int day, char* out,
+                                                              std::size_t room) const
+{
+    if (pieces_.empty() || !latin1Pieces_ || year < 1 || year > 9999)
+        return std::nullopt;
+    Latin1Sink sink{out, room};
+    formatPieces(sink, year, month, day);
+    if (sink.overflow)
+        return std::nullopt;
+    return sink.size;
 }
 
 QString RegionalSettings::formatDateTime(const QDateTime& dateTime) const

@@ -33,6 +33,14 @@ public:
 
     // A date in the short date format.
     QString formatDate(const QDate& date) const;
+    // The same, appended to out.
+    void appendDate(QString& out, const QDate& date) const;
+    // The same for a date given by its parts, which must make a valid date.
+    void appendDate(QString& out, int year, int month, int day) const;
+    // The same as one byte a character (Latin-1) into out, when the format
+    // gives such text and it fits in room bytes: the length written, else
+    // nothing (then appendDate gives the text).
+    std::optional<std::size_t> formatDateLatin1(int year, int month, int day, char* out, std::size_t room) const;
     // A date and time in the short date format, followed by " HH:mm:ss" only
     // when the time is not midnight.
     QString formatDateTime(const QDateTime& dateTime) const;
@@ -68,8 +76,13 @@ private:
     // The pieces of a format made only of day, month and year fields,
     // literal text and quoted text (as Qt reads them); none for any other.
     static std::vector<Piece> compile(const QString& format);
+    // Writes the pieces of a valid date (years 1 to 9999) to sink.
+    template <typename Sink>
+    void formatPieces(Sink& sink, int year, int month, int day) const;
 
     std::vector<Piece> pieces_;
+    // Whether the pieces' literal text is all below U+0100.
+    bool latin1Pieces_ = false;
 
     QString shortDate_;
 };

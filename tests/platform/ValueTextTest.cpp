@@ -4,6 +4,9 @@
 
 #include <QDateTime>
 
+#include <limits>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace fyear {
@@ -69,6 +72,55 @@ const ValueCase Cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Values, ValueTextRule, ::testing::ValuesIn(Cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The engine reads whole numbers and text straight into a row; what it reads
+// must be what valueText gives, under any short date format: one that Qt
+// formats, names of days and months, text above U+00FF in the format, and
+// one whose dates are longer than the engine's scratch space.
+TEST(ValueTextInRows, WholeNumbersAndTextReadAsValueTextReadsThem)
+{
+    const QString formats[] = {
+        QStringLiteral("dd/MM/yyyy"),
+        QStringLiteral("d/M/yy"),
+        QStringLiteral("ddd dd-MMM-yyyy"),
+        QStringLiteral("dddd d MMMM yyyy"),
+        QString::fromUtf8("yyyy\xe5\xb9\xb4MM\xe6\x9c\x88" "dd\xe6\x97\xa5"),
+        QString::fromUtf8("dd.MM.yyyy '\xd0\xb3.'"),
+        QStringLiteral("M/d/yyyy h"),
+        QStringLiteral("dddd MMMM dddd MMMM dddd MMMM dddd MMMM dddd MMMM dddd MMMM dddd"),
+    };
+    std::vector<QVariant> values;
+    for (const ValueCase& c : Cases)
+        if (c.value.typeId() == QMetaType::LongLong || c.value.typeId() == QMetaType::QString)
+            values.push_back(c.value);
+    for (const char* utf8 : {"2027-09-29", "2027-09-29 23:59:59", "\t2027-09-01\r\n", "0000-01-01", "9999-12-31",
+                             "2024-13-01", "2100-02-29", "2000-02-29", "caf\xc3\xa9", "\xe2\x82\xac 5", ""})
+        values.push_back(QVariant(QString::fromUtf8(utf8)));
+    values.push_back(QVariant(QString(QChar(0x00a0)) + QStringLiteral("2024-04-01"))); // a blank only Qt knows
+    for (const qint64 n : {qint64(0), qint64(-1), qint64(1), std::numeric_limits<qint64>::min(),
+                           std::numeric_limits<qint64>::max()})
+        values.push_back(QVariant(n));
+
+    for (const QString& format : formats) {
+        const RegionalSettings regional(format);
+        for (const ColumnKind kind : {ColumnKind::Other, ColumnKind::Date, ColumnKind::Boolean}) {
+            TextRows rows(int(values.size()));
+            rows.beginRow();
+            for (const QVariant& value : values) {
+                if (value.typeId() == QMetaType::LongLong) {
+                    addIntegerText(rows, value.toLongLong(), kind);
+                } else {
+                    const QByteArray utf8 = value.toString().toUtf8();
+                    addUtf8Text(rows, utf8.constData(), std::size_t(utf8.size()), kind, regional);
+                }
+            }
+            rows.endRow();
+            for (std::size_t i = 0; i < values.size(); ++i)
+                EXPECT_EQ(rows.text(0, int(i)), valueText(values[i], kind, regional))
+                    << format.toStdString() << " kind " << int(kind) << " value " << values[i].toString().toStdString();
+        }
+    }
+}
 
 } // namespace
 } // namespace fyear

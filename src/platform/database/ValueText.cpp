@@ -1,7 +1,12 @@
 #include "platform/database/ValueText.h"
 
 #include <QDateTime>
+#include <QLocale>
 
+#include <optional>
+#include <string_view>
+
+#include <charconv>
 #include <cmath>
 
 namespace fyear {
@@ -32,13 +37,14 @@ QString flagColumnText(const QString& text)
 }
 
 // Reads count ASCII digits at text[at]; -1 when they are not all digits.
-int digitsAt(QStringView text, qsizetype at, int count)
+template <typename Text>
+int digitsAt(const Text& text, qsizetype at, int count)
 {
-    if (at + count > text.size())
+    if (at + count > qsizetype(text.size()))
         return -1;
     int value = 0;
     for (int i = 0; i < count; ++i) {
-        const char16_t c = text[at + i].unicode();
+        const char16_t c = char16_t(text[at + i]);
         if (c < u'0' || c > u'9')
             return -1;
         value = value * 10 + (c - u'0');
@@ -46,42 +52,111 @@ int digitsAt(QStringView text, qsizetype at, int count)
     return value;
 }
 
-// ISO text as the engine stores dates: "yyyy-MM-dd", optionally followed by
-// " HH:mm", ":ss" and a fraction of a second (read in one pass).
-QString dateColumnText(const QString& text, const RegionalSettings& regional)
+struct IsoDate {
+    int year, month, day;
+    int hour, minute, second;
+    bool midnight() const { return hour == 0 && minute == 0 && second == 0; }
+};
+
+bool isLeap(int year)
 {
-    const QStringView t = QStringView(text).trimmed();
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// A date of the proleptic Gregorian calendar, as QDate takes it (no year 0).
+bool isValidDate(int year, int month, int day)
+{
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || month < 1 || month > 12 || day < 1)
+        return false;
+    return day <= days[month - 1] + (month == 2 && isLeap(year) ? 1 : 0);
+}
+
+bool isBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
+}
+
+// ISO text as the engine stores dates: "yyyy-MM-dd", optionally followed by
+// " HH:mm", ":ss" and a fraction of a second (read in one pass, blanks
+// around it ignored); nothing when the text is not such a date.
+template <typename Text>
+std::optional<IsoDate> readIsoDate(Text t)
+{
+    while (!t.empty() && isBlank(char16_t(t.front())))
+        t = t.substr(1);
+    while (!t.empty() && isBlank(char16_t(t.back())))
+        t = t.substr(0, t.size() - 1);
+    const auto size = qsizetype(t.size());
     const int year = digitsAt(t, 0, 4);
     const int month = digitsAt(t, 5, 2);
     const int day = digitsAt(t, 8, 2);
-    if (year < 0 || month < 0 || day < 0 || t[4] != u'-' || t[7] != u'-')
-        return text;
+    if (year < 0 || month < 0 || day < 0 || char16_t(t[4]) != u'-' || char16_t(t[7]) != u'-')
+        return std::nullopt;
     int hour = 0, minute = 0, second = 0;
     qsizetype at = 10;
-    if (at < t.size()) {
-        if ((t[at] != u' ' && t[at] != u'T') || (hour = digitsAt(t, at + 1, 2)) < 0 || at + 3 >= t.size() ||
-            t[at + 3] != u':' || (minute = digitsAt(t, at + 4, 2)) < 0)
-            return text;
+    if (at < size) {
+        if ((char16_t(t[at]) != u' ' && char16_t(t[at]) != u'T') || (hour = digitsAt(t, at + 1, 2)) < 0 ||
+            at + 3 >= size || char16_t(t[at + 3]) != u':' || (minute = digitsAt(t, at + 4, 2)) < 0)
+            return std::nullopt;
         at += 6;
-        if (at < t.size()) {
-            if (t[at] != u':' || (second = digitsAt(t, at + 1, 2)) < 0)
-                return text;
+        if (at < size) {
+            if (char16_t(t[at]) != u':' || (second = digitsAt(t, at + 1, 2)) < 0)
+                return std::nullopt;
             at += 3;
-            if (at < t.size()) {
-                if (t[at] != u'.' || at + 1 >= t.size())
-                    return text;
-                for (++at; at < t.size(); ++at)
-                    if (t[at] < u'0' || t[at] > u'9')
-                        return text;
+            if (at < size) {
+                if (char16_t(t[at]) != u'.' || at + 1 >= size)
+                    return std::nullopt;
+                for (++at; at < size; ++at)
+                    if (char16_t(t[at]) < u'0' || char16_t(t[at]) > u'9')
+                        return std::nullopt;
             }
         }
     }
-    const QDate date(year, month, day);
-    const QTime time(hour, minute, second);
-    if (!date.isValid() || !time.isValid())
-        return text;
-    // In UTC: a local time would be looked up in the time zone, for nothing.
-    return regional.formatDateTime(QDateTime(date, time, Qt::UTC));
+    if (!isValidDate(year, month, day) || hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    return IsoDate{year, month, day, hour, minute, second};
+}
+
+// A date as the short date format shows it, with the time after it unless
+// it is midnight (as formatDateTime does), appended to text.
+void appendIsoDateText(QString& text, const IsoDate& iso, const RegionalSettings& regional)
+{
+    regional.appendDate(text, iso.year, iso.month, iso.day);
+    if (!iso.midnight())
+        text += u' ' + QLocale::c().toString(QTime(iso.hour, iso.minute, iso.second), QStringLiteral("HH:mm:ss"));
+}
+
+QString isoDateText(const IsoDate& iso, const RegionalSettings& regional)
+{
+    QString text;
+    appendIsoDateText(text, iso, regional);
+    return text;
+}
+
+QString dateColumnText(const QString& text, const RegionalSettings& regional)
+{
+    // Any blank Qt knows counts around the date.
+    const QStringView trimmed = QStringView(text).trimmed();
+    const std::optional<IsoDate> iso =
+        readIsoDate(std::u16string_view(trimmed.utf16(), std::size_t(trimmed.size())));
+    return iso ? isoDateText(*iso, regional) : text;
+}
+
+bool isAscii(const char* text, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+void addFlag(TextRows& row, bool value)
+{
+    if (value)
+        row.addLatin1("True", 4);
+    else
+        row.addLatin1("False", 5);
 }
 
 } // namespace
@@ -131,6 +206,50 @@ QString valueText(const QVariant& value, ColumnKind kind, const RegionalSettings
     default:
         return text;
     }
+}
+
+} // namespace fyear
+
+namespace fyear {
+
+void addIntegerText(TextRows& row, qint64 value, ColumnKind kind)
+{
+    if (kind == ColumnKind::Boolean) {
+        addFlag(row, value != 0);
+        return;
+    }
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    row.addLatin1(digits, std::size_t(written.ptr - digits));
+}
+
+void addUtf8Text(TextRows& row, const char* text, std::size_t size, ColumnKind kind,
+                 const RegionalSettings& regional)
+{
+    const bool ascii = isAscii(text, size);
+    if (kind == ColumnKind::Other && ascii) {
+        row.addLatin1(text, size);
+        return;
+    }
+    if (kind == ColumnKind::Date && ascii) {
+        if (const std::optional<IsoDate> iso = readIsoDate(std::string_view(text, size))) {
+            char bytes[128];
+            if (iso->midnight())
+                if (const auto written = regional.formatDateLatin1(iso->year, iso->month, iso->day, bytes,
+                                                                   sizeof bytes)) {
+                    row.addLatin1(bytes, *written);
+                    return;
+                }
+            // One buffer for every date read, so that a date costs no allocation.
+            thread_local QString date;
+            date.resize(0);
+            appendIsoDateText(date, *iso, regional);
+            row.add(date);
+        } else
+            row.addLatin1(text, size);
+        return;
+    }
+    row.add(valueText(QVariant(QString::fromUtf8(text, qsizetype(size))), kind, regional));
 }
 
 } // namespace fyear

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/RegionalSettings.h"
+#include "platform/TextRows.h"
 
 #include <QString>
 #include <QVariant>
@@ -26,5 +27,11 @@ enum class ColumnKind { Other, Date, Boolean };
 //   (below 1e15); other numbers with up to 15 significant digits.
 // - Bytes as UTF-8 text; any other text as it stands.
 QString valueText(const QVariant& value, ColumnKind kind, const RegionalSettings& regional);
+
+// The same texts, added to a row being built, for the values an engine reads
+// most: a whole number, and text in UTF-8 (size bytes, not terminated).
+void addIntegerText(TextRows& row, qint64 value, ColumnKind kind);
+void addUtf8Text(TextRows& row, const char* text, std::size_t size, ColumnKind kind,
+                 const RegionalSettings& regional);
 
 } // namespace fyear

@@ -1,0 +1,437 @@
+#include "platform/TextRows.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace fyear {
+
+namespace {
+
+// Blocks grow with the table from a small first one, so a short table stays
+// small, up to a size at which rows rarely straddle the end of one.
+constexpr std::size_t FirstBlockSize = std::size_t(4) << 10;
+constexpr std::size_t BlockSize = std::size_t(256) << 10;
+// Moved-away rows are reclaimed once they take more than the live rows and
+// more than this.
+constexpr std::size_t WasteAllowance = std::size_t(1) << 20;
+
+// The cell header: the length in characters, shifted left once, with the low
+// bit set for two-byte characters; seven bits a byte, low bits first.
+char* writeHeader(char* out, std::size_t length, bool wide)
+{
+    std::uint64_t value = (std::uint64_t(length) << 1) | (wide ? 1u : 0u);
+    while (value >= 0x80) {
+        *out++ = static_cast<char>((value & 0x7f) | 0x80);
+        value >>= 7;
+    }
+    *out++ = static_cast<char>(value);
+    return out;
+}
+
+std::size_t headerSize(std::size_t length)
+{
+    std::uint64_t value = std::uint64_t(length) << 1;
+    std::size_t size = 1;
+    while (value >= 0x80) {
+        value >>= 7;
+        ++size;
+    }
+    return size;
+}
+
+struct Cell {
+    const char* bytes;
+    std::size_t length; // characters
+    bool wide;
+    const char* next;
+};
+
+Cell readCell(const char* p)
+{
+    std::uint64_t value = 0;
+    int shift = 0;
+    for (;;) {
+        const auto byte = static_cast<unsigned char>(*p++);
+        value |= std::uint64_t(byte & 0x7f) << shift;
+        if (byte < 0x80)
+            break;
+        shift += 7;
+    }
+    const bool wide = (value & 1u) != 0;
+    const std::size_t length = std::size_t(value >> 1);
+    return {p, length, wide, p + (wide ? 2 * length : length)};
+}
+
+} // namespace
+
+TextRows::TextRows(int cols) : cols_(std::max(0, cols)) {}
+
+TextRows::TextRows(const TextRows& other)
+    : cols_(other.cols_), rows_(other.rows_), inUse_(other.inUse_), wasted_(other.wasted_)
+{
+    blocks_.reserve(other.blocks_.size());
+    for (const Block& from : other.blocks_) {
+        Block block;
+        // A copy is not written to in place beyond what is used.
+        block.size = std::max<std::size_t>(from.used, 1);
+        block.used = from.used;
+        block.bytes = std::make_unique_for_overwrite<char[]>(block.size);
+        std::memcpy(block.bytes.get(), from.bytes.get(), from.used);
+        blocks_.push_back(std::move(block));
+    }
+}
+
+TextRows& TextRows::operator=(const TextRows& other)
+{
+    if (this != &other)
+        *this = TextRows(other);
+    return *this;
+}
+
+bool TextRows::isWide(QStringView text)
+{
+    char16_t any = 0;
+    for (const QChar c : text)
+        any |= c.unicode();
+    return any > 0xff;
+}
+
+std::size_t TextRows::encodedSize(QStringView text, bool wide)
+{
+    const auto length = std::size_t(text.size());
+    return headerSize(length) + (wide ? 2 * length : length);
+}
+
+char* TextRows::encode(char* out, QStringView text, bool wide)
+{
+    const auto length = std::size_t(text.size());
+    if (!wide) {
+        out = writeHeader(out, length, false);
+        for (const QChar c : text)
+            *out++ = static_cast<char>(c.unicode());
+        return out;
+    }
+    out = writeHeader(out, length, true);
+    std::memcpy(out, text.data(), 2 * length);
+    return out + 2 * length;
+}
+
+char* TextRows::encodeLatin1(char* out, const char* text, std::size_t size)
+{
+    out = writeHeader(out, size, false);
+    if (size)
+        std::memcpy(out, text, size);
+    return out + size;
+}
+
+std::size_t TextRows::span(const char* p, int from, int to)
+{
+    const char* start = p;
+    for (int c = 0; c < from; ++c)
+        start = readCell(start).next;
+    const char* end = start;
+    for (int c = from; c < to; ++c)
+        end = readCell(end).next;
+    return std::size_t(end - start);
+}
+
+const char* TextRows::rowStart(int row) const
+{
+    const Address address = rows_[std::size_t(row)];
+    if (address == NoBytes)
+        return nullptr;
+    return blocks_[std::size_t(address >> 32)].bytes.get() + (address & 0xffffffffu);
+}
+
+char* TextRows::reserve(std::size_t size, Address& address)
+{
+    if (blocks_.empty() || blocks_.back().size - blocks_.back().used < size) {
+        Block block;
+        const std::size_t grown = blocks_.empty() ? FirstBlockSize : std::min(BlockSize, 2 * blocks_.back().size);
+        block.size = std::max(grown, size);
+        block.bytes = std::make_unique_for_overwrite<char[]>(block.size);
+        blocks_.push_back(std::move(block));
+    }
+    Block& block = blocks_.back();
+    address = (Address(blocks_.size() - 1) << 32) | Address(block.used);
+    char* out = block.bytes.get() + block.used;
+    block.used += size;
+    return out;
+}
+
+std::size_t TextRows::cellOffset(const char* p, int row, int col) const
+{
+    int c = 0;
+    std::size_t offset = 0;
+    if (place_.row == row && place_.col <= col) {
+        c = place_.col;
+        offset = place_.offset;
+    }
+    const char* at = p + offset;
+    for (; c < col; ++c)
+        at = readCell(at).next;
+    offset = std::size_t(at - p);
+    place_ = {row, col, offset};
+    return offset;
+}
+
+QString TextRows::text(int row, int col) const
+{
+    const char* p = rowStart(row);
+    if (!p)
+        return QString();
+    const Cell cell = readCell(p + cellOffset(p, row, col));
+    if (col + 1 < cols_)
+        place_ = {row, col + 1, std::size_t(cell.next - p)};
+    if (!cell.wide)
+        return QString::fromLatin1(cell.bytes, qsizetype(cell.length));
+    QString text(qsizetype(cell.length), Qt::Uninitialized);
+    std::memcpy(text.data(), cell.bytes, 2 * cell.length);
+    return text;
+}
+
+void TextRows::appendText(int row, int col, QString& out) const
+{
+    const char* p = rowStart(row);
+    if (!p)
+        return;
+    const Cell cell = readCell(p + cellOffset(p, row, col));
+    if (col + 1 < cols_)
+        place_ = {row, col + 1, std::size_t(cell.next - p)};
+    if (!cell.wide) {
+        out.append(QLatin1StringView(cell.bytes, qsizetype(cell.length)));
+        return;
+    }
+    const qsizetype at = out.size();
+    out.resize(at + qsizetype(cell.length));
+    std::memcpy(out.data() + at, cell.bytes, 2 * cell.length);
+}
+
+void TextRows::appendUtf8(int row, int col, QByteArray& out) const
+{
+    const char* p = rowStart(row);
+    if (!p)
+        return;
+    const Cell cell = readCell(p + cellOffset(p, row, col));
+    if (col + 1 < cols_)
+        place_ = {row, col + 1, std::size_t(cell.next - p)};
+    if (cell.wide) {
+        QString text(qsizetype(cell.length), Qt::Uninitialized);
+        std::memcpy(text.data(), cell.bytes, 2 * cell.length);
+        out += text.toUtf8();
+        return;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(cell.bytes);
+    std::size_t i = 0;
+    while (i < cell.length) {
+        // Runs below 0x80 are the same bytes in UTF-8.
+        std::size_t run = i;
+        while (run < cell.length && bytes[run] < 0x80)
+            ++run;
+        out.append(cell.bytes + i, qsizetype(run - i));
+        i = run;
+        for (; i < cell.length && bytes[i] >= 0x80; ++i) {
+            out.append(char(0xc0 | (bytes[i] >> 6)));
+            out.append(char(0x80 | (bytes[i] & 0x3f)));
+        }
+    }
+}
+
+void TextRows::setText(int row, int col, QStringView text)
+{
+    const Address address = rows_[std::size_t(row)];
+    const char* old = rowStart(row);
+    const bool wide = isWide(text);
+    const std::size_t cellSize = encodedSize(text, wide);
+
+    if (!old) {
+        // A row never written: empty cells around the new one.
+        const std::size_t size = encodedEmptyCells(cols_ - 1) + cellSize;
+        Address placed = 0;
+        char* out = reserve(size, placed);
+        std::memset(out, 0, std::size_t(col));
+        out = encode(out + col, text, wide);
+        std::memset(out, 0, std::size_t(cols_ - 1 - col));
+        rows_[std::size_t(row)] = placed;
+        tailRow_ = row;
+        inUse_ += size;
+        if (col + 1 < cols_)
+            place_ = {row, col + 1, std::size_t(col) + cellSize};
+        return;
+    }
+
+    const std::size_t prefix = cellOffset(old, row, col);
+    const Cell current = readCell(old + prefix);
+    const std::size_t oldCell = std::size_t(current.next - (old + prefix));
+    const std::size_t blockIndex = std::size_t(address >> 32);
+    const std::size_t offset = std::size_t(address & 0xffffffffu);
+    // The row at the end of the newest block ends where the block's use does.
+    const bool atTail = row == tailRow_ && blockIndex + 1 == blocks_.size();
+    const std::size_t suffix = atTail ? blocks_.back().used - offset - prefix - oldCell
+                                      : span(current.next, 0, cols_ - col - 1);
+    const std::size_t oldSize = prefix + oldCell + suffix;
+    const std::size_t newSize = prefix + cellSize + suffix;
+    if (col + 1 < cols_)
+        place_ = {row, col + 1, prefix + cellSize};
+
+    // The row at the end is rewritten in place when it still fits there.
+    if (atTail && offset + newSize <= blocks_.back().size) {
+        Block& block = blocks_.back();
+        char* start = block.bytes.get() + offset;
+        std::memmove(start + prefix + cellSize, start + prefix + oldCell, suffix);
+        encode(start + prefix, text, wide);
+        block.used = offset + newSize;
+        inUse_ = inUse_ - oldSize + newSize;
+        return;
+    }
+
+    // Elsewhere the row is written again at the end.
+    std::vector<char> rewritten(newSize);
+    std::memcpy(rewritten.data(), old, prefix);
+    encode(rewritten.data() + prefix, text, wide);
+    std::memcpy(rewritten.data() + prefix + cellSize, current.next, suffix);
+    if (atTail)
+        blocks_.back().used = offset; // the old bytes end the block: give them back
+    else
+        wasted_ += oldSize;
+    Address placed = 0;
+    char* out = reserve(newSize, placed);
+    std::memcpy(out, rewritten.data(), newSize);
+    rows_[std::size_t(row)] = placed;
+    tailRow_ = row;
+    inUse_ = inUse_ - oldSize + newSize;
+    compactIfWasteful();
+}
+
+void TextRows::beginRow()
+{
+    pendingSize_ = 0;
+    pendingCells_ = 0;
+}
+
+char* TextRows::growPending(std::size_t size)
+{
+    if (pendingSize_ + size > pendingRoom_) {
+        const std::size_t room = std::max<std::size_t>({64, 2 * pendingRoom_, pendingSize_ + size});
+        auto bytes = std::make_unique_for_overwrite<char[]>(room);
+        if (pendingSize_)
+            std::memcpy(bytes.get(), pending_.get(), pendingSize_);
+        pending_ = std::move(bytes);
+        pendingRoom_ = room;
+    }
+    char* out = pending_.get() + pendingSize_;
+    pendingSize_ += size;
+    return out;
+}
+
+void TextRows::add(QStringView text)
+{
+    const bool wide = isWide(text);
+    encode(growPending(encodedSize(text, wide)), text, wide);
+    ++pendingCells_;
+}
+
+void TextRows::addLatin1(const char* text, std::size_t size)
+{
+    encodeLatin1(growPending(headerSize(size) + size), text, size);
+    ++pendingCells_;
+}
+
+void TextRows::endRow()
+{
+    // Missing cells are empty; extra ones are dropped.
+    if (pendingCells_ < cols_) {
+        std::memset(growPending(std::size_t(cols_ - pendingCells_)), 0, std::size_t(cols_ - pendingCells_));
+        pendingCells_ = cols_;
+    }
+    std::size_t size = pendingSize_;
+    if (pendingCells_ > cols_)
+        size = span(pending_.get(), 0, cols_);
+    Address placed = 0;
+    char* out = reserve(size, placed);
+    if (size)
+        std::memcpy(out, pending_.get(), size);
+    rows_.push_back(placed);
+    tailRow_ = rows() - 1;
+    inUse_ += size;
+    pendingCells_ = -1;
+}
+
+void TextRows::setRows(int count)
+{
+    count = std::max(0, count);
+    if (count < rows()) {
+        for (int r = count; r < rows(); ++r)
+            if (const char* p = rowStart(r)) {
+                const std::size_t size = span(p, 0, cols_);
+                inUse_ -= size;
+                wasted_ += size;
+            }
+    }
+    rows_.resize(std::size_t(count), NoBytes);
+    if (tailRow_ >= count)
+        tailRow_ = -1;
+    if (place_.row >= count)
+        forget();
+    if (inUse_ == 0) {
+        // Nothing is left to keep: the blocks go at once.
+        blocks_.clear();
+        wasted_ = 0;
+        return;
+    }
+    compactIfWasteful();
+}
+
+void TextRows::setCols(int count)
+{
+    count = std::max(0, count);
+    if (count != cols_)
+        rebuild(count);
+}
+
+void TextRows::compactIfWasteful()
+{
+    if (wasted_ > WasteAllowance && wasted_ > inUse_)
+        rebuild(cols_);
+}
+
+void TextRows::rebuild(int cols)
+{
+    std::vector<Block> oldBlocks = std::move(blocks_);
+    std::vector<Address> oldRows = std::move(rows_);
+    const int oldCols = cols_;
+    blocks_.clear();
+    forget();
+    tailRow_ = -1;
+    rows_.assign(oldRows.size(), NoBytes);
+    cols_ = cols;
+    inUse_ = 0;
+    wasted_ = 0;
+    const int kept = std::min(cols, oldCols);
+    for (std::size_t r = 0; r < oldRows.size(); ++r) {
+        if (oldRows[r] == NoBytes)
+            continue;
+        const char* p = oldBlocks[std::size_t(oldRows[r] >> 32)].bytes.get() + (oldRows[r] & 0xffffffffu);
+        const std::size_t keptSize = span(p, 0, kept);
+        const std::size_t size = keptSize + encodedEmptyCells(cols - kept);
+        Address placed = 0;
+        char* out = reserve(size, placed);
+        std::memcpy(out, p, keptSize);
+        std::memset(out + keptSize, 0, size - keptSize);
+        rows_[r] = placed;
+        tailRow_ = int(r);
+        inUse_ += size;
+    }
+}
+
+void TextRows::clear()
+{
+    forget();
+    tailRow_ = -1;
+    rows_.clear();
+    blocks_.clear();
+    inUse_ = 0;
+    wasted_ = 0;
+}
+
+} // namespace fyear

@@ -1,0 +1,183 @@
+#include "platform/TextRows.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <random>
+#include <vector>
+
+using fyear::TextRows;
+
+namespace {
+
+// Texts that take each form a cell can have: empty, one byte a character,
+// characters above U+00FF, a length whose header needs two and three bytes,
+// characters that look like header bytes.
+QStringList sampleTexts()
+{
+    return {QString(),
+            QStringLiteral("MV01"),
+            QStringLiteral("01/04/2026"),
+            QString::fromUtf8("Caf\xc3\xa9 \xc3\xbf"),           // Latin-1 above 0x7F
+            QString::fromUtf8("\xe2\x82\xac 12 \xe6\x97\xa5\xe6\x9c\xac"), // euro sign, CJK
+            QString(QChar(0)) + QStringLiteral("\x7f\x80"),
+            QString(200, QChar(u'x')),
+            QString(70000, QChar(u'y')),
+            QString(300, QChar(0x20ac))};
+}
+
+// Reads every cell back.
+std::vector<std::vector<QString>> contents(const TextRows& rows)
+{
+    std::vector<std::vector<QString>> all(std::size_t(rows.rows()));
+    for (int r = 0; r < rows.rows(); ++r)
+        for (int c = 0; c < rows.cols(); ++c)
+            all[std::size_t(r)].push_back(rows.text(r, c));
+    return all;
+}
+
+} // namespace
+
+TEST(TextRows, RowsAddedWholeReadBackExactlyInAnyOrder)
+{
+    const QStringList texts = sampleTexts();
+    const int cols = int(texts.size());
+    TextRows rows(cols);
+    std::vector<std::vector<QString>> expected;
+    for (int r = 0; r < 50; ++r) {
+        rows.beginRow();
+        std::vector<QString> row;
+        for (int c = 0; c < cols; ++c) {
+            const QString& text = texts[(r + c) % cols];
+            const QByteArray latin1 = text.toLatin1();
+            // Both ways in: as text, and as bytes for text that fits them.
+            if (r % 2 && QString::fromLatin1(latin1) == text)
+                rows.addLatin1(latin1.constData(), std::size_t(latin1.size()));
+            else
+                rows.add(text);
+            row.push_back(text);
+        }
+        rows.endRow();
+        expected.push_back(row);
+    }
+    EXPECT_EQ(contents(rows), expected);
+    // Backwards and across rows, so that no remembered place is trusted wrongly.
+    for (int r = rows.rows() - 1; r >= 0; r -= 7)
+        for (int c = cols - 1; c >= 0; --c) {
+            EXPECT_EQ(rows.text(r, c), expected[std::size_t(r)][std::size_t(c)]) << r << "," << c;
+            QString appended = QStringLiteral("<");
+            rows.appendText(r, c, appended);
+            EXPECT_EQ(appended, QStringLiteral("<") + expected[std::size_t(r)][std::size_t(c)]);
+        }
+}
+
+TEST(TextRows, RowsAddedWithTooFewOrTooManyCellsAreFittedToTheWidth)
+{
+    TextRows rows(3);
+    rows.beginRow();
+    rows.add(QStringLiteral("a"));
+    rows.endRow();
+    rows.beginRow();
+    for (const char* text : {"1", "2", "3", "4", "5"})
+        rows.addLatin1(text, 1);
+    rows.endRow();
+    rows.beginRow();
+    rows.endRow();
+    EXPECT_EQ(contents(rows), (std::vector<std::vector<QString>>{
+                                  {"a", "", ""}, {"1", "2", "3"}, {"", "", ""}}));
+}
+
+// Every operation against a plain model, in a long random sequence that
+// rewrites the newest row, older rows (which move and leave space behind),
+// grows and cuts rows and columns, and so reclaims space many times over.
+TEST(TextRows, AgreesWithAPlainTableThroughEveryKindOfChange)
+{
+    const QStringList texts = sampleTexts();
+    std::mt19937 random(20261213);
+    const auto pick = [&random](int below) { return int(random() % unsigned(below)); };
+
+    TextRows rows(4);
+    std::vector<std::vector<QString>> model;
+    int cols = 4;
+    for (int step = 0; step < 20000; ++step) {
+        const int action = pick(100);
+        if (action < 50 && !model.empty()) {
+            // Mostly the newest rows, as a grid is filled; sometimes any row.
+            const int row = pick(4) ? int(model.size()) - 1 - pick(std::min<int>(3, int(model.size()))) : pick(int(model.size()));
+            const int col = pick(cols);
+            // Long texts rarely, so that the table stays a few megabytes.
+            QString text = texts[pick(int(texts.size()))];
+            if (text.size() > 1000 && pick(20))
+                text = QStringLiteral("short");
+            rows.setText(row, col, text);
+            model[std::size_t(row)][std::size_t(col)] = text;
+        } else if (action < 75) {
+            rows.beginRow();
+            std::vector<QString> row(static_cast<std::size_t>(cols));
+            for (int c = 0; c < cols; ++c) {
+                row[std::size_t(c)] = QString::number(step) + u'/' + QString::number(c);
+                rows.add(row[std::size_t(c)]);
+            }
+            rows.endRow();
+            model.push_back(row);
+        } else if (action < 90) {
+            const int count = std::max(0, int(model.size()) + pick(7) - 4);
+            rows.setRows(count);
+            model.resize(std::size_t(count), std::vector<QString>(std::size_t(cols)));
+        } else if (action < 92) {
+            cols = 1 + pick(6);
+            rows.setCols(cols);
+            for (auto& row : model)
+                row.resize(std::size_t(cols));
+        } else {
+            const int row = model.empty() ? -1 : pick(int(model.size()));
+            if (row >= 0) {
+                const int col = pick(cols);
+                ASSERT_EQ(rows.text(row, col), model[std::size_t(row)][std::size_t(col)])
+                    << "step " << step << " cell " << row << "," << col;
+            }
+        }
+        ASSERT_EQ(rows.rows(), int(model.size()));
+        ASSERT_EQ(rows.cols(), cols);
+        if (step % 1000 == 999) {
+            ASSERT_EQ(contents(rows), model) << "step " << step;
+        }
+    }
+    EXPECT_EQ(contents(rows), model);
+}
+
+TEST(TextRows, ACopyIsIndependentOfItsOriginal)
+{
+    TextRows original(2);
+    original.setRows(2);
+    original.setText(0, 0, QStringLiteral("kept"));
+    original.setText(1, 1, QString::fromUtf8("\xe2\x82\xac"));
+
+    TextRows copy = original;
+    copy.setText(0, 0, QStringLiteral("changed in the copy"));
+    copy.beginRow();
+    copy.add(QStringLiteral("new"));
+    copy.endRow();
+    original.setText(1, 0, QStringLiteral("changed in the original"));
+
+    EXPECT_EQ(contents(original), (std::vector<std::vector<QString>>{
+                                      {"kept", ""}, {"changed in the original", QString::fromUtf8("\xe2\x82\xac")}}));
+    EXPECT_EQ(contents(copy), (std::vector<std::vector<QString>>{{"changed in the copy", ""},
+                                                                  {"", QString::fromUtf8("\xe2\x82\xac")},
+                                                                  {"new", ""}}));
+}
+
+TEST(TextRows, RowsCutOffComeBackEmpty)
+{
+    TextRows rows(2);
+    rows.setRows(3);
+    for (int r = 0; r < 3; ++r)
+        rows.setText(r, 1, QStringLiteral("row %1").arg(r));
+    rows.setRows(1);
+    rows.setRows(3);
+    EXPECT_EQ(contents(rows), (std::vector<std::vector<QString>>{{"", "row 0"}, {"", ""}, {"", ""}}));
+    rows.setRows(0);
+    rows.setRows(1);
+    EXPECT_EQ(contents(rows), (std::vector<std::vector<QString>>{{"", ""}}));
+}
