@@ -33,8 +33,8 @@ RecordSet RecordSet::fromRows(QStringList columns, TextRows rows)
 QList<QStringList> RecordSet::rows() const
 {
     QList<QStringList> all;
-    all.reserve(rows_.rows());
-    for (int r = 0; r < rows_.rows(); ++r) {
+    all.reserve(rows_.rows() - current_);
+    for (int r = current_; r < rows_.rows(); ++r) {
         QStringList row;
         for (int c = 0; c < rows_.cols(); ++c)
             row << rows_.text(r, c);
@@ -91,6 +91,9 @@ void RecordSet::moveNext()
                            QStringLiteral("Either BOF or EOF is True, or the current record has been "
                                           "deleted. Requested operation requires a current record."));
     ++current_;
+    // The rows behind are never read again: a large result lets go of them
+    // as it is read, so it need not be held whole beside what it fills.
+    rows_.releaseRowsBefore(current_);
 }
 
 void RecordSet::close()

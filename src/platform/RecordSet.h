@@ -31,7 +31,8 @@ public:
     void close();
 
     const QStringList& columns() const { return columns_; }
-    // Every row, for readers such as tests.
+    // The rows from the current one on (every row before the first
+    // moveNext), for readers such as tests.
     QList<QStringList> rows() const;
 
 private:

@@ -67,7 +67,8 @@ Cell readCell(const char* p)
 TextRows::TextRows(int cols) : cols_(std::max(0, cols)) {}
 
 TextRows::TextRows(const TextRows& other)
-    : cols_(other.cols_), rows_(other.rows_), inUse_(other.inUse_), wasted_(other.wasted_)
+    : cols_(other.cols_), rows_(other.rows_), addedWholeOnly_(other.addedWholeOnly_),
+      releasedBlocks_(other.releasedBlocks_), inUse_(other.inUse_), wasted_(other.wasted_)
 {
     blocks_.reserve(other.blocks_.size());
     for (const Block& from : other.blocks_) {
@@ -75,8 +76,10 @@ TextRows::TextRows(const TextRows& other)
         // A copy is not written to in place beyond what is used.
         block.size = std::max<std::size_t>(from.used, 1);
         block.used = from.used;
+        block.rowsEnd = from.rowsEnd;
         block.bytes = std::make_unique_for_overwrite<char[]>(block.size);
-        std::memcpy(block.bytes.get(), from.bytes.get(), from.used);
+        if (from.used)
+            std::memcpy(block.bytes.get(), from.bytes.get(), from.used);
         blocks_.push_back(std::move(block));
     }
 }
@@ -239,6 +242,7 @@ void TextRows::appendUtf8(int row, int col, QByteArray& out) const
 
 void TextRows::setText(int row, int col, QStringView text)
 {
+    addedWholeOnly_ = false;
     const Address address = rows_[std::size_t(row)];
     const char* old = rowStart(row);
     const bool wide = isWide(text);
@@ -352,6 +356,7 @@ void TextRows::endRow()
     if (size)
         std::memcpy(out, pending_.get(), size);
     rows_.push_back(placed);
+    blocks_.back().rowsEnd = rows();
     tailRow_ = rows() - 1;
     inUse_ += size;
     pendingCells_ = -1;
@@ -360,6 +365,8 @@ void TextRows::endRow()
 void TextRows::setRows(int count)
 {
     count = std::max(0, count);
+    if (count != rows())
+        addedWholeOnly_ = false;
     if (count < rows()) {
         for (int r = count; r < rows(); ++r)
             if (const char* p = rowStart(r)) {
@@ -403,6 +410,8 @@ void TextRows::rebuild(int cols)
     blocks_.clear();
     forget();
     tailRow_ = -1;
+    addedWholeOnly_ = false;
+    releasedBlocks_ = 0;
     rows_.assign(oldRows.size(), NoBytes);
     cols_ = cols;
     inUse_ = 0;
@@ -428,10 +437,36 @@ void TextRows::clear()
 {
     forget();
     tailRow_ = -1;
+    addedWholeOnly_ = true;
+    releasedBlocks_ = 0;
     rows_.clear();
     blocks_.clear();
     inUse_ = 0;
     wasted_ = 0;
+}
+
+} // namespace fyear
+
+namespace fyear {
+
+void TextRows::releaseRowsBefore(int row)
+{
+    if (!addedWholeOnly_)
+        return;
+    // The newest block stays: rows are still added to it.
+    while (releasedBlocks_ + 1 < blocks_.size() && blocks_[releasedBlocks_].rowsEnd <= row) {
+        Block& block = blocks_[releasedBlocks_];
+        const int first = releasedBlocks_ == 0 ? 0 : blocks_[releasedBlocks_ - 1].rowsEnd;
+        for (int r = first; r < block.rowsEnd; ++r)
+            rows_[std::size_t(r)] = NoBytes;
+        inUse_ -= block.used;
+        block.bytes.reset();
+        block.size = 0;
+        block.used = 0;
+        ++releasedBlocks_;
+    }
+    if (place_.row >= 0 && rows_[std::size_t(place_.row)] == NoBytes)
+        forget();
 }
 
 } // namespace fyear

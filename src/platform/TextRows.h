@@ -57,11 +57,18 @@ public:
     // Frees every row and block.
     void clear();
 
+    // For a table whose rows were only ever added whole (beginRow ... endRow),
+    // read in order and not needed again: lets go of the blocks holding only
+    // rows before row, whose cells then read as empty. Does nothing for a
+    // table changed in any other way.
+    void releaseRowsBefore(int row);
+
 private:
     struct Block {
         std::unique_ptr<char[]> bytes;
         std::size_t size = 0;
         std::size_t used = 0;
+        int rowsEnd = 0; // one past the last row added whole into it
     };
     // Where a row's cells start: block index in the high half, offset in the
     // low half; NoBytes for a row whose cells are all empty.
@@ -98,6 +105,9 @@ private:
     mutable Place place_;
     // The row whose bytes end the newest block, or -1.
     int tailRow_ = -1;
+    // Whether rows were only added whole, so that blocks hold rows in order.
+    bool addedWholeOnly_ = true;
+    std::size_t releasedBlocks_ = 0;
     std::vector<Block> blocks_;
     std::size_t inUse_ = 0;  // bytes of live rows
     std::size_t wasted_ = 0; // bytes of rows moved away or forgotten

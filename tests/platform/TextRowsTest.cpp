@@ -181,3 +181,41 @@ TEST(TextRows, RowsCutOffComeBackEmpty)
     rows.setRows(1);
     EXPECT_EQ(contents(rows), (std::vector<std::vector<QString>>{{"", ""}}));
 }
+
+TEST(TextRows, RowsReadInOrderAreLetGoWithoutDisturbingTheRest)
+{
+    // Enough rows for many blocks.
+    const auto cell = [](int r, int c) { return QStringLiteral("row %1 cell %2 ").arg(r).arg(c).repeated(4); };
+    TextRows rows(3);
+    for (int r = 0; r < 20000; ++r) {
+        rows.beginRow();
+        for (int c = 0; c < 3; ++c)
+            rows.add(cell(r, c));
+        rows.endRow();
+    }
+    for (int r = 0; r < rows.rows(); ++r) {
+        for (int c = 0; c < 3; ++c)
+            ASSERT_EQ(rows.text(r, c), cell(r, c)) << r << "," << c;
+        rows.releaseRowsBefore(r + 1);
+    }
+    // The early rows are gone; the newest block is kept.
+    EXPECT_EQ(rows.text(0, 0), QString());
+    EXPECT_EQ(rows.text(19999, 2), cell(19999, 2));
+    // Rows added after a release read back as added.
+    rows.beginRow();
+    rows.add(QStringLiteral("after"));
+    rows.endRow();
+    EXPECT_EQ(rows.text(20000, 0), QStringLiteral("after"));
+
+    // A table changed cell by cell keeps every row.
+    TextRows changed(1);
+    for (int r = 0; r < 20000; ++r) {
+        changed.beginRow();
+        changed.add(cell(r, 0));
+        changed.endRow();
+    }
+    changed.setText(5, 0, QStringLiteral("changed"));
+    changed.releaseRowsBefore(20000);
+    EXPECT_EQ(changed.text(0, 0), cell(0, 0));
+    EXPECT_EQ(changed.text(5, 0), QStringLiteral("changed"));
+}
