@@ -16,6 +16,8 @@
 #include <QIODevice>
 #include <QTextStream>
 
+#include <string>
+
 namespace fyear {
 
 namespace {
@@ -81,30 +83,36 @@ void Windowless::print(const QString& location, const QString& fileName, const M
 
 void Windowless::printRowsUtf8(const MemoryGrid& grid, int nextYearRow, QIODevice& device)
 {
-    constexpr qsizetype flushAt = 64 * 1024;
-    QByteArray buffer;
+    constexpr std::size_t flushAt = 64 * 1024;
+    std::string buffer;
     buffer.reserve(flushAt + 4096);
     for (int r = 0; r < grid.rows(); ++r) {
-        for (int c = 0; c < grid.cols(); ++c) {
-            if (c > 0)
-                buffer += '\t';
-            const qsizetype at = buffer.size();
-            grid.appendTextMatrixUtf8(r, c, buffer);
-            if (!terminal::isPlainUtf8(QByteArrayView(buffer).sliced(at))) {
-                const QString cell = QString::fromUtf8(QByteArrayView(buffer).sliced(at));
-                buffer.truncate(at);
-                buffer += escaped(cell).toUtf8();
+        // A whole row at once; one that holds a control character is written
+        // again cell by cell, escaped.
+        const std::size_t rowAt = buffer.size();
+        if (grid.appendRowUtf8(r, '\t', buffer)) {
+            buffer.resize(rowAt);
+            for (int c = 0; c < grid.cols(); ++c) {
+                if (c > 0)
+                    buffer += '\t';
+                const std::size_t at = buffer.size();
+                if (grid.appendTextMatrixUtf8(r, c, buffer)) {
+                    const QString cell = QString::fromUtf8(buffer.data() + at, qsizetype(buffer.size() - at));
+                    buffer.resize(at);
+                    const QByteArray shown = escaped(cell).toUtf8();
+                    buffer.append(shown.constData(), std::size_t(shown.size()));
+                }
             }
         }
         if (r == nextYearRow)
             buffer += grid.cols() > 0 ? "\tnext" : "next";
         buffer += '\n';
         if (buffer.size() >= flushAt) {
-            device.write(buffer);
-            buffer.resize(0);
+            device.write(buffer.data(), qint64(buffer.size()));
+            buffer.clear();
         }
     }
-    device.write(buffer);
+    device.write(buffer.data(), qint64(buffer.size()));
     // What a file device holds back goes out now, as a stream's flush does.
     if (auto* file = qobject_cast<QFileDevice*>(&device))
         file->flush();

@@ -297,7 +297,7 @@ namespace {
 // One value of the current row as the record set holds it (valueText's rule,
 // read straight from the engine for its common kinds of value).
 void addColumnText(const SqliteStatement& statement, int column, ColumnKind kind, const RegionalSettings& regional,
-                   TextRows& row)
+                   DateTextCache& dates, TextRows& row)
 {
     sqlite3_stmt* raw = statement.get();
     switch (sqlite3_column_type(raw, column)) {
@@ -309,7 +309,7 @@ void addColumnText(const SqliteStatement& statement, int column, ColumnKind kind
         return;
     case SQLITE_TEXT: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, column));
-        addUtf8Text(row, text ? text : "", std::size_t(sqlite3_column_bytes(raw, column)), kind, regional);
+        addUtf8Text(row, text ? text : "", std::size_t(sqlite3_column_bytes(raw, column)), kind, regional, &dates);
         return;
     }
     default:
@@ -354,6 +354,7 @@ void EmbeddedConnection::run(const QString& sql, RecordSet* result)
         QStringList columns;
         QList<ColumnKind> kinds;
         TextRows rows(columnCount);
+        DateTextCache dates;
         if (capture)
             for (int i = 0; i < columnCount; ++i) {
                 columns.append(statement.columnName(i));
@@ -365,7 +366,7 @@ void EmbeddedConnection::run(const QString& sql, RecordSet* result)
                 continue;
             rows.beginRow();
             for (int i = 0; i < columnCount; ++i)
-                addColumnText(statement, i, kinds[i], regional_, rows);
+                addColumnText(statement, i, kinds[i], regional_, dates, rows);
             rows.endRow();
         }
         if (rc != SQLITE_DONE)

@@ -84,10 +84,16 @@ void MemoryGrid::appendTextMatrix(int row, int col, QString& out) const
     texts_.appendText(row, col, out);
 }
 
-void MemoryGrid::appendTextMatrixUtf8(int row, int col, QByteArray& out) const
+bool MemoryGrid::appendTextMatrixUtf8(int row, int col, std::string& out) const
 {
     check(row, col);
-    texts_.appendUtf8(row, col, out);
+    return texts_.appendUtf8(row, col, out);
+}
+
+bool MemoryGrid::appendRowUtf8(int row, char separator, std::string& out) const
+{
+    checkRow(row);
+    return texts_.appendRowUtf8(row, separator, out);
 }
 
 void MemoryGrid::setTextMatrix(int row, int col, const QString& text)

@@ -28,8 +28,11 @@ public:
     void setTextMatrix(int row, int col, const QString& text) override;
     // Appends the cell's text to out, for readers of many cells.
     void appendTextMatrix(int row, int col, QString& out) const;
-    // The same in UTF-8.
-    void appendTextMatrixUtf8(int row, int col, QByteArray& out) const;
+    // The same in UTF-8; true when the text holds a control character.
+    bool appendTextMatrixUtf8(int row, int col, std::string& out) const;
+    // Every cell of a row in UTF-8, separator between them; true when any
+    // holds a control character.
+    bool appendRowUtf8(int row, char separator, std::string& out) const;
     void setColWidth(int col, int twips) override;
     void setRow(int row) override;
     void setCol(int col) override;

@@ -50,12 +50,25 @@ bool RecordSet::eof() const
 
 QString RecordSet::field(const QString& name) const
 {
-    // Names are usually asked for as the engine spells them, and column
-    // after column: the one after the last found is tried first.
+    // Names are usually asked for column after column, by the same texts
+    // each row: the column after the last found is tried first, and a text
+    // asked for before is known by its characters' address (the copy kept
+    // holds them, so that no other text can come to stand there).
     const qsizetype count = columns_.size();
+    if (count > 0) {
+        const qsizetype guess = nextGuess_ % count;
+        if (askedNames_.size() == count && askedNames_.at(guess).constData() == name.constData() &&
+            askedNames_.at(guess).size() == name.size() && !name.isNull()) {
+            nextGuess_ = (guess + 1) % count;
+            return field(static_cast<int>(guess));
+        }
+    }
     for (qsizetype k = 0; k < count; ++k) {
         const qsizetype i = (nextGuess_ + k) % count;
         if (columns_[i] == name) {
+            if (askedNames_.size() != count)
+                askedNames_.resize(count);
+            askedNames_[i] = name;
             nextGuess_ = (i + 1) % count;
             return field(static_cast<int>(i));
         }

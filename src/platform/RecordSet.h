@@ -40,6 +40,7 @@ private:
     TextRows rows_;
     int current_ = 0;
     mutable qsizetype nextGuess_ = 0;
+    mutable QStringList askedNames_; // by column: the text last found for it
     bool closed_ = false;
 };
 

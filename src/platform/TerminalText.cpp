@@ -51,19 +51,6 @@ bool isPlain(QStringView text)
     return std::none_of(text.begin(), text.end(), [](QChar c) { return isControl(c.unicode()); });
 }
 
-bool isPlainUtf8(QByteArrayView text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x20 || byte == 0x7f)
-            return false;
-        // U+0080 to U+009F: C2 80 to C2 9F.
-        if (byte == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9f)
-            return false;
-    }
-    return true;
-}
-
 QString escaped(const QString& text)
 {
     return escape(text, false);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArrayView>
 #include <QString>
 
 namespace fyear::terminal {
@@ -13,8 +12,6 @@ namespace fyear::terminal {
 QString escaped(const QString& text);
 // True when escaped() leaves the text as it is.
 bool isPlain(QStringView text);
-// The same for text in UTF-8.
-bool isPlainUtf8(QByteArrayView text);
 
 // Like escaped(), but LF is kept as the line break it is and TAB as a tab,
 // for messages that are meant to span lines.

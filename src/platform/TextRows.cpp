@@ -93,9 +93,11 @@ TextRows& TextRows::operator=(const TextRows& other)
 
 bool TextRows::isWide(QStringView text)
 {
+    const char16_t* chars = text.utf16();
+    const auto length = std::size_t(text.size());
     char16_t any = 0;
-    for (const QChar c : text)
-        any |= c.unicode();
+    for (std::size_t i = 0; i < length; ++i)
+        any |= chars[i];
     return any > 0xff;
 }
 
@@ -110,9 +112,13 @@ char* TextRows::encode(char* out, QStringView text, bool wide)
     const auto length = std::size_t(text.size());
     if (!wide) {
         out = writeHeader(out, length, false);
-        for (const QChar c : text)
-            *out++ = static_cast<char>(c.unicode());
-        return out;
+        // Through pointers that do not alias, so that the compiler may narrow
+        // many characters at a time.
+        const char16_t* __restrict from = text.utf16();
+        char* __restrict to = out;
+        for (std::size_t i = 0; i < length; ++i)
+            to[i] = static_cast<char>(from[i]);
+        return out + length;
     }
     out = writeHeader(out, length, true);
     std::memcpy(out, text.data(), 2 * length);
@@ -210,34 +216,71 @@ void TextRows::appendText(int row, int col, QString& out) const
     std::memcpy(out.data() + at, cell.bytes, 2 * cell.length);
 }
 
-void TextRows::appendUtf8(int row, int col, QByteArray& out) const
+namespace {
+
+// Appends a cell's text in UTF-8; true when it holds a control character.
+bool appendCellUtf8(const Cell& cell, std::string& out)
 {
-    const char* p = rowStart(row);
-    if (!p)
-        return;
-    const Cell cell = readCell(p + cellOffset(p, row, col));
-    if (col + 1 < cols_)
-        place_ = {row, col + 1, std::size_t(cell.next - p)};
     if (cell.wide) {
         QString text(qsizetype(cell.length), Qt::Uninitialized);
         std::memcpy(text.data(), cell.bytes, 2 * cell.length);
-        out += text.toUtf8();
-        return;
+        const QByteArray utf8 = text.toUtf8();
+        out.append(utf8.constData(), std::size_t(utf8.size()));
+        return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f);
+        });
     }
     const auto* bytes = reinterpret_cast<const unsigned char*>(cell.bytes);
-    std::size_t i = 0;
-    while (i < cell.length) {
-        // Runs below 0x80 are the same bytes in UTF-8.
-        std::size_t run = i;
-        while (run < cell.length && bytes[run] < 0x80)
-            ++run;
-        out.append(cell.bytes + i, qsizetype(run - i));
-        i = run;
-        for (; i < cell.length && bytes[i] >= 0x80; ++i) {
-            out.append(char(0xc0 | (bytes[i] >> 6)));
-            out.append(char(0x80 | (bytes[i] & 0x3f)));
+    // Mostly printable ASCII, the same bytes in UTF-8: copied whole.
+    unsigned char outside = 0; // not 0 once a byte is outside 0x20 to 0x7E
+    for (std::size_t i = 0; i < cell.length; ++i)
+        outside |= static_cast<unsigned char>(static_cast<unsigned char>(bytes[i] - 0x20) > 0x5e);
+    if (!outside) {
+        out.append(cell.bytes, cell.length);
+        return false;
+    }
+    bool control = false;
+    for (std::size_t i = 0; i < cell.length; ++i) {
+        const unsigned char b = bytes[i];
+        if (b < 0x80) {
+            control |= b < 0x20 || b == 0x7f;
+            out.push_back(char(b));
+        } else {
+            control |= b <= 0x9f;
+            out.push_back(char(0xc0 | (b >> 6)));
+            out.push_back(char(0x80 | (b & 0x3f)));
         }
     }
+    return control;
+}
+
+} // namespace
+
+bool TextRows::appendUtf8(int row, int col, std::string& out) const
+{
+    const char* p = rowStart(row);
+    if (!p)
+        return false;
+    const Cell cell = readCell(p + cellOffset(p, row, col));
+    if (col + 1 < cols_)
+        place_ = {row, col + 1, std::size_t(cell.next - p)};
+    return appendCellUtf8(cell, out);
+}
+
+bool TextRows::appendRowUtf8(int row, char separator, std::string& out) const
+{
+    const char* p = rowStart(row);
+    bool control = false;
+    for (int c = 0; c < cols_; ++c) {
+        if (c > 0)
+            out.push_back(separator);
+        if (!p)
+            continue;
+        const Cell cell = readCell(p);
+        control |= appendCellUtf8(cell, out);
+        p = cell.next;
+    }
+    return control;
 }
 
 void TextRows::setText(int row, int col, QStringView text)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace fyear {
@@ -43,8 +44,12 @@ public:
     void setText(int row, int col, QStringView text);
     // Appends the cell's text to out: no text is made for the cell alone.
     void appendText(int row, int col, QString& out) const;
-    // The same in UTF-8.
-    void appendUtf8(int row, int col, QByteArray& out) const;
+    // The same in UTF-8; true when the text holds a control character (below
+    // U+0020, or U+007F to U+009F).
+    bool appendUtf8(int row, int col, std::string& out) const;
+    // Every cell of the row so, separator between them; true when any holds
+    // a control character.
+    bool appendRowUtf8(int row, char separator, std::string& out) const;
 
     // Adds a row at the bottom from its cells in order: begin, then one call
     // of add per column, then end. Cheaper than setRows and setText.

@@ -6,6 +6,7 @@
 #include "platform/console/ConsoleDialogs.h"
 #include "support/Fakes.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <QTextStream>
 
@@ -51,6 +52,41 @@ TEST(WindowlessPrint, EscapesWhatWouldSplitAFieldOrARow)
                                    "FileName\tC:\\Data\\new\\tData.mdb\\r\\n\n"
                                    "Tag\tCode\n"
                                    "/22\\t23\tMV\\r\\n01\\x\n"));
+}
+
+// The standard output is a device: the listing is written to it as bytes.
+// Every kind of cell must come out as the text stream would write it.
+TEST(WindowlessPrint, ToADeviceWritesWhatATextStreamWould)
+{
+    const QStringList cells = {
+        QString(),
+        QStringLiteral("plain /24-25"),
+        QString::fromUtf8("caf\xc3\xa9 \xc3\xbf"),                       // above 0x7F, below 0x100
+        QString::fromUtf8("\xe2\x82\xac \xe6\x97\xa5"),                  // above 0xFF
+        QStringLiteral("tab\there, line\r\nend"),
+        QString(QChar(0)) + QStringLiteral("\x1b[31m\x7f") + QChar(0x85) + QChar(0x9f) + QChar(0xa0),
+        QString::fromUtf8("\xe2\x82\xac") + QChar(0x9b) + QStringLiteral("\t"), // wide and control together
+        QString(70000, QChar(u'z')),                                          // past the output buffer
+    };
+    MemoryGrid grid;
+    grid.setCols(3);
+    grid.setRows(int(cells.size()));
+    for (int r = 0; r < cells.size(); ++r)
+        for (int c = 0; c < 3; ++c)
+            grid.setTextMatrix(r, c, cells[(r + c) % cells.size()]);
+
+    QString text;
+    QTextStream toText(&text, QIODevice::WriteOnly);
+    Windowless::print(QStringLiteral("ACC"), QStringLiteral("/srv/Data.mdb"), grid, 4, toText);
+
+    QBuffer device;
+    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    QTextStream toDevice(&device);
+    Windowless::print(QStringLiteral("ACC"), QStringLiteral("/srv/Data.mdb"), grid, 4, toDevice);
+    toDevice.flush();
+    EXPECT_EQ(QString::fromUtf8(device.data()), text);
+    EXPECT_TRUE(text.contains(QStringLiteral("\\x1b[31m\\x7f\\x85\\x9f") + QChar(0xa0)));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("\xe2\x82\xac") + QStringLiteral("\\x9b\\t")));
 }
 
 class WindowlessRun : public testing::Test {

@@ -97,6 +97,9 @@ TEST(ValueTextInRows, WholeNumbersAndTextReadAsValueTextReadsThem)
                              "2024-13-01", "2100-02-29", "2000-02-29", "caf\xc3\xa9", "\xe2\x82\xac 5", ""})
         values.push_back(QVariant(QString::fromUtf8(utf8)));
     values.push_back(QVariant(QString(QChar(0x00a0)) + QStringLiteral("2024-04-01"))); // a blank only Qt knows
+    // More dates than the cache of dates has room for, so that they displace one another.
+    for (int day = 0; day < 400; ++day)
+        values.push_back(QVariant(QDate(2000, 1, 1).addDays(day * 37).toString(Qt::ISODate)));
     for (const qint64 n : {qint64(0), qint64(-1), qint64(1), std::numeric_limits<qint64>::min(),
                            std::numeric_limits<qint64>::max()})
         values.push_back(QVariant(n));
@@ -104,20 +107,27 @@ TEST(ValueTextInRows, WholeNumbersAndTextReadAsValueTextReadsThem)
     for (const QString& format : formats) {
         const RegionalSettings regional(format);
         for (const ColumnKind kind : {ColumnKind::Other, ColumnKind::Date, ColumnKind::Boolean}) {
+            // Without a cache of dates, then twice through one: a date read
+            // again comes from the cache.
             TextRows rows(int(values.size()));
-            rows.beginRow();
-            for (const QVariant& value : values) {
-                if (value.typeId() == QMetaType::LongLong) {
-                    addIntegerText(rows, value.toLongLong(), kind);
-                } else {
-                    const QByteArray utf8 = value.toString().toUtf8();
-                    addUtf8Text(rows, utf8.constData(), std::size_t(utf8.size()), kind, regional);
+            DateTextCache dates;
+            for (DateTextCache* cache : {static_cast<DateTextCache*>(nullptr), &dates, &dates}) {
+                rows.beginRow();
+                for (const QVariant& value : values) {
+                    if (value.typeId() == QMetaType::LongLong) {
+                        addIntegerText(rows, value.toLongLong(), kind);
+                    } else {
+                        const QByteArray utf8 = value.toString().toUtf8();
+                        addUtf8Text(rows, utf8.constData(), std::size_t(utf8.size()), kind, regional, cache);
+                    }
                 }
+                rows.endRow();
             }
-            rows.endRow();
-            for (std::size_t i = 0; i < values.size(); ++i)
-                EXPECT_EQ(rows.text(0, int(i)), valueText(values[i], kind, regional))
-                    << format.toStdString() << " kind " << int(kind) << " value " << values[i].toString().toStdString();
+            for (int r = 0; r < rows.rows(); ++r)
+                for (std::size_t i = 0; i < values.size(); ++i)
+                    EXPECT_EQ(rows.text(r, int(i)), valueText(values[i], kind, regional))
+                        << format.toStdString() << " kind " << int(kind) << " row " << r << " value "
+                        << values[i].toString().toStdString();
         }
     }
 }

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 
 namespace fyear {
@@ -212,6 +214,53 @@ QString valueText(const QVariant& value, ColumnKind kind, const RegionalSettings
 
 namespace fyear {
 
+namespace {
+constexpr std::size_t CacheEntries = 256;
+constexpr std::size_t CacheKeyRoom = 19; // "yyyy-MM-dd HH:mm:ss"
+constexpr std::size_t CacheTextRoom = 64;
+
+std::size_t cacheSlot(std::string_view iso)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char c : iso)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash % CacheEntries;
+}
+} // namespace
+
+struct DateTextCache::Entry {
+    unsigned char keySize = 0; // 0: empty
+    unsigned char textSize = 0;
+    char key[CacheKeyRoom];
+    char text[CacheTextRoom];
+};
+
+DateTextCache::DateTextCache() = default;
+DateTextCache::~DateTextCache() = default;
+
+std::string_view DateTextCache::find(std::string_view iso) const
+{
+    if (!entries_ || iso.empty() || iso.size() > CacheKeyRoom)
+        return {};
+    const Entry& entry = entries_[cacheSlot(iso)];
+    if (entry.keySize != iso.size() || std::string_view(entry.key, entry.keySize) != iso)
+        return {};
+    return std::string_view(entry.text, entry.textSize);
+}
+
+void DateTextCache::keep(std::string_view iso, std::string_view text)
+{
+    if (iso.empty() || iso.size() > CacheKeyRoom || text.empty() || text.size() > CacheTextRoom)
+        return;
+    if (!entries_)
+        entries_ = std::make_unique<Entry[]>(CacheEntries);
+    Entry& entry = entries_[cacheSlot(iso)];
+    entry.keySize = static_cast<unsigned char>(iso.size());
+    entry.textSize = static_cast<unsigned char>(text.size());
+    std::memcpy(entry.key, iso.data(), iso.size());
+    std::memcpy(entry.text, text.data(), text.size());
+}
+
 void addIntegerText(TextRows& row, qint64 value, ColumnKind kind)
 {
     if (kind == ColumnKind::Boolean) {
@@ -224,7 +273,7 @@ void addIntegerText(TextRows& row, qint64 value, ColumnKind kind)
 }
 
 void addUtf8Text(TextRows& row, const char* text, std::size_t size, ColumnKind kind,
-                 const RegionalSettings& regional)
+                 const RegionalSettings& regional, DateTextCache* dates)
 {
     const bool ascii = isAscii(text, size);
     if (kind == ColumnKind::Other && ascii) {
@@ -232,12 +281,22 @@ void addUtf8Text(TextRows& row, const char* text, std::size_t size, ColumnKind k
         return;
     }
     if (kind == ColumnKind::Date && ascii) {
-        if (const std::optional<IsoDate> iso = readIsoDate(std::string_view(text, size))) {
+        const std::string_view key(text, size);
+        if (dates) {
+            const std::string_view known = dates->find(key);
+            if (!known.empty()) {
+                row.addLatin1(known.data(), known.size());
+                return;
+            }
+        }
+        if (const std::optional<IsoDate> iso = readIsoDate(key)) {
             char bytes[128];
             if (iso->midnight())
                 if (const auto written = regional.formatDateLatin1(iso->year, iso->month, iso->day, bytes,
                                                                    sizeof bytes)) {
                     row.addLatin1(bytes, *written);
+                    if (dates)
+                        dates->keep(key, std::string_view(bytes, *written));
                     return;
                 }
             // One buffer for every date read, so that a date costs no allocation.

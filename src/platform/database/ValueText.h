@@ -6,6 +6,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+#include <string_view>
+
 namespace fyear {
 
 // What a column holds, as far as reading its values as text is concerned.
@@ -28,10 +31,29 @@ enum class ColumnKind { Other, Date, Boolean };
 // - Bytes as UTF-8 text; any other text as it stands.
 QString valueText(const QVariant& value, ColumnKind kind, const RegionalSettings& regional);
 
+// The dates of one result already shown in the short date format, so that a
+// date repeated down a column is formatted once. Made for one result and one
+// RegionalSettings; small, and nothing is allocated until a date is read.
+class DateTextCache {
+public:
+    DateTextCache();
+    ~DateTextCache();
+    DateTextCache(const DateTextCache&) = delete;
+    DateTextCache& operator=(const DateTextCache&) = delete;
+
+    // The text kept for the ISO text iso, or an empty view.
+    std::string_view find(std::string_view iso) const;
+    void keep(std::string_view iso, std::string_view text);
+
+private:
+    struct Entry;
+    std::unique_ptr<Entry[]> entries_;
+};
+
 // The same texts, added to a row being built, for the values an engine reads
 // most: a whole number, and text in UTF-8 (size bytes, not terminated).
 void addIntegerText(TextRows& row, qint64 value, ColumnKind kind);
 void addUtf8Text(TextRows& row, const char* text, std::size_t size, ColumnKind kind,
-                 const RegionalSettings& regional);
+                 const RegionalSettings& regional, DateTextCache* dates = nullptr);
 
 } // namespace fyear
