@@ -1,6 +1,7 @@
 #include "platform/TextRows.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace fyear {
@@ -95,8 +96,16 @@ bool TextRows::isWide(QStringView text)
 {
     const char16_t* chars = text.utf16();
     const auto length = std::size_t(text.size());
+    // Four characters at a time: any high byte set means one above U+00FF.
+    std::size_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+        std::uint64_t four;
+        std::memcpy(&four, chars + i, sizeof four);
+        if (four & 0xff00ff00ff00ff00ull)
+            return true;
+    }
     char16_t any = 0;
-    for (std::size_t i = 0; i < length; ++i)
+    for (; i < length; ++i)
         any |= chars[i];
     return any > 0xff;
 }
@@ -218,6 +227,29 @@ void TextRows::appendText(int row, int col, QString& out) const
 
 namespace {
 
+// Whether every byte is printable ASCII (0x20 to 0x7E); eight at a time.
+bool isPrintableAscii(const char* text, std::size_t size)
+{
+    constexpr std::uint64_t high = 0x8080808080808080ull;
+    constexpr std::uint64_t spaces = 0x2020202020202020ull;
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, text + i, sizeof eight);
+        // A byte from 0x80 up; below 0x20 (when none is from 0x80 up); 0x7F,
+        // which one more carries into its high bit.
+        if ((eight & high) | ((eight - spaces) & ~eight & high) | ((eight + ones) & high))
+            return false;
+    }
+    for (; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte > 0x7e)
+            return false;
+    }
+    return true;
+}
+
 // Appends a cell's text in UTF-8; true when it holds a control character.
 bool appendCellUtf8(const Cell& cell, std::string& out)
 {
@@ -232,10 +264,7 @@ bool appendCellUtf8(const Cell& cell, std::string& out)
     }
     const auto* bytes = reinterpret_cast<const unsigned char*>(cell.bytes);
     // Mostly printable ASCII, the same bytes in UTF-8: copied whole.
-    unsigned char outside = 0; // not 0 once a byte is outside 0x20 to 0x7E
-    for (std::size_t i = 0; i < cell.length; ++i)
-        outside |= static_cast<unsigned char>(static_cast<unsigned char>(bytes[i] - 0x20) > 0x5e);
-    if (!outside) {
+    if (isPrintableAscii(cell.bytes, cell.length)) {
         out.append(cell.bytes, cell.length);
         return false;
     }

@@ -219,3 +219,31 @@ TEST(TextRows, RowsReadInOrderAreLetGoWithoutDisturbingTheRest)
     EXPECT_EQ(changed.text(0, 0), cell(0, 0));
     EXPECT_EQ(changed.text(5, 0), QStringLiteral("changed"));
 }
+
+// The UTF-8 form says whether a cell needs escaping: a control character
+// (below U+0020, U+007F to U+009F) anywhere in it, whether the text is read
+// eight bytes at a time or one by one, and in two-byte text too.
+TEST(TextRows, Utf8TextIsFaithfulAndFindsControlCharactersAnywhere)
+{
+    const char16_t control[] = {0x00, 0x09, 0x1f, 0x7f, 0x80, 0x9f};
+    const char16_t printable[] = {0x20, 0x41, 0x7e, 0xa0, 0xff, 0x20ac};
+    for (int length = 1; length <= 18; ++length)
+        for (int at = 0; at < length; ++at)
+            for (const bool bad : {true, false})
+                for (const char16_t c : bad ? std::vector<char16_t>(std::begin(control), std::end(control))
+                                            : std::vector<char16_t>(std::begin(printable), std::end(printable))) {
+                    QString text(length, QChar(u'x'));
+                    text[at] = QChar(c);
+                    TextRows rows(2);
+                    rows.beginRow();
+                    rows.add(text);
+                    rows.add(text);
+                    rows.endRow();
+                    std::string cell;
+                    EXPECT_EQ(rows.appendUtf8(0, 1, cell), bad) << length << " " << at << " " << int(c);
+                    EXPECT_EQ(cell, text.toStdString());
+                    std::string row;
+                    EXPECT_EQ(rows.appendRowUtf8(0, '|', row), bad);
+                    EXPECT_EQ(row, (text + u'|' + text).toStdString());
+                }
+}
