@@ -50,39 +50,17 @@ void Windowless::print(const QString& location, const QString& fileName, const M
 {
     out << "Location\t" << escaped(location) << '\n';
     out << "FileName\t" << escaped(fileName) << '\n';
-    // A stream that writes UTF-8 to a device (the standard output) is given
-    // the bytes themselves, a buffer at a time.
-    QIODevice* device = out.device();
-    if (device && out.encoding() == QStringConverter::Utf8) {
-        out.flush();
-        printRowsUtf8(grid, nextYearRow, *device);
-        return;
-    }
-    // Otherwise one line at a time, built in one buffer.
-    QString line;
-    for (int r = 0; r < grid.rows(); ++r) {
-        line.resize(0); // keeps its room
-        for (int c = 0; c < grid.cols(); ++c) {
-            if (c > 0)
-                line += u'\t';
-            const qsizetype at = line.size();
-            grid.appendTextMatrix(r, c, line);
-            if (!terminal::isPlain(QStringView(line).sliced(at))) {
-                const QString cell = line.sliced(at);
-                line.truncate(at);
-                line += escaped(cell);
-            }
-        }
-        if (r == nextYearRow)
-            line += grid.cols() > 0 ? QStringLiteral("\tnext") : QStringLiteral("next");
-        line += u'\n';
-        out << line;
-    }
+    // The rows are built as UTF-8 a buffer at a time. A stream that writes
+    // UTF-8 to a device (the standard output) is given the bytes themselves;
+    // any other takes them as text. A buffer always ends with a whole line.
+    QIODevice* device = out.encoding() == QStringConverter::Utf8 ? out.device() : nullptr;
     out.flush();
-}
-
-void Windowless::printRowsUtf8(const MemoryGrid& grid, int nextYearRow, QIODevice& device)
-{
+    const auto write = [&](const std::string& lines) {
+        if (device)
+            device->write(lines.data(), qint64(lines.size()));
+        else
+            out << QString::fromUtf8(lines.data(), qsizetype(lines.size()));
+    };
     constexpr std::size_t flushAt = 64 * 1024;
     std::string buffer;
     buffer.reserve(flushAt + 4096);
@@ -95,26 +73,21 @@ void Windowless::printRowsUtf8(const MemoryGrid& grid, int nextYearRow, QIODevic
             for (int c = 0; c < grid.cols(); ++c) {
                 if (c > 0)
                     buffer += '\t';
-                const std::size_t at = buffer.size();
-                if (grid.appendTextMatrixUtf8(r, c, buffer)) {
-                    const QString cell = QString::fromUtf8(buffer.data() + at, qsizetype(buffer.size() - at));
-                    buffer.resize(at);
-                    const QByteArray shown = escaped(cell).toUtf8();
-                    buffer.append(shown.constData(), std::size_t(shown.size()));
-                }
+                buffer += escaped(grid.textMatrix(r, c)).toStdString();
             }
         }
         if (r == nextYearRow)
             buffer += grid.cols() > 0 ? "\tnext" : "next";
         buffer += '\n';
         if (buffer.size() >= flushAt) {
-            device.write(buffer.data(), qint64(buffer.size()));
+            write(buffer);
             buffer.clear();
         }
     }
-    device.write(buffer.data(), qint64(buffer.size()));
+    write(buffer);
+    out.flush();
     // What a file device holds back goes out now, as a stream's flush does.
-    if (auto* file = qobject_cast<QFileDevice*>(&device))
+    if (auto* file = qobject_cast<QFileDevice*>(device))
         file->flush();
 }
 

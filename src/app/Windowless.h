@@ -4,7 +4,6 @@
 #include "financial_year/CommandOutcome.h"
 #include "platform/Services.h"
 
-class QIODevice;
 class QTextStream;
 
 namespace fyear {
@@ -53,7 +52,6 @@ public:
                       QTextStream& out);
 
 private:
-    static void printRowsUtf8(const MemoryGrid& grid, int nextYearRow, QIODevice& device);
     static int scheduled(Services& services, FinancialYear& window, MemoryFinancialYearView& view,
                          const RunState& state, CommandOutcome loaded, QTextStream& out);
     static int dryRun(Services& services, FinancialYear& window, MemoryFinancialYearView& view,

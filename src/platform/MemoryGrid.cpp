@@ -78,18 +78,6 @@ QString MemoryGrid::textMatrix(int row, int col) const
     return texts_.text(row, col);
 }
 
-void MemoryGrid::appendTextMatrix(int row, int col, QString& out) const
-{
-    check(row, col);
-    texts_.appendText(row, col, out);
-}
-
-bool MemoryGrid::appendTextMatrixUtf8(int row, int col, std::string& out) const
-{
-    check(row, col);
-    return texts_.appendUtf8(row, col, out);
-}
-
 bool MemoryGrid::appendRowUtf8(int row, char separator, std::string& out) const
 {
     checkRow(row);

@@ -26,10 +26,6 @@ public:
     void setCols(int count) override;
     QString textMatrix(int row, int col) const override;
     void setTextMatrix(int row, int col, const QString& text) override;
-    // Appends the cell's text to out, for readers of many cells.
-    void appendTextMatrix(int row, int col, QString& out) const;
-    // The same in UTF-8; true when the text holds a control character.
-    bool appendTextMatrixUtf8(int row, int col, std::string& out) const;
     // Every cell of a row in UTF-8, separator between them; true when any
     // holds a control character.
     bool appendRowUtf8(int row, char separator, std::string& out) const;

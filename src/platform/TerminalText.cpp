@@ -11,6 +11,11 @@ bool isControl(char16_t u)
     return u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F);
 }
 
+bool isPlain(QStringView text)
+{
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return isControl(c.unicode()); });
+}
+
 QString escape(const QString& text, bool keepLines)
 {
     // Most text has nothing to escape: it is shared, not copied.
@@ -45,11 +50,6 @@ QString escape(const QString& text, bool keepLines)
 }
 
 } // namespace
-
-bool isPlain(QStringView text)
-{
-    return std::none_of(text.begin(), text.end(), [](QChar c) { return isControl(c.unicode()); });
-}
 
 QString escaped(const QString& text)
 {

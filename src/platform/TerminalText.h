@@ -10,8 +10,6 @@ namespace fyear::terminal {
 // visible escapes. TAB, CR and LF become "\t", "\r" and "\n"; NUL "\0"; the
 // others "\x" and two hex digits. Everything else is kept as it is.
 QString escaped(const QString& text);
-// True when escaped() leaves the text as it is.
-bool isPlain(QStringView text);
 
 // Like escaped(), but LF is kept as the line break it is and TAB as a tab,
 // for messages that are meant to span lines.

@@ -63,6 +63,14 @@ Cell readCell(const char* p)
     return {p, length, wide, p + (wide ? 2 * length : length)};
 }
 
+// The text of a cell of two-byte characters (unaligned in its block).
+QString wideText(const Cell& cell)
+{
+    QString text(qsizetype(cell.length), Qt::Uninitialized);
+    std::memcpy(text.data(), cell.bytes, 2 * cell.length);
+    return text;
+}
+
 } // namespace
 
 TextRows::TextRows(int cols) : cols_(std::max(0, cols)) {}
@@ -193,36 +201,31 @@ std::size_t TextRows::cellOffset(const char* p, int row, int col) const
     return offset;
 }
 
-QString TextRows::text(int row, int col) const
+const char* TextRows::cellAt(int row, int col) const
 {
     const char* p = rowStart(row);
-    if (!p)
+    return p ? p + cellOffset(p, row, col) : nullptr;
+}
+
+QString TextRows::text(int row, int col) const
+{
+    const char* at = cellAt(row, col);
+    if (!at)
         return QString();
-    const Cell cell = readCell(p + cellOffset(p, row, col));
-    if (col + 1 < cols_)
-        place_ = {row, col + 1, std::size_t(cell.next - p)};
-    if (!cell.wide)
-        return QString::fromLatin1(cell.bytes, qsizetype(cell.length));
-    QString text(qsizetype(cell.length), Qt::Uninitialized);
-    std::memcpy(text.data(), cell.bytes, 2 * cell.length);
-    return text;
+    const Cell cell = readCell(at);
+    return cell.wide ? wideText(cell) : QString::fromLatin1(cell.bytes, qsizetype(cell.length));
 }
 
 void TextRows::appendText(int row, int col, QString& out) const
 {
-    const char* p = rowStart(row);
-    if (!p)
+    const char* at = cellAt(row, col);
+    if (!at)
         return;
-    const Cell cell = readCell(p + cellOffset(p, row, col));
-    if (col + 1 < cols_)
-        place_ = {row, col + 1, std::size_t(cell.next - p)};
-    if (!cell.wide) {
+    const Cell cell = readCell(at);
+    if (cell.wide)
+        out += wideText(cell);
+    else
         out.append(QLatin1StringView(cell.bytes, qsizetype(cell.length)));
-        return;
-    }
-    const qsizetype at = out.size();
-    out.resize(at + qsizetype(cell.length));
-    std::memcpy(out.data() + at, cell.bytes, 2 * cell.length);
 }
 
 namespace {
@@ -254,8 +257,7 @@ bool isPrintableAscii(const char* text, std::size_t size)
 bool appendCellUtf8(const Cell& cell, std::string& out)
 {
     if (cell.wide) {
-        QString text(qsizetype(cell.length), Qt::Uninitialized);
-        std::memcpy(text.data(), cell.bytes, 2 * cell.length);
+        const QString text = wideText(cell);
         const QByteArray utf8 = text.toUtf8();
         out.append(utf8.constData(), std::size_t(utf8.size()));
         return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
@@ -287,13 +289,8 @@ bool appendCellUtf8(const Cell& cell, std::string& out)
 
 bool TextRows::appendUtf8(int row, int col, std::string& out) const
 {
-    const char* p = rowStart(row);
-    if (!p)
-        return false;
-    const Cell cell = readCell(p + cellOffset(p, row, col));
-    if (col + 1 < cols_)
-        place_ = {row, col + 1, std::size_t(cell.next - p)};
-    return appendCellUtf8(cell, out);
+    const char* at = cellAt(row, col);
+    return at ? appendCellUtf8(readCell(at), out) : false;
 }
 
 bool TextRows::appendRowUtf8(int row, char separator, std::string& out) const
@@ -331,8 +328,6 @@ void TextRows::setText(int row, int col, QStringView text)
         rows_[std::size_t(row)] = placed;
         tailRow_ = row;
         inUse_ += size;
-        if (col + 1 < cols_)
-            place_ = {row, col + 1, std::size_t(col) + cellSize};
         return;
     }
 
@@ -347,8 +342,6 @@ void TextRows::setText(int row, int col, QStringView text)
                                       : span(current.next, 0, cols_ - col - 1);
     const std::size_t oldSize = prefix + oldCell + suffix;
     const std::size_t newSize = prefix + cellSize + suffix;
-    if (col + 1 < cols_)
-        place_ = {row, col + 1, prefix + cellSize};
 
     // The row at the end is rewritten in place when it still fits there.
     if (atTail && offset + newSize <= blocks_.back().size) {
@@ -504,22 +497,6 @@ void TextRows::rebuild(int cols)
         inUse_ += size;
     }
 }
-
-void TextRows::clear()
-{
-    forget();
-    tailRow_ = -1;
-    addedWholeOnly_ = true;
-    releasedBlocks_ = 0;
-    rows_.clear();
-    blocks_.clear();
-    inUse_ = 0;
-    wasted_ = 0;
-}
-
-} // namespace fyear
-
-namespace fyear {
 
 void TextRows::releaseRowsBefore(int row)
 {

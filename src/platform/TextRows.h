@@ -59,9 +59,6 @@ public:
     void addLatin1(const char* text, std::size_t size);
     void endRow();
 
-    // Frees every row and block.
-    void clear();
-
     // For a table whose rows were only ever added whole (beginRow ... endRow),
     // read in order and not needed again: lets go of the blocks holding only
     // rows before row, whose cells then read as empty. Does nothing for a
@@ -81,6 +78,8 @@ private:
     static constexpr Address NoBytes = ~Address(0);
 
     const char* rowStart(int row) const;
+    // Where the cell's bytes start; null in a row never written.
+    const char* cellAt(int row, int col) const;
     // The encoded length of the cells [from, to) of a row starting at p.
     static std::size_t span(const char* p, int from, int to);
     // Room for size bytes at the end of the newest block; returns where.
