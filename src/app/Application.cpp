@@ -47,14 +47,9 @@ int runWindowMode(CommandLine::Mode mode, Services services)
 int runApplication(int argc, char** argv)
 {
     const CommandLine line = commandLineOf(argc, argv);
-    if (const auto answered = answerBeforeStart(line))
-        return *answered;
-
+    if (const auto status = runUnlessWindow(line, argc, argv))
+        return *status;
     QCoreApplication::setApplicationName(QStringLiteral("fyear"));
-    if (!line.hasWindow()) {
-        QCoreApplication app(argc, argv);
-        return runWithoutWindow(line);
-    }
     QApplication app(argc, argv);
     return runWithWindow(line);
 }

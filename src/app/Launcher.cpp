@@ -5,7 +5,6 @@
 #include "platform/Program.h"
 #include "platform/local/ExecutableFile.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -16,14 +15,8 @@ namespace fyear {
 int runProgram(int argc, char** argv)
 {
     const CommandLine line = commandLineOf(argc, argv);
-    if (const auto answered = answerBeforeStart(line))
-        return *answered;
-
-    if (!line.hasWindow()) {
-        QCoreApplication::setApplicationName(QStringLiteral("fyear"));
-        QCoreApplication app(argc, argv);
-        return runWithoutWindow(line);
-    }
+    if (const auto status = runUnlessWindow(line, argc, argv))
+        return *status;
     // No QCoreApplication here: the module creates the QApplication.
     const QString executable = executableFile(argc > 0 ? argv[0] : nullptr);
     const WindowModule::Loaded module = WindowModule::load(WindowModule::places(QFileInfo(executable).path()));

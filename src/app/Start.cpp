@@ -8,6 +8,7 @@
 #include "platform/RunTimeError.h"
 #include "platform/console/ConsoleDialogs.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QTextStream>
 
@@ -24,6 +25,8 @@ CommandLine commandLineOf(int argc, char** argv)
     return CommandLine::parse(arguments);
 }
 
+namespace {
+
 std::optional<int> answerBeforeStart(const CommandLine& line)
 {
     if (!line.error.isEmpty()) {
@@ -39,18 +42,6 @@ std::optional<int> answerBeforeStart(const CommandLine& line)
         return ExitStatus::Ok;
     }
     return std::nullopt;
-}
-
-int startFailed(Dialogs& dialogs, const RunTimeError& error)
-{
-    dialogs.messageBox(error.description(), MsgStyle::Critical, QString());
-    return ExitStatus::Failed;
-}
-
-void endOnUntrappedError(Services services, const RunTimeError& error)
-{
-    services.dialogs.messageBox(error.description(), MsgStyle::Critical, QString());
-    services.program.end(ExitStatus::Failed);
 }
 
 int runWithoutWindow(const CommandLine& line)
@@ -75,6 +66,31 @@ int runWithoutWindow(const CommandLine& line)
     }
     QTextStream out(stdout);
     return Windowless::run(services, line, out);
+}
+
+} // namespace
+
+int startFailed(Dialogs& dialogs, const RunTimeError& error)
+{
+    dialogs.messageBox(error.description(), MsgStyle::Critical, QString());
+    return ExitStatus::Failed;
+}
+
+void endOnUntrappedError(Services services, const RunTimeError& error)
+{
+    services.dialogs.messageBox(error.description(), MsgStyle::Critical, QString());
+    services.program.end(ExitStatus::Failed);
+}
+
+std::optional<int> runUnlessWindow(const CommandLine& line, int argc, char** argv)
+{
+    if (const auto answered = answerBeforeStart(line))
+        return answered;
+    if (line.hasWindow())
+        return std::nullopt;
+    QCoreApplication::setApplicationName(QStringLiteral("fyear"));
+    QCoreApplication app(argc, argv);
+    return runWithoutWindow(line);
 }
 
 } // namespace fyear

@@ -15,11 +15,14 @@ class RunTimeError;
 // The program's arguments as a command line, the program's name first.
 CommandLine commandLineOf(int argc, char** argv);
 
-// A command line answered before anything starts: a wrong one (one line
-// saying why, then the synopsis, on standard error), the help and the version
-// (on standard output). Returns the exit status then; nothing for a command
-// line that asks for a run.
-std::optional<int> answerBeforeStart(const CommandLine& line);
+// Runs a command line that needs no window, and returns its exit status:
+// one answered before anything starts (a wrong one: one line saying why,
+// then the synopsis, on standard error; the help and the version on standard
+// output), and the modes without a window (the listing, the rollover, the
+// backup) on the real services with the console's dialogs, in a
+// QCoreApplication it makes. Nothing for a command line that asks for a
+// window.
+std::optional<int> runUnlessWindow(const CommandLine& line, int argc, char** argv);
 
 // The regional settings are read before any window or handler exists, so no
 // handler traps a per-user settings file that cannot be read (a folder in its
@@ -31,9 +34,5 @@ int startFailed(Dialogs& dialogs, const RunTimeError& error);
 // its description is shown and the program ends with the failed status (it
 // does not return).
 void endOnUntrappedError(Services services, const RunTimeError& error);
-
-// Runs a mode without a window (the listing, the rollover, the backup) on
-// the real services with the console's dialogs. Needs a QCoreApplication.
-int runWithoutWindow(const CommandLine& line);
 
 } // namespace fyear
