@@ -2,7 +2,6 @@
 
 #include <QBrush>
 
-#include <iterator>
 #include <utility>
 
 namespace fyear {
@@ -26,8 +25,7 @@ void GridModel::setRows(int count)
         beginRemoveRows(QModelIndex(), count, announced_ - 1);
     rows_ = count;
     texts_.resize(std::size_t(rows_) * std::size_t(cols_));
-    for (auto it = backs_.begin(); it != backs_.end();)
-        it = int(it.key() >> 32) >= count ? backs_.erase(it) : std::next(it);
+    backs_.removeIf([count](const QHash<quint64, QColor>::iterator& it) { return int(it.key() >> 32) >= count; });
     if (known) {
         announced_ = count;
         endRemoveRows();
@@ -51,8 +49,7 @@ void GridModel::setCols(int count)
             texts[std::size_t(r) * std::size_t(count) + std::size_t(c)] = std::move(texts_[at(r, c)]);
     texts_ = std::move(texts);
     cols_ = count;
-    for (auto it = backs_.begin(); it != backs_.end();)
-        it = int(quint32(it.key())) >= count ? backs_.erase(it) : std::next(it);
+    backs_.removeIf([count](const QHash<quint64, QColor>::iterator& it) { return int(quint32(it.key())) >= count; });
     if (growing)
         endInsertColumns();
     else
