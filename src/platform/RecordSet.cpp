@@ -94,7 +94,8 @@ QString RecordSet::field(int position) const
         throw RunTimeError(NoCurrentRecord,
                            QStringLiteral("Either BOF or EOF is True, or the current record has been "
                                           "deleted. Requested operation requires a current record."));
-    return rows_.text(current_, position);
+    rows_.readText(current_, position, lastValue_);
+    return lastValue_;
 }
 
 void RecordSet::moveNext()

@@ -41,6 +41,9 @@ private:
     int current_ = 0;
     mutable qsizetype nextGuess_ = 0;
     mutable QStringList askedNames_; // by column: the text last found for it
+    // The value last read, shared with whoever asked for it: once they let it
+    // go, the next value is written into the same storage.
+    mutable QString lastValue_;
     bool closed_ = false;
 };
 

@@ -216,6 +216,25 @@ QString TextRows::text(int row, int col) const
     return cell.wide ? wideText(cell) : QString::fromLatin1(cell.bytes, qsizetype(cell.length));
 }
 
+void TextRows::readText(int row, int col, QString& out) const
+{
+    const char* at = cellAt(row, col);
+    if (!at) {
+        out = QString();
+        return;
+    }
+    const Cell cell = readCell(at);
+    if (cell.wide || cell.length == 0) {
+        out = cell.wide ? wideText(cell) : QString::fromLatin1(cell.bytes, 0);
+        return;
+    }
+    out.resize(qsizetype(cell.length));
+    const auto* __restrict from = reinterpret_cast<const unsigned char*>(cell.bytes);
+    auto* __restrict to = reinterpret_cast<char16_t*>(out.data());
+    for (std::size_t i = 0; i < cell.length; ++i)
+        to[i] = from[i];
+}
+
 void TextRows::appendText(int row, int col, QString& out) const
 {
     const char* at = cellAt(row, col);

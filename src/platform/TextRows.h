@@ -41,6 +41,10 @@ public:
 
     // Callers check the row and column; these do not.
     QString text(int row, int col) const;
+    // The same text written into out, whose storage is used again when no
+    // other string shares it and it is large enough: a reader that asks for
+    // cell after cell into one string makes no new string for each.
+    void readText(int row, int col, QString& out) const;
     void setText(int row, int col, QStringView text);
     // Appends the cell's text to out: no text is made for the cell alone.
     void appendText(int row, int col, QString& out) const;

@@ -28,6 +28,24 @@ TEST(RecordSet, WalksRowsAndReadsFieldsByNameAnyCaseOrPosition)
     EXPECT_TRUE(rs.eof());
 }
 
+// Values kept by the caller (as the active year's are) stay what they were
+// while later ones are read, whether or not the caller let go of the last.
+TEST(RecordSet, ValuesKeptStayWhatTheyWereAsMoreAreRead)
+{
+    RecordSet rs = twoYears();
+    const QString id = rs.field(0);
+    (void)rs.field(1);
+    QString tag = rs.field(QStringLiteral("Tag"));
+    // A change to a value kept is the caller's alone.
+    tag[0] = u'#';
+    EXPECT_EQ(rs.field(1), QStringLiteral("/23-24"));
+    rs.moveNext();
+    EXPECT_EQ(rs.field(0), QStringLiteral("2"));
+    EXPECT_EQ(rs.field(1), QString());
+    EXPECT_EQ(id, QStringLiteral("1"));
+    EXPECT_EQ(tag, QStringLiteral("#23-24"));
+}
+
 TEST(RecordSet, UnknownFieldAtEndAndAfterCloseRaiseRunTimeErrors)
 {
     RecordSet rs = twoYears();

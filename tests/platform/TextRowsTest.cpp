@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <random>
+#include <utility>
 #include <vector>
 
 using fyear::TextRows;
@@ -63,12 +64,37 @@ TEST(TextRows, RowsAddedWholeReadBackExactlyInAnyOrder)
     }
     EXPECT_EQ(contents(rows), expected);
     // Backwards and across rows, so that no remembered place is trusted wrongly.
+    // One string is read into throughout; every other read keeps a copy of
+    // what it got, which a later read into the same string must not change.
+    QString into;
+    std::vector<std::pair<QString, QString>> held;
     for (int r = rows.rows() - 1; r >= 0; r -= 7)
         for (int c = cols - 1; c >= 0; --c) {
-            EXPECT_EQ(rows.text(r, c), expected[std::size_t(r)][std::size_t(c)]) << r << "," << c;
+            const QString& want = expected[std::size_t(r)][std::size_t(c)];
+            EXPECT_EQ(rows.text(r, c), want) << r << "," << c;
             QString appended = QStringLiteral("<");
             rows.appendText(r, c, appended);
-            EXPECT_EQ(appended, QStringLiteral("<") + expected[std::size_t(r)][std::size_t(c)]);
+            EXPECT_EQ(appended, QStringLiteral("<") + want);
+            rows.readText(r, c, into);
+            EXPECT_EQ(into, want) << r << "," << c;
+            if (c % 2)
+                held.emplace_back(into, want);
+        }
+    for (const auto& [kept, want] : held)
+        EXPECT_EQ(kept, want);
+}
+
+TEST(TextRows, ReadingIntoAStringGivesWhatTextGivesNullAndEmptyAlike)
+{
+    TextRows rows(2);
+    rows.setRows(2);
+    rows.setText(1, 0, QStringLiteral("long enough to leave room"));
+    QString into = QStringLiteral("before");
+    for (int r : {0, 1})
+        for (int c : {0, 1, 0}) {
+            rows.readText(r, c, into);
+            EXPECT_EQ(into, rows.text(r, c)) << r << "," << c;
+            EXPECT_EQ(into.isNull(), rows.text(r, c).isNull()) << r << "," << c;
         }
 }
 
