@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace fyear::filetext {
 
 namespace {
@@ -37,10 +39,20 @@ QByteArray readSmallFile(const QString& path, const QString& shownPath, qint64 l
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         refuse(file.errorString(), shownPath);
-    // One byte more than allowed tells a file that grew since it was looked at.
-    const QByteArray bytes = file.read(limit + 1);
-    if (file.error() != QFileDevice::NoError)
-        refuse(file.errorString(), shownPath);
+    // Read a piece at a time up to one byte more than allowed, which tells a
+    // file that grew since it was looked at: room for the whole limit is
+    // never asked for up front, since the file is usually a few hundred bytes.
+    QByteArray bytes;
+    bytes.reserve(std::min(info.size(), limit) + 1);
+    for (;;) {
+        const qint64 piece = std::min<qint64>(qint64(1) << 16, limit + 1 - bytes.size());
+        const QByteArray got = file.read(piece);
+        if (file.error() != QFileDevice::NoError)
+            refuse(file.errorString(), shownPath);
+        bytes += got;
+        if (got.isEmpty() || bytes.size() > limit)
+            break;
+    }
     if (bytes.size() > limit)
         refuse(QStringLiteral("File larger than %1 bytes").arg(limit), shownPath);
     return bytes;

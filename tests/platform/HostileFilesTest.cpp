@@ -88,6 +88,16 @@ TEST_F(HostileFiles, SmallFilesAreReadWholeAndAnythingElseIsRefusedWithAReason)
     // Exactly at the limit is still read.
     write(at(QStringLiteral("limit.dll")), QByteArray(10, 'x'));
     EXPECT_EQ(filetext::readSmallFile(at(QStringLiteral("limit.dll")), QStringLiteral("shown"), 10).size(), 10);
+    // A file read in several pieces comes back whole and in order, at the
+    // limit too; one byte past it is refused.
+    QByteArray large;
+    for (int i = 0; large.size() < 200000; ++i)
+        large += QByteArray::number(i) + ',';
+    write(at(QStringLiteral("large.dll")), large);
+    EXPECT_EQ(filetext::readSmallFile(at(QStringLiteral("large.dll")), QStringLiteral("shown")), large);
+    EXPECT_EQ(filetext::readSmallFile(at(QStringLiteral("large.dll")), QStringLiteral("shown"), large.size()), large);
+    EXPECT_THROW(filetext::readSmallFile(at(QStringLiteral("large.dll")), QStringLiteral("shown"), large.size() - 1),
+                 RunTimeError);
 
     try {
         filetext::readSmallFile(at(QStringLiteral("missing.dll")), QStringLiteral("C:\\missing.dll"));
