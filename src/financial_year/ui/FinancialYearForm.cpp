@@ -3,6 +3,7 @@
 #include "financial_year/FinancialYear.h"
 #include "platform/RunTimeError.h"
 #include "platform/qt/FormLayout.h"
+#include "platform/qt/ProgramIcon.h"
 #include "platform/qt/QtGrid.h"
 
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
 #include <QTableView>
 
 #include <utility>
@@ -51,7 +51,7 @@ FinancialYearForm::FinancialYearForm(QWidget* parent)
 {
     setObjectName(QStringLiteral("FinancialYear"));
     setWindowTitle(QStringLiteral("Financial Year"));
-    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    setWindowIcon(programIcon());
 
     const qreal dpi = logicalDpiX();
     const auto px = [dpi](int twips) { return form::twipsToPixels(twips, dpi); };

@@ -68,6 +68,8 @@ private slots:
         const qreal dpi = form.logicalDpiX();
         QCOMPARE(form.windowTitle(), QStringLiteral("Financial Year"));
         QCOMPARE(form.objectName(), QStringLiteral("FinancialYear"));
+        // The program's icon, the one its desktop entry names.
+        QCOMPARE(form.windowIcon().name(), QStringLiteral("fyear"));
         QCOMPARE(form.size(), QSize(form::twipsToPixels(9180, dpi),
                                     form::twipsToPixels(6090, dpi)));
         if (qFuzzyCompare(dpi, 96.0))
