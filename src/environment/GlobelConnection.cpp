@@ -67,8 +67,17 @@ void prepareWorkingFolders(Globel& globel)
         const QString folder = globel.programPath(name);
         // A hidden folder is not listed but cannot be created again either; it
         // is made visible below instead.
-        if (!files.folderListed(folder) && !files.folderExists(folder))
-            files.createFolder(folder);
+        if (!files.folderListed(folder) && !files.folderExists(folder)) {
+            try {
+                files.createFolder(folder);
+            } catch (const RunTimeError&) {
+                // Another run of the program, started at the same moment, may
+                // have made it since it was looked for: then there is nothing
+                // to do.
+                if (!files.folderExists(folder))
+                    throw;
+            }
+        }
     }
     for (const QString& name : InstallationFiles::VisibleFolders) {
         const QString folder = globel.programPath(name);

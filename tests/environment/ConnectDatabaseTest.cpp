@@ -65,6 +65,34 @@ TEST_F(ConnectDatabase, MakesHiddenTempFoldersVisibleInsteadOfCreatingThem)
     EXPECT_EQ(state.Conn->state(), StateOpen);
 }
 
+// Two runs started at the same moment both find a folder missing; the one
+// that creates it second finds the name taken, by the folder it wanted.
+TEST_F(ConnectDatabase, AFolderAnotherRunMadeMeanwhileIsTakenAsMade)
+{
+    state.DBType = QStringLiteral("ACC");
+    fakes.files.onCreateFolder = [this](const QString& path) {
+        if (!fakes.files.folderExists(path))
+            fakes.files.addFolder(path);
+    };
+    connectDatabase();
+    EXPECT_EQ(createdFolders().size(), 4);
+    for (const char* name : {"\\temp", "\\Images", "\\temp\\All", "\\Layouts"})
+        EXPECT_TRUE(fakes.files.folderListed(at(QString::fromLatin1(name)))) << name;
+    EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
+    EXPECT_EQ(state.Conn->state(), StateOpen);
+}
+
+// What took the name meanwhile is a file, not the folder: that still stops.
+TEST_F(ConnectDatabase, AFileMadeMeanwhileWhereAFolderBelongsStopsTheConnection)
+{
+    state.DBType = QStringLiteral("ACC");
+    fakes.files.onCreateFolder = [this](const QString& path) { fakes.files.addFile(path, QString()); };
+    EXPECT_FALSE(connectDatabase());
+    const ShownDialog shown = onlyMessage();
+    EXPECT_TRUE(shown.text.startsWith(QStringLiteral("Path/File access error"))) << shown.text.toStdString();
+    EXPECT_TRUE(calls().isEmpty());
+}
+
 TEST_F(ConnectDatabase, AFolderThatCannotBeCreatedStopsTheConnection)
 {
     state.DBType = QStringLiteral("ACC");

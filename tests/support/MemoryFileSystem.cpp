@@ -102,6 +102,8 @@ bool MemoryFileSystem::folderListed(const QString& path) const
 void MemoryFileSystem::createFolder(const QString& path)
 {
     log << QStringLiteral("createFolder ") + path;
+    if (onCreateFolder)
+        onCreateFolder(path);
     if (failCreateFolder)
         fail(failCreateFolder, QStringLiteral("create folder ") + path);
     const QString parent = paths::parentFolderName(path);

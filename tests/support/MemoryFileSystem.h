@@ -42,6 +42,9 @@ public:
     int failWrite = 0;
     // Runs at the start of writeText (to look at the state then, or to throw).
     std::function<void(const QString& path)> onWrite;
+    // Runs at the start of createFolder (to change the state then, as another
+    // process might, or to throw).
+    std::function<void(const QString& path)> onCreateFolder;
 
     // FileSystem
     bool fileExists(const QString& path) const override;
