@@ -209,11 +209,9 @@ const char* TextRows::cellAt(int row, int col) const
 
 QString TextRows::text(int row, int col) const
 {
-    const char* at = cellAt(row, col);
-    if (!at)
-        return QString();
-    const Cell cell = readCell(at);
-    return cell.wide ? wideText(cell) : QString::fromLatin1(cell.bytes, qsizetype(cell.length));
+    QString text;
+    readText(row, col, text);
+    return text;
 }
 
 void TextRows::readText(int row, int col, QString& out) const

@@ -55,11 +55,7 @@ public:
         return pixmap;
     }
 
-    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
-
     QIconEngine* clone() const override { return new ProgramIconEngine; }
-
-    QString key() const override { return QStringLiteral("fyear.program"); }
 
     // The name the desktop entry gives the same picture.
     QString iconName() override { return QStringLiteral("fyear"); }
