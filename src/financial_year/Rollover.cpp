@@ -58,13 +58,18 @@ void Rollover::run(bool serverAware, const QStringList& loadedActive, QString& t
     // literals still follow DBType.
     const QString dialect = access ? Access : state.DBType;
 
-    backUp(access, RolloverStatements::backupStamp(services.clock.now()));
+    const QString copy = backUp(access, RolloverStatements::backupStamp(services.clock.now()));
     yield();
 
     const QString saved = QStringLiteral("Backup Saved To Disk Location") + u'\r' + state.DataPath;
     view_.setLblmsgCaption(saved);
     services.dialogs.messageBox(saved, MsgStyle::Information, QStringLiteral("Information..."));
     yield();
+    // The disk has been writing the copy since it began, and went on while
+    // the message was read; what is left is written now, before the table
+    // changes, so that a year rolled over always has its backup on the disk.
+    if (!copy.isEmpty())
+        keepBackup(copy);
 
     const QStringList cells = newYear();
     tag = cells[4];
@@ -114,7 +119,7 @@ void Rollover::run(bool serverAware, const QStringList& loadedActive, QString& t
     services.program.end(ExitStatus::Ok);
 }
 
-void Rollover::backUp(bool access, const QString& stamp)
+QString Rollover::backUp(bool access, const QString& stamp)
 {
     RunState& state = globel_.state();
     Services& services = globel_.services();
@@ -128,14 +133,10 @@ void Rollover::backUp(bool access, const QString& stamp)
         try {
             services.files.copyFile(state.DataPath, target);
         } catch (const RunTimeError&) {
-            try {
-                services.files.deleteFile(target);
-            } catch (const RunTimeError&) {
-                // The copy's own failure is the one to report.
-            }
+            discardBackup(target);
             throw;
         }
-        return;
+        return target;
     }
     // Where the server writes it; on a server of another machine the file is
     // not seen from here, and the server itself adds to an existing file.
@@ -147,6 +148,28 @@ void Rollover::backUp(bool access, const QString& stamp)
     backupConnection_ = std::move(connection);
     backupConnection_->execute(backUpStatement(state.DatabaseName, state.DataPath,
                                                RolloverStatements::serverBackupFileName(serverStamp, state.DatabaseName)));
+    return QString();
+}
+
+void Rollover::keepBackup(const QString& copy)
+{
+    try {
+        globel_.services().files.flushFile(copy);
+    } catch (const RunTimeError&) {
+        // What the disk holds of it is not known: a backup that may be whole
+        // or not is worse than none.
+        discardBackup(copy);
+        throw;
+    }
+}
+
+void Rollover::discardBackup(const QString& copy)
+{
+    try {
+        globel_.services().files.deleteFile(copy);
+    } catch (const RunTimeError&) {
+        // The copy's own failure is the one to report.
+    }
 }
 
 void Rollover::yield()

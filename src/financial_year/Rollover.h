@@ -45,7 +45,16 @@ public:
     RolloverPlan plan(bool serverAware, const QStringList& loadedActive);
 
 private:
-    void backUp(bool access, const QString& stamp);
+    // The Access routine's copy: the copy's name, which is not yet on the
+    // disk (see keepBackup). The server's backup: "", the server having
+    // written it.
+    QString backUp(bool access, const QString& stamp);
+    // Puts the copy on the disk before anything in the table changes; when
+    // the disk refuses, the copy goes and the failure is thrown.
+    void keepBackup(const QString& copy);
+    // Deletes a copy that failed part-way; the first failure is the one the
+    // caller reports.
+    void discardBackup(const QString& copy);
     // The backup's full name: beside the file, or where the server writes it.
     QString backupName(bool access, const QString& stamp) const;
     // The nine cells of the grid's last row: the new year.

@@ -37,8 +37,13 @@ public:
     // source is missing, 76 when the target's folder is, 70 when the target is
     // read-only or cannot be written, or the source is no regular file; a
     // failed copy leaves no partial target behind (an existing target keeps
-    // its old content).
+    // its old content). Like any write, the copy is in the system's hands when
+    // this returns, not yet on the disk: flushFile puts it there.
     virtual void copyFile(const QString& source, const QString& target) = 0;
+    // Writes a file, and its name in its folder, to the disk: once this
+    // returns, a crash or a power cut leaves the file as it stands. Throws 53
+    // when absent, 70 when the disk refuses.
+    virtual void flushFile(const QString& path) = 0;
     // Creates an empty file at path only when nothing is there, in one step
     // no other process can come between: true when this call made it, false
     // when the name was taken. Throws 76 when its folder is missing, 75 when

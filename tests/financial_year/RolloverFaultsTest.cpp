@@ -183,6 +183,8 @@ std::vector<Fault> faults()
     std::vector<Fault> all = {
         {"BackupCopyRefused", Installation::Access, [](RealRollover& t) { t.files.failNextCopy(); }, {},
          QStringLiteral("Injected copy failure"), false},
+        {"BackupNotWrittenToDisk", Installation::Access, [](RealRollover& t) { t.files.failNextFlush(); }, {},
+         QStringLiteral("Injected flush failure"), true},
         {"ServerBackupRefused", Installation::ServerPlain,
          [](RealRollover& t) { t.connections.failNextStatementStartingWith(QStringLiteral("Backup Database")); }, {},
          Injected, false},

@@ -154,6 +154,30 @@ TEST_F(Rollover, VelOnTheDayBacksUpAddsTheYearInOneTransactionAndEnds)
     EXPECT_EQ(fakes.program.eventsProcessed - eventsAtLoad, 4);
 }
 
+// The copy is written to the disk after the operator has been told of it
+// and before the transaction begins: never a year rolled over whose backup a
+// power cut could still take away.
+TEST_F(Rollover, TheBackupIsOnTheDiskBeforeTheTableChanges)
+{
+    const QString backup = QStringLiteral("C:\\Prog\\01042021102030_Data.mdb");
+    QStringList shownAtFlush;
+    QStringList callsAtFlush;
+    bool flushedBefore = true;
+    fakes.files.onFlush = [&](const QString& path) {
+        EXPECT_EQ(path, backup);
+        flushedBefore = fakes.files.flushed(path);
+        shownAtFlush = rolloverTexts();
+        callsAtFlush = rolloverCalls();
+    };
+    ASSERT_EQ(loadAndUpdate(), ExitStatus::Ok);
+    EXPECT_FALSE(flushedBefore);
+    EXPECT_EQ(shownAtFlush, QStringList{BackupSaved + DataFile});
+    EXPECT_TRUE(callsAtFlush.isEmpty()) << callsAtFlush.join(u'|').toStdString();
+    EXPECT_TRUE(fakes.files.flushed(backup));
+    EXPECT_EQ(fakes.files.content(backup), QStringLiteral("database"));
+    EXPECT_EQ(rolloverCalls().last(), QStringLiteral("commit"));
+}
+
 TEST_F(Rollover, Ka5OnAnAccessDatabaseWritesExactlyWhatVelWrites)
 {
     fakes.files.addFile(TypeFile, QStringLiteral("ACC\r\n"));
@@ -306,6 +330,7 @@ struct FaultCase {
     bool server;
     std::function<void(Rollover&)> fault;
     bool backupReported;
+    bool began; // whether the transaction had begun
     QStringList writtenBeforeFailure;
 };
 
@@ -328,10 +353,13 @@ TEST_P(RolloverFault, AFailureAtAnyStepIsShownRolledBackAndTheWindowStays)
     EXPECT_EQ(view.lblmsgCaption().startsWith(BackupSaved), c.backupReported);
     EXPECT_EQ(written(), c.writtenBeforeFailure);
     EXPECT_FALSE(rolloverCalls().contains(QStringLiteral("commit")));
-    if (c.backupReported)
+    if (c.began)
         EXPECT_EQ(rolloverCalls().last(), QStringLiteral("rollback"));
     else
         EXPECT_FALSE(rolloverCalls().contains(QStringLiteral("begin")));
+    // A copy is kept only when it is whole and on the disk.
+    const QString backup = QStringLiteral("C:\\Prog\\01042021102030_Data.mdb");
+    EXPECT_EQ(fakes.files.fileExists(backup), fakes.files.flushed(backup));
     // The window is still there: the grid keeps its next year for another try.
     EXPECT_EQ(window.nextYearRow(), view.grid().rows() - 1);
 }
@@ -339,25 +367,27 @@ TEST_P(RolloverFault, AFailureAtAnyStepIsShownRolledBackAndTheWindowStays)
 INSTANTIATE_TEST_SUITE_P(
     Steps, RolloverFault,
     testing::Values(
-        FaultCase{"Copy", false, [](Rollover& t) { t.fakes.files.failCopy = 1; }, false, {}},
+        FaultCase{"Copy", false, [](Rollover& t) { t.fakes.files.failCopy = 1; }, false, false, {}},
+        FaultCase{"CopyNotWrittenToDisk", false, [](Rollover& t) { t.fakes.files.failFlush = 70; }, true, false,
+                  {}},
         FaultCase{"ServerBackup", true,
                   [](Rollover& t) { t.fakes.database.failStatementContaining = QStringLiteral("Backup Database"); },
-                  false, {}},
+                  false, false, {}},
         FaultCase{"SecondConnection", true,
                   [](Rollover& t) {
                       t.fakes.database.failOpen = QStringLiteral("Login failed for user 'sa'.");
                       t.fakes.database.failOpenAfter = t.fakes.database.opens;
                   },
-                  false, {}},
+                  false, false, {}},
         FaultCase{"IdentityQuery", true,
                   [](Rollover& t) { t.fakes.database.failStatementContaining = QStringLiteral("ColumnProperty"); },
-                  true, {}},
+                  true, true, {}},
         FaultCase{"Insert", false,
                   [](Rollover& t) { t.fakes.database.failStatementContaining = QStringLiteral("Insert into"); }, true,
-                  {AccessInsert}},
+                  true, {AccessInsert}},
         FaultCase{"Update", false,
                   [](Rollover& t) { t.fakes.database.failStatementContaining = QStringLiteral("Update "); }, true,
-                  {AccessInsert, AccessUpdate}}),
+                  true, {AccessInsert, AccessUpdate}}),
     [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
 TEST_F(Rollover, CommandsWaitWhileTheRolloverYields)

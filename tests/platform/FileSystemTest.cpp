@@ -185,7 +185,7 @@ TYPED_TEST(FileSystemContract, MissingFilesAreErrorFiftyThree)
     for (const auto& action : std::initializer_list<std::function<void()>>{
              [&] { fs.readAll(missing); }, [&] { fs.readLines(missing); }, [&] { fs.deleteFile(missing); },
              [&] { fs.setAttributesNormal(missing); },
-             [&] { fs.copyFile(missing, this->at(QStringLiteral("copy.mdb"))); }}) {
+             [&] { fs.copyFile(missing, this->at(QStringLiteral("copy.mdb"))); }, [&] { fs.flushFile(missing); }}) {
         try {
             action();
             ADD_FAILURE() << "no error";
@@ -195,6 +195,9 @@ TYPED_TEST(FileSystemContract, MissingFilesAreErrorFiftyThree)
         }
     }
     EXPECT_FALSE(this->world.hasFile(this->at(QStringLiteral("copy.mdb"))));
+    // A folder is no file to write to the disk.
+    this->world.addFolder(this->at(QStringLiteral("Layouts")));
+    EXPECT_EQ(errorNumberOf([&] { fs.flushFile(this->at(QStringLiteral("Layouts"))); }), ErrorNumber::FileNotFound);
 }
 
 TYPED_TEST(FileSystemContract, WriteTextReplacesTheContent)
@@ -236,6 +239,10 @@ TYPED_TEST(FileSystemContract, CopyReplacesTheTargetAndKeepsTheSource)
 
     fs.copyFile(source, this->at(QStringLiteral("Backup/Data_2.mdb")));
     EXPECT_EQ(this->world.content(this->at(QStringLiteral("Backup/Data_2.mdb"))), QStringLiteral("new data"));
+    // Written to the disk as it stands, read-only or not.
+    this->world.setReadOnly(target);
+    fs.flushFile(this->backslashed(QStringLiteral("Backup/Data_1.mdb")));
+    EXPECT_EQ(this->world.content(target), QStringLiteral("new data"));
 
     EXPECT_EQ(errorNumberOf([&] { fs.copyFile(source, this->at(QStringLiteral("NoFolder/Data.mdb"))); }),
               ErrorNumber::PathNotFound);
@@ -341,6 +348,28 @@ TEST_F(LocalFileSystemTest, ACopyLeavesNoTemporaryFileAndKeepsTheSourcesTimeAndM
     EXPECT_EQ(copy.lastModified(), QFileInfo(source).lastModified());
     EXPECT_EQ(copy.permissions() & 0x0FFF, QFileInfo(source).permissions() & 0x0FFF);
 }
+
+#ifdef Q_OS_UNIX
+// As a text editor saves: the link stays, and the file it names takes the
+// copy; a link to a link is followed to the end.
+TEST_F(LocalFileSystemTest, ACopyOntoALinkReplacesTheFileItNames)
+{
+    writeBytes(at(QStringLiteral("Data.mdb")), QByteArray("new data"));
+    QDir(dir.path()).mkdir(QStringLiteral("Backups"));
+    writeBytes(at(QStringLiteral("Backups/real.mdb")), QByteArray("an older and longer backup"));
+    ASSERT_TRUE(QFile::link(at(QStringLiteral("Backups/real.mdb")), at(QStringLiteral("middle.mdb"))));
+    ASSERT_TRUE(QFile::link(at(QStringLiteral("middle.mdb")), at(QStringLiteral("Backup.mdb"))));
+
+    fs.copyFile(at(QStringLiteral("Data.mdb")), at(QStringLiteral("Backup.mdb")));
+    EXPECT_TRUE(QFileInfo(at(QStringLiteral("Backup.mdb"))).isSymLink());
+    EXPECT_TRUE(QFileInfo(at(QStringLiteral("middle.mdb"))).isSymLink());
+    EXPECT_EQ(bytesOf(at(QStringLiteral("Backups/real.mdb"))), QByteArray("new data"));
+    EXPECT_EQ(QDir(at(QStringLiteral("Backups"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("real.mdb")});
+    fs.flushFile(at(QStringLiteral("Backup.mdb")));
+    EXPECT_EQ(bytesOf(at(QStringLiteral("Backup.mdb"))), QByteArray("new data"));
+}
+#endif
 
 #ifdef Q_OS_LINUX
 TEST_F(LocalFileSystemTest, AFailedCopyKeepsTheOldTarget)

@@ -118,4 +118,20 @@ void FaultyFileSystem::copyFile(const QString& source, const QString& target)
     real_.copyFile(source, target);
 }
 
+void FaultyFileSystem::failNextFlush(InjectedFault fault)
+{
+    flushArmed_ = true;
+    flushFault_ = std::move(fault);
+}
+
+void FaultyFileSystem::flushFile(const QString& path)
+{
+    if (flushArmed_) {
+        flushArmed_ = false;
+        ++fired_;
+        throw RunTimeError(flushFault_.number, flushFault_.description);
+    }
+    real_.flushFile(path);
+}
+
 } // namespace fyear::test

@@ -70,7 +70,7 @@ private:
     int fired_ = 0;
 };
 
-// A file system whose next copy fails, around a real one (usually
+// A file system whose next copy or flush fails, around a real one (usually
 // LocalFileSystem). Everything else goes straight through.
 class FaultyFileSystem : public FileSystem {
 public:
@@ -79,6 +79,9 @@ public:
     // The next copyFile() fails before anything is written, with 70 as a
     // refused copy does; the target keeps what it held.
     void failNextCopy(InjectedFault fault = {ErrorNumber::PermissionDenied, QStringLiteral("Injected copy failure")});
+    // The next flushFile() fails, with 70 as a disk that refuses a write
+    // does; the file stays as the copy left it.
+    void failNextFlush(InjectedFault fault = {ErrorNumber::PermissionDenied, QStringLiteral("Injected flush failure")});
     int faultsFired() const { return fired_; }
 
     bool fileExists(const QString& path) const override { return real_.fileExists(path); }
@@ -88,6 +91,7 @@ public:
     void createFolder(const QString& path) override { real_.createFolder(path); }
     void setAttributesNormal(const QString& path) override { real_.setAttributesNormal(path); }
     void copyFile(const QString& source, const QString& target) override;
+    void flushFile(const QString& path) override;
     bool createNewFile(const QString& path) override { return real_.createNewFile(path); }
     void deleteFile(const QString& path) override { real_.deleteFile(path); }
     QString readAll(const QString& path) const override { return real_.readAll(path); }
@@ -98,6 +102,8 @@ private:
     FileSystem& real_;
     bool copyArmed_ = false;
     InjectedFault copyFault_;
+    bool flushArmed_ = false;
+    InjectedFault flushFault_;
     int fired_ = 0;
 };
 

@@ -138,6 +138,24 @@ void MemoryFileSystem::copyFile(const QString& source, const QString& target)
         throw RunTimeError(ErrorNumber::PermissionDenied, QStringLiteral("Permission denied"));
     files_[key(target)] = files_.value(key(source));
     names_[key(target)] = target;
+    unflushed_.insert(key(target));
+}
+
+void MemoryFileSystem::flushFile(const QString& path)
+{
+    log << QStringLiteral("flush ") + path;
+    if (onFlush)
+        onFlush(path);
+    if (failFlush)
+        fail(failFlush, QStringLiteral("flush ") + path);
+    if (!files_.contains(key(path)))
+        throw RunTimeError::fileNotFound(path);
+    unflushed_.remove(key(path));
+}
+
+bool MemoryFileSystem::flushed(const QString& path) const
+{
+    return files_.contains(key(path)) && !unflushed_.contains(key(path));
 }
 
 bool MemoryFileSystem::createNewFile(const QString& path)
@@ -163,6 +181,7 @@ void MemoryFileSystem::deleteFile(const QString& path)
     names_.remove(key(path));
     readOnly_.remove(key(path));
     hidden_.remove(key(path));
+    unflushed_.remove(key(path));
 }
 
 QString MemoryFileSystem::readAll(const QString& path) const

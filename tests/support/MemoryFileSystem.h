@@ -37,6 +37,7 @@ public:
     // Fault switches: the next matching call throws RunTimeError with this number.
     int failCreateFolder = 0;
     int failCopy = 0;
+    int failFlush = 0;
     int failDelete = 0;
     mutable int failRead = 0;
     int failWrite = 0;
@@ -45,6 +46,11 @@ public:
     // Runs at the start of createFolder (to change the state then, as another
     // process might, or to throw).
     std::function<void(const QString& path)> onCreateFolder;
+    // Runs at the start of flushFile (to look at the state then, or to throw).
+    std::function<void(const QString& path)> onFlush;
+    // True when the file is there and no copy has written it since its last
+    // flush.
+    bool flushed(const QString& path) const;
 
     // FileSystem
     bool fileExists(const QString& path) const override;
@@ -54,6 +60,7 @@ public:
     void createFolder(const QString& path) override;
     void setAttributesNormal(const QString& path) override;
     void copyFile(const QString& source, const QString& target) override;
+    void flushFile(const QString& path) override;
     bool createNewFile(const QString& path) override;
     void deleteFile(const QString& path) override;
     QString readAll(const QString& path) const override;
@@ -64,6 +71,7 @@ public:
     QStringList log;
 
 private:
+    QSet<QString> unflushed_;
     static QString key(const QString& path);
     void ensureParents(const QString& path);
     [[noreturn]] void fail(int& sw, const QString& what) const;

@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -139,32 +142,63 @@ void LocalFileSystem::copyFile(const QString& source, const QString& target)
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         fail(ErrorNumber::PermissionDenied, in.errorString(), source);
-    // No direct-write fallback: when the temporary file cannot be made beside
-    // the target, the copy fails instead of overwriting the target in place.
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    // A link is followed to the file it names, which the copy replaces; the
+    // link stays.
+    QString finalTo = to;
+    QFileInfo linked(to);
+    for (int depth = 0; linked.isSymLink() && depth < 128; ++depth) {
+        linked.setFile(linked.symLinkTarget());
+        finalTo = linked.filePath();
+    }
+    // The bytes go into a temporary file beside the target, which takes the
+    // target's name only once every byte arrived. No direct-write fallback:
+    // when the temporary file cannot be made there, the copy fails instead of
+    // overwriting the target in place.
+    QTemporaryFile out(finalTo + QStringLiteral(".XXXXXX"));
+    if (!out.open())
         fail(ErrorNumber::PermissionDenied, out.errorString(), target);
-    // The source's permissions before its bytes: the temporary file takes
-    // those of the file it replaces when it opens, and is never readable by
-    // more users than the source while the copy goes on. A file system
-    // without permissions (a FAT disk, some shares) refuses, and the copy
-    // goes on with what it gives every file.
+    // The source's permissions before its bytes: the temporary file is made
+    // readable by its owner only and never by more users than the source
+    // while the copy goes on. A file system without permissions (a FAT disk,
+    // some shares) refuses, and the copy goes on with what it gives every file.
     out.setPermissions(sourceInfo.permissions());
 
     const filecopy::Result copied = filecopy::copyAll(in, out);
-    if (!copied.ok) {
-        out.cancelWriting();
+    if (!copied.ok)
         fail(ErrorNumber::PermissionDenied, copied.detail, copied.sourceFailed ? source : target);
-    }
     if (out.flush())
         out.setFileTime(sourceInfo.lastModified(), QFileDevice::FileModificationTime);
-    if (!out.commit())
+    const QString written = out.fileName();
+    out.close();
+    if (out.error() != QFileDevice::NoError)
         fail(ErrorNumber::PermissionDenied, out.errorString(), target);
-    // On the disk under its name, not only its bytes: the folder's entry is
-    // written before the copy counts as made.
-    const filecopy::Result named = filecopy::syncFolder(QFileInfo(to).absolutePath());
+    // Renaming replaces the old target in one step: a reader sees the old
+    // file or the whole copy, never part of it.
+    std::error_code ec;
+    std::filesystem::rename(osPath(written), osPath(finalTo), ec);
+    if (ec)
+        fail(ErrorNumber::PermissionDenied, QString::fromLocal8Bit(ec.message()), target);
+    out.setAutoRemove(false);
+}
+
+void LocalFileSystem::flushFile(const QString& path)
+{
+    const QString p = local(path);
+    const QFileInfo info(p);
+    if (path.isEmpty() || !info.exists() || info.isDir())
+        throw RunTimeError::fileNotFound(path);
+    QFile file(p);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(ErrorNumber::PermissionDenied, file.errorString(), path);
+    if (!filecopy::syncToDisk(file)) {
+        const int error = errno;
+        fail(ErrorNumber::PermissionDenied, QString::fromLocal8Bit(std::strerror(error)), path);
+    }
+    file.close();
+    // The name as well as the bytes: the folder's entry is written too.
+    const filecopy::Result named = filecopy::syncFolder(info.absolutePath());
     if (!named.ok)
-        fail(ErrorNumber::PermissionDenied, named.detail, target);
+        fail(ErrorNumber::PermissionDenied, named.detail, path);
 }
 
 bool LocalFileSystem::createNewFile(const QString& path)

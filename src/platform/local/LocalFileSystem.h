@@ -32,8 +32,10 @@ public:
     // Writes a temporary file beside the target and renames it over the target
     // only when every byte arrived, so a failed copy leaves the old target (or
     // none) in place. The copy keeps the source's permissions and modification
-    // time.
+    // time. The disk is set writing as the copy goes, so that a flushFile
+    // after it finds little left to write.
     void copyFile(const QString& source, const QString& target) override;
+    void flushFile(const QString& path) override;
     bool createNewFile(const QString& path) override;
     void deleteFile(const QString& path) override;
     QString readAll(const QString& path) const override;
