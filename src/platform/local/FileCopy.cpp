@@ -44,8 +44,8 @@ Result throughBuffer(QFileDevice& in, QFileDevice& out)
 // Starts the disk writing what the copy has written so far, on a thread of
 // its own: starting a write can wait for room in the disk's queue, and the
 // copy goes on meanwhile, so that copying and writing overlap and the flush
-// at the end finds little left. Only ever a head start: a flush after the
-// copy writes whatever is left and reports any failure.
+// later finds little left. Only ever a head start: a flush after the copy
+// writes whatever is left and reports any failure.
 class WriteBehind {
 public:
     // threaded: false when the copy is too small to gain from a thread.
@@ -69,9 +69,6 @@ public:
         }
         wake_.notify_one();
         thread_.join();
-        // The last slice too: the flush may come a while later.
-        if (copied_ > started_)
-            ::sync_file_range(fd_, started_, copied_ - started_, SYNC_FILE_RANGE_WRITE);
     }
     WriteBehind(const WriteBehind&) = delete;
     WriteBehind& operator=(const WriteBehind&) = delete;
@@ -97,6 +94,8 @@ private:
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return done_ || copied_ > started_; });
+            // What is left at the end (a slice at most) is the flush's to
+            // write.
             if (done_)
                 return;
             const off_t from = started_;
