@@ -19,8 +19,10 @@ struct RolloverPlan;
 // before either, with the table locked, the rollover makes sure that the year
 // it is about to write is still the next one: a second workstation, a second
 // instance or a window left open since "Load Data" cannot roll the same year
-// over twice. Errors are thrown to the caller's trap; whatever was written in
-// the transaction is rolled back first, the backup stays.
+// over twice. The Access-style copy is on the disk before the transaction
+// begins. Errors are thrown to the caller's trap; whatever was written in the
+// transaction is rolled back first, and the backup stays unless the disk
+// refused it.
 class Rollover {
 public:
     // What a refusal to write raises: the table changed since it was listed.

@@ -195,8 +195,9 @@ void LocalFileSystem::flushFile(const QString& path)
         fail(ErrorNumber::PermissionDenied, QString::fromLocal8Bit(std::strerror(error)), path);
     }
     file.close();
-    // The name as well as the bytes: the folder's entry is written too.
-    const filecopy::Result named = filecopy::syncFolder(info.absolutePath());
+    // The name as well as the bytes: the entry of the folder the file is in
+    // (a link's file, in the folder of the file it names) is written too.
+    const filecopy::Result named = filecopy::syncFolder(QFileInfo(info.canonicalFilePath()).absolutePath());
     if (!named.ok)
         fail(ErrorNumber::PermissionDenied, named.detail, path);
 }
