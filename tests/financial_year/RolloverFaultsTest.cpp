@@ -117,6 +117,7 @@ struct Fault {
     std::function<void(RealRollover&)> mend; // undoes what arm did to the files, if anything
     QString says;                            // what the operator reads
     bool backupMade;                         // whether a backup was written before the fault
+    bool copyLeft;                           // whether an Access-style copy stays beside the file
 };
 
 class RolloverUnderFault : public RealRollover, public testing::WithParamInterface<Fault> {};
@@ -146,6 +147,9 @@ TEST_P(RolloverUnderFault, TheTableStaysWholeTheReasonIsShownAndTheNextTryRollsO
         << texts.join(u'|').toStdString();
     EXPECT_EQ(table(), before);
     EXPECT_EQ(connections.faultsFired() + files.faultsFired(), fault.mend ? 0 : 1);
+    // A copy that failed, or that the disk did not take, is not left behind.
+    EXPECT_EQ(QDir(program).entryList({QStringLiteral("*_Data.mdb")}, QDir::Files | QDir::Hidden).size(),
+              fault.copyLeft ? 1 : 0);
 
     // Mended, the same window rolls the year over and ends the program.
     if (fault.mend)
@@ -182,33 +186,33 @@ std::vector<Fault> faults()
 {
     std::vector<Fault> all = {
         {"BackupCopyRefused", Installation::Access, [](RealRollover& t) { t.files.failNextCopy(); }, {},
-         QStringLiteral("Injected copy failure"), false},
+         QStringLiteral("Injected copy failure"), false, false},
         {"BackupNotWrittenToDisk", Installation::Access, [](RealRollover& t) { t.files.failNextFlush(); }, {},
-         QStringLiteral("Injected flush failure"), true},
+         QStringLiteral("Injected flush failure"), true, false},
         {"ServerBackupRefused", Installation::ServerPlain,
          [](RealRollover& t) { t.connections.failNextStatementStartingWith(QStringLiteral("Backup Database")); }, {},
-         Injected, false},
+         Injected, false, false},
         {"SecondConnectionRefused", Installation::ServerIdentity,
-         [](RealRollover& t) { t.connections.failNextOpen(); }, {}, Injected, false},
+         [](RealRollover& t) { t.connections.failNextOpen(); }, {}, Injected, false, false},
         {"StillNextCheckFails", Installation::Access,
          [](RealRollover& t) { t.connections.failNextStatementStartingWith(QStringLiteral("Select")); }, {}, Injected,
-         true},
+         true, true},
         {"InsertRefused", Installation::ServerPlain,
          [](RealRollover& t) { t.connections.failNextStatementStartingWith(QStringLiteral("Insert")); }, {}, Injected,
-         true},
+         true, false},
         {"LostBetweenInsertAndUpdateAccess", Installation::Access,
          [](RealRollover& t) {
              t.connections.failNextStatementStartingWith(
                  QStringLiteral("Update"), {ErrorNumber::DatabaseError, QStringLiteral("Injected failure: link lost")});
          },
-         {}, Injected, true},
+         {}, Injected, true, true},
         {"LostBetweenInsertAndUpdateServer", Installation::ServerIdentity,
          [](RealRollover& t) { t.connections.failNextStatementStartingWith(QStringLiteral("Update")); }, {}, Injected,
-         true},
+         true, false},
         {"CommitFailsAccess", Installation::Access, [](RealRollover& t) { t.connections.failNextCommit(); }, {},
-         Injected, true},
+         Injected, true, true},
         {"CommitFailsServer", Installation::ServerIdentity, [](RealRollover& t) { t.connections.failNextCommit(); },
-         {}, Injected, true},
+         {}, Injected, true, false},
     };
 #ifdef Q_OS_UNIX
     all.push_back({"SettingsFileUnreadableAtTheClick", Installation::ServerPlain,
@@ -216,7 +220,7 @@ std::vector<Fault> faults()
                        settingsBecomeAPipe(t.temp.filePath(QStringLiteral("config/fyear/fyear.ini")));
                    },
                    [](RealRollover& t) { settingsMended(t.temp.filePath(QStringLiteral("config/fyear/fyear.ini"))); },
-                   QStringLiteral("Not a regular file"), false});
+                   QStringLiteral("Not a regular file"), false, false});
 #endif
     return all;
 }
