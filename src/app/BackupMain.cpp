@@ -16,7 +16,7 @@ int BackUpMain::run()
 {
     Frm_BackUp form;
     BackUpWindow handlers(services_, form);
-    const auto untrapped = [this](const RunTimeError& error) { endOnUntrappedError(services_, error); };
+    const auto untrapped = [this](const RunTimeError& error) { services_.program.end(reportUntrappedError(services_, error)); };
     form.connectHandlers(handlers, untrapped);
 
     try {

@@ -11,26 +11,29 @@ namespace fyear {
 
 Main::Main(Services services) : services_(services) {}
 
-void Main::untrappedError(const RunTimeError& error)
-{
-    endOnUntrappedError(services_, error);
-}
-
 int Main::run()
 {
     RunState state;
     Globel globel(services_, state);
     FinancialYearForm form;
     FinancialYear handlers(globel, form);
-    form.connectHandlers(handlers, [this](const RunTimeError& error) { untrappedError(error); });
+    // A command that ends the program ends the window's run at once: no
+    // further event is handled, and everything below is released on the way
+    // out, the connections with it.
+    const auto end = [](int status) { QCoreApplication::exit(status); };
+    form.connectHandlers(
+        handlers, [this, end](const RunTimeError& error) { end(reportUntrappedError(services_, error)); }, end);
 
     // Loading happens before the window is visible, so a run that stops while
     // connecting never shows it.
+    CommandOutcome loaded = CommandOutcome::Nothing;
     try {
-        handlers.Form_Load();
+        loaded = handlers.Form_Load();
     } catch (const RunTimeError& error) {
-        untrappedError(error);
+        return reportUntrappedError(services_, error);
     }
+    if (const auto status = programEndStatus(loaded))
+        return *status;
     form.show();
     return QApplication::exec();
 }

@@ -12,12 +12,9 @@ class Main {
 public:
     explicit Main(Services services);
 
-    // Returns the exit status when the window is closed; a stop through the
-    // Program ends the program instead and never returns here.
+    // Returns the exit status the run ended with: the window closed, or a
+    // command, the load or an error no handler traps ended it.
     int run();
-
-    // An error that the window does not trap: endOnUntrappedError.
-    void untrappedError(const RunTimeError& error);
 
 private:
     Services services_;

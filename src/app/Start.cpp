@@ -60,8 +60,7 @@ int runWithoutWindow(const CommandLine& line)
         try {
             return runBackupWindowless(services);
         } catch (const RunTimeError& error) {
-            endOnUntrappedError(services, error);
-            return ExitStatus::Failed;
+            return reportUntrappedError(services, error);
         }
     }
     QTextStream out(stdout);
@@ -76,10 +75,10 @@ int startFailed(Dialogs& dialogs, const RunTimeError& error)
     return ExitStatus::Failed;
 }
 
-void endOnUntrappedError(Services services, const RunTimeError& error)
+int reportUntrappedError(Services services, const RunTimeError& error)
 {
     services.dialogs.messageBox(error.description(), MsgStyle::Critical, QString());
-    services.program.end(ExitStatus::Failed);
+    return ExitStatus::Failed;
 }
 
 std::optional<int> runUnlessWindow(const CommandLine& line, int argc, char** argv)

@@ -31,8 +31,8 @@ std::optional<int> runUnlessWindow(const CommandLine& line, int argc, char** arg
 int startFailed(Dialogs& dialogs, const RunTimeError& error);
 
 // What becomes of an error that no handler traps, in either window and mode:
-// its description is shown and the program ends with the failed status (it
-// does not return).
-void endOnUntrappedError(Services services, const RunTimeError& error);
+// its description is shown, and the status the program then ends with (the
+// failed status) is returned for the caller to end with.
+int reportUntrappedError(Services services, const RunTimeError& error);
 
 } // namespace fyear

@@ -7,7 +7,7 @@
 #include "financial_year/RolloverSchedule.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/MemoryGrid.h"
+#include "financial_year/FinancialYearTable.h"
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
 #include "platform/TerminalText.h"
@@ -45,11 +45,28 @@ void printLine(const QString& key, const QStringList& fields, QTextStream& out)
 
 } // namespace
 
-void Windowless::print(const QString& location, const QString& fileName, const MemoryGrid& grid, int nextYearRow,
-                       QTextStream& out)
+namespace {
+
+// The main window's controls in memory, for a front end that writes the
+// listing out itself: the grid is left empty, so that the table is held
+// once, in the listing.
+class ListingView : public MemoryFinancialYearView {
+public:
+    void showHeadings() override {}
+    void showRows(const YearRows&) override {}
+    void showNextYear(const YearRow&) override {}
+};
+
+} // namespace
+
+void Windowless::print(const FinancialYearListing& listing, QTextStream& out)
 {
-    out << "Location\t" << escaped(location) << '\n';
-    out << "FileName\t" << escaped(fileName) << '\n';
+    out << "Location\t" << escaped(listing.location) << '\n';
+    out << "FileName\t" << escaped(listing.fileName) << '\n';
+    if (!listing.shown) {
+        out.flush();
+        return;
+    }
     // The rows are built as UTF-8 a buffer at a time. A stream that writes
     // UTF-8 to a device (the standard output) is given the bytes themselves;
     // any other takes them as text. A buffer always ends with a whole line.
@@ -64,25 +81,37 @@ void Windowless::print(const QString& location, const QString& fileName, const M
     constexpr std::size_t flushAt = 64 * 1024;
     std::string buffer;
     buffer.reserve(flushAt + 4096);
-    for (int r = 0; r < grid.rows(); ++r) {
-        // A whole row at once; one that holds a control character is written
-        // again cell by cell, escaped.
-        const std::size_t rowAt = buffer.size();
-        if (grid.appendRowUtf8(r, '\t', buffer)) {
-            buffer.resize(rowAt);
-            for (int c = 0; c < grid.cols(); ++c) {
-                if (c > 0)
-                    buffer += '\t';
-                buffer += escaped(grid.textMatrix(r, c)).toStdString();
-            }
+    // One line of cells, escaped where they hold a control character.
+    const auto addCells = [&](const QStringList& cells) {
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            if (c > 0)
+                buffer += '\t';
+            buffer += escaped(cells[c]).toStdString();
         }
-        if (r == nextYearRow)
-            buffer += grid.cols() > 0 ? "\tnext" : "next";
+    };
+    const auto endLine = [&] {
         buffer += '\n';
         if (buffer.size() >= flushAt) {
             write(buffer);
             buffer.clear();
         }
+    };
+    addCells(FinancialYearTable::Columns);
+    endLine();
+    for (int r = 0; r < listing.rows.size(); ++r) {
+        // A whole row at once; one that holds a control character is written
+        // again cell by cell, escaped.
+        const std::size_t rowAt = buffer.size();
+        if (listing.rows.appendUtf8(r, '\t', buffer)) {
+            buffer.resize(rowAt);
+            addCells(listing.rows.at(r).cells());
+        }
+        endLine();
+    }
+    if (listing.next) {
+        addCells(listing.next->row.cells());
+        buffer += "\tnext";
+        endLine();
     }
     write(buffer);
     out.flush();
@@ -93,6 +122,8 @@ void Windowless::print(const QString& location, const QString& fileName, const M
 
 int Windowless::exitStatusOf(CommandOutcome outcome)
 {
+    if (const auto status = programEndStatus(outcome))
+        return *status;
     switch (outcome) {
     case CommandOutcome::Listed:
     case CommandOutcome::Nothing:
@@ -101,25 +132,19 @@ int Windowless::exitStatusOf(CommandOutcome outcome)
         return ExitStatus::Refused;
     case CommandOutcome::NoNextYear:
     case CommandOutcome::Failed:
+    case CommandOutcome::RolledOver:
+    case CommandOutcome::Exit:
+    case CommandOutcome::FatalStop:
         break;
     }
     return ExitStatus::Failed;
-}
-
-int Windowless::run(Services services, CommandLine::Version version, bool update, QTextStream& out)
-{
-    CommandLine line;
-    line.mode = CommandLine::Mode::Windowless;
-    line.version = version;
-    line.update = update;
-    return run(services, line, out);
 }
 
 int Windowless::run(Services services, const CommandLine& line, QTextStream& out)
 {
     RunState state;
     Globel globel(services, state);
-    MemoryFinancialYearView view;
+    ListingView view;
     FinancialYear window(globel, view);
 
     CommandOutcome loaded = CommandOutcome::Nothing;
@@ -140,32 +165,30 @@ int Windowless::run(Services services, const CommandLine& line, QTextStream& out
     } catch (const RunTimeError& error) {
         // What the window would not trap ends the program, as it does there.
         services.dialogs.messageBox(error.description(), MsgStyle::Critical, QString());
-        services.program.end(ExitStatus::Failed);
+        return ExitStatus::Failed;
     }
+    if (const auto status = programEndStatus(loaded))
+        return *status;
     // A scheduled run stays quiet: the listing is for an operator.
     if (!(line.update && line.ifDue))
-        print(view.locationText(), view.fileNameText(), view.grid(), window.nextYearRow(), out);
+        print(window.listing(), out);
 
     if (!line.update)
         return exitStatusOf(loaded);
     if (line.dryRun)
-        return dryRun(services, window, view, state, loaded, out);
+        return dryRun(services, window, loaded, out);
     if (line.ifDue)
-        return scheduled(services, window, view, state, loaded, out);
-    // A completed rollover ends the program with status 0 and does not come
-    // back here.
+        return scheduled(services, window, loaded, out);
     return exitStatusOf(window.cmdFYearUpdate_Click());
 }
 
-int Windowless::scheduled(Services& services, FinancialYear& window, MemoryFinancialYearView& view,
-                          const RunState& state, CommandOutcome loaded, QTextStream& out)
+int Windowless::scheduled(Services& services, FinancialYear& window, CommandOutcome loaded, QTextStream& out)
 {
     // Anything but a listing with its next year goes on as --update would,
     // so that every failure keeps its message and its status.
     if (loaded != CommandOutcome::Listed)
         return exitStatusOf(window.cmdFYearUpdate_Click());
-    const RolloverSchedule schedule = RolloverSchedule::of(window, view.grid(), state.DBType, services.regional,
-                                                           services.clock.now().date());
+    const RolloverSchedule schedule = RolloverSchedule::of(window.listing(), services.clock.now().date());
     switch (schedule.when) {
     case RolloverSchedule::When::Later:
         out << "Next financial year rollover due on " << isoDate(schedule.nextStart) << "; nothing to do today.\n";
@@ -190,8 +213,7 @@ int Windowless::scheduled(Services& services, FinancialYear& window, MemoryFinan
     return exitStatusOf(window.cmdFYearUpdate_Click());
 }
 
-int Windowless::dryRun(Services& services, FinancialYear& window, MemoryFinancialYearView& view,
-                       const RunState& state, CommandOutcome loaded, QTextStream& out)
+int Windowless::dryRun(Services& services, FinancialYear& window, CommandOutcome loaded, QTextStream& out)
 {
     const QString caption = QStringLiteral("Dry run");
     const QString nothingWritten = QStringLiteral(" Nothing was written.");
@@ -212,8 +234,7 @@ int Windowless::dryRun(Services& services, FinancialYear& window, MemoryFinancia
     }
     printPlan(plan, out);
 
-    const RolloverSchedule schedule = RolloverSchedule::of(window, view.grid(), state.DBType, services.regional,
-                                                           services.clock.now().date());
+    const RolloverSchedule schedule = RolloverSchedule::of(window.listing(), services.clock.now().date());
     // A refusal first: it would stop the rollover on its day too.
     if (!plan.refusal.isEmpty()) {
         services.dialogs.messageBox(plan.refusal, MsgStyle::OkOnly, QString());
@@ -245,7 +266,7 @@ void Windowless::printPlan(const RolloverPlan& plan, QTextStream& out)
         printLine(QStringLiteral("Connection"), {plan.backupConnection}, out);
     for (const QString& statement : plan.backupStatements)
         printLine(QStringLiteral("BackupStatement"), {statement}, out);
-    for (const QString& statement : plan.statements)
+    for (const QString& statement : plan.statements())
         printLine(QStringLiteral("Statement"), {statement}, out);
     if (plan.serverNumbered)
         printLine(QStringLiteral("Note"),

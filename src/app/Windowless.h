@@ -9,10 +9,8 @@ class QTextStream;
 namespace fyear {
 
 class FinancialYear;
-class MemoryGrid;
-class MemoryFinancialYearView;
+struct FinancialYearListing;
 struct RolloverPlan;
-struct RunState;
 
 // The main window's commands without a window: the same handlers on a view
 // held in memory, with the console dialogs of services.
@@ -21,11 +19,8 @@ public:
     // Starts up like the window (the automatic choice of version, or the one
     // given), prints what the window would show, then presses "Update
     // Financial Year" when asked. Returns the exit status of what the last
-    // command reported; a fatal stop, a completed rollover and an untrapped
-    // error end the program through services.program.
-    static int run(Services services, CommandLine::Version version, bool update, QTextStream& out);
-
-    // As above, with the command line's choices: with ifDue the scheduled
+    // command reported, the end of the program included (a fatal stop, a
+    // completed rollover, an untrapped error). With ifDue the scheduled
     // run (no listing; the rollover on its day only, one line on out on any
     // other day, status 0), with dryRun the listing and the rollover's plan,
     // nothing written (0 it would go ahead today, 1 the date guard would
@@ -43,19 +38,18 @@ public:
     // wrong (no next year included).
     static int exitStatusOf(CommandOutcome outcome);
 
-    // Location, FileName and every grid row, one line each, cells joined by
-    // TAB; row nextYearRow (-1 for none) ends with one more field, "next". In each field
+    // Location, FileName, then the headings and every row of the listing,
+    // and its next year, one line each, cells joined by TAB; the next year
+    // ends with one more field, "next". No headings or rows when the listing
+    // shows none (the table was never read). In each field
     // a TAB is written \t, a CR \r and a LF \n, so that a value can neither
     // shift the fields nor split the line. Backslashes stay as they are: the
     // values are mostly Windows paths, which scripts compare as they stand.
-    static void print(const QString& location, const QString& fileName, const MemoryGrid& grid, int nextYearRow,
-                      QTextStream& out);
+    static void print(const FinancialYearListing& listing, QTextStream& out);
 
 private:
-    static int scheduled(Services& services, FinancialYear& window, MemoryFinancialYearView& view,
-                         const RunState& state, CommandOutcome loaded, QTextStream& out);
-    static int dryRun(Services& services, FinancialYear& window, MemoryFinancialYearView& view,
-                      const RunState& state, CommandOutcome loaded, QTextStream& out);
+    static int scheduled(Services& services, FinancialYear& window, CommandOutcome loaded, QTextStream& out);
+    static int dryRun(Services& services, FinancialYear& window, CommandOutcome loaded, QTextStream& out);
 };
 
 } // namespace fyear

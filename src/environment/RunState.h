@@ -30,6 +30,14 @@ struct RunState {
     QString ServerName;
     QString UserId;
     QString Password;
+
+    // Conn, which a connect that failed before it made one leaves missing:
+    // then throws RunTimeError 91.
+    Connection& connection() const;
 };
+
+// The first column of the first row of sql, as text; "" for an empty sql
+// (nothing is sent) or a query without rows. Errors go to the caller.
+QString SQLResult(Connection& conn, const QString& sql);
 
 } // namespace fyear

@@ -4,32 +4,13 @@
 #include "financial_year/FinancialYearTable.h"
 #include "financial_year/FinancialYearView.h"
 #include "financial_year/NextFinancialYear.h"
+#include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "platform/Dialogs.h"
-#include "platform/Grid.h"
-#include "platform/Program.h"
-#include "platform/Clock.h"
 #include "platform/RegionalSettings.h"
 #include "platform/RunTimeError.h"
 
 namespace fyear {
-
-namespace {
-
-constexpr int ObjectNotSet = 91;
-
-// The yellow of the next-year row.
-constexpr Colour NextYearColour(255, 255, 0);
-
-Connection& openConnection(RunState& state)
-{
-    // A connect that failed before it made a connection object leaves none.
-    if (!state.Conn)
-        throw RunTimeError(ObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
-    return *state.Conn;
-}
-
-} // namespace
 
 FinancialYear::FinancialYear(Globel& globel, FinancialYearView& view)
     : globel_(globel), view_(view), rollover_(globel, view)
@@ -65,20 +46,24 @@ CommandOutcome FinancialYear::loadData()
         return CommandOutcome::Nothing;
     }
     const int failuresBefore = globel_.failuresShown();
+    QString location;
+    QString fileName;
     if (view_.optVelSelected()) {
         state.DBType = DBTypes::Access;
         globel_.OpenAccessDatabase();
-        view_.setLocationText(state.DBType);
-        view_.setFileNameText(state.DataPath);
+        location = state.DBType;
+        fileName = state.DataPath;
     } else {
         // "Ka5" only makes sense on an installation that says what its database is.
         if (!globel_.LoadDBType())
-            globel_.services().program.end(ExitStatus::FatalStop);
+            return CommandOutcome::FatalStop;
         globel_.ConnectDatabase();
-        view_.setLocationText(state.ServerName);
-        view_.setFileNameText(state.DatabaseName);
+        location = state.ServerName;
+        fileName = state.DatabaseName;
     }
-    const CommandOutcome listed = LoadFYearGrid();
+    view_.setLocationText(location);
+    view_.setFileNameText(fileName);
+    const CommandOutcome listed = LoadFYearGrid(location, fileName);
     return globel_.failuresShown() != failuresBefore ? CommandOutcome::Failed : listed;
 }
 
@@ -89,9 +74,12 @@ CommandOutcome FinancialYear::CmdExit_Click()
     CommandGuard::Scope running(guard_);
     const int answer = globel_.services().dialogs.messageBox(
         QStringLiteral("Do You Want to Exit!!!"), MsgStyle::Critical + MsgStyle::YesNo, QString());
-    if (answer == MsgAnswer::Yes)
-        globel_.services().program.end(ExitStatus::Ok);
-    return CommandOutcome::Nothing;
+    return answer == MsgAnswer::Yes ? CommandOutcome::Exit : CommandOutcome::Nothing;
+}
+
+bool FinancialYear::isFirstDayOfNextYear(const QDate& today) const
+{
+    return listing_.next && listing_.next->start == today;
 }
 
 CommandOutcome FinancialYear::cmdFYearUpdate_Click()
@@ -101,20 +89,13 @@ CommandOutcome FinancialYear::cmdFYearUpdate_Click()
     CommandGuard::Scope running(guard_);
     Services& services = globel_.services();
     try {
-        Grid& grid = view_.grid();
-        const int r = grid.rows() - 1;
-        // Without a next-year row the last row is a year that exists already:
-        // there is nothing to add, and copying that row would list it twice.
-        if (nextYearRow_ < 0 || nextYearRow_ != r) {
+        // Without a next year there is nothing to add.
+        if (!listing_.next) {
             services.dialogs.messageBox(QStringLiteral("Next Financial Year not Found.\r\nFinancial Year not Updated."),
                                         MsgStyle::Critical, QString());
             return CommandOutcome::Failed;
         }
-        const QString start = grid.textMatrix(r, 1);
-        const QString today = services.regional.formatDate(services.clock.now().date());
-        const qint64 days =
-            RegionalSettings::daysBetween(services.regional.toDate(start), services.regional.toDate(today));
-        if (days != 0) {
+        if (!isFirstDayOfNextYear(services.clock.now().date())) {
             services.dialogs.messageBox(
                 QStringLiteral("You Can not Update Financial Year\r\nCheck Your System Date."), MsgStyle::Critical,
                 QString());
@@ -124,7 +105,9 @@ CommandOutcome FinancialYear::cmdFYearUpdate_Click()
             UpdateFYearAccess();
         else if (view_.optKaSelected())
             UpdateFYearByDBType();
-        return CommandOutcome::Nothing;
+        else
+            return CommandOutcome::Nothing;
+        return CommandOutcome::RolledOver;
     } catch (const RunTimeError& error) {
         services.dialogs.messageBox(error.description(), MsgStyle::OkOnly, QString());
         return CommandOutcome::Failed;
@@ -133,103 +116,74 @@ CommandOutcome FinancialYear::cmdFYearUpdate_Click()
 
 void FinancialYear::UpdateFYearAccess()
 {
-    rollover_.run(false, loadedActive_, tag_);
+    rollOver(false);
 }
 
 void FinancialYear::UpdateFYearByDBType()
 {
-    rollover_.run(true, loadedActive_, tag_);
+    rollOver(true);
+}
+
+void FinancialYear::rollOver(bool serverAware)
+{
+    const RolloverPlan plan = rollover_.plan(listing_, serverAware, globel_.services().clock.now());
+    rollover_.run(plan, tag_);
 }
 
 RolloverPlan FinancialYear::planUpdate()
 {
-    if (nextYearRow_ < 0 || nextYearRow_ != view_.grid().rows() - 1)
-        throw RunTimeError(Rollover::ChangedSinceLoaded,
-                           QStringLiteral("Next Financial Year not Found.\r\nFinancial Year not Updated."));
-    return rollover_.plan(view_.optKaSelected(), loadedActive_);
+    return rollover_.plan(listing_, view_.optKaSelected(), globel_.services().clock.now());
 }
 
 QString FinancialYear::SQLResult(const QString& Sql)
 {
-    QString result;
     if (Sql.isEmpty())
-        return result;
-    RecordSet rs = openConnection(globel_.state()).openRecordSet(Sql, CursorType::Static);
-    if (!rs.eof())
-        result = rs.field(0);
-    rs.close();
-    return result;
+        return QString();
+    return fyear::SQLResult(globel_.state().connection(), Sql);
 }
 
-CommandOutcome FinancialYear::LoadFYearGrid()
+CommandOutcome FinancialYear::LoadFYearGrid(const QString& location, const QString& fileName)
 {
-    nextYearRow_ = -1;
-    loadedActive_.clear();
-    Grid& grid = view_.grid();
-    const QStringList& columns = FinancialYearTable::Columns;
-    grid.setCols(static_cast<int>(columns.size()));
-    grid.setRows(1);
-    for (int c = 0; c < columns.size(); ++c)
-        grid.setTextMatrix(0, c, columns[c]);
+    const RunState& state = globel_.state();
+    listing_ = FinancialYearListing();
+    listing_.location = location;
+    listing_.fileName = fileName;
+    listing_.dbType = state.DBType;
+    view_.showHeadings();
+    listing_.shown = true;
 
-    RecordSet rs = openConnection(globel_.state()).openRecordSet(FinancialYearTable::ListQuery, CursorType::Static);
-    const int n = rs.recordCount();
-    for (int i = 1; i <= n; ++i) {
-        grid.setRows(grid.rows() + 1);
-        for (int c = 0; c < columns.size(); ++c)
-            grid.setTextMatrix(i, c, rs.field(columns[c]));
-        rs.moveNext();
-    }
-    rs.close();
-
-    for (int c = 0; c < columns.size(); ++c)
-        grid.setColWidth(c, FinancialYearTable::ColumnWidths[c]);
-    grid.setScrollBars(GridScrollBars::Both);
-    grid.setAllowUserResizing(GridResizing::Columns);
-
-    return appendNextYear(n);
+    listing_.rows = YearRows(state.connection().openRecordSet(FinancialYearTable::ListQuery, CursorType::Static));
+    view_.showRows(listing_.rows);
+    return findNextYear();
 }
 
-CommandOutcome FinancialYear::appendNextYear(int listedRows)
+CommandOutcome FinancialYear::findNextYear()
 {
-    RunState& state = globel_.state();
+    const RunState& state = globel_.state();
     Services& services = globel_.services();
-    RecordSet rs = openConnection(state).openRecordSet(FinancialYearTable::activeYearQuery(state.DBType),
-                                                       CursorType::ForwardOnly);
+    RecordSet rs = state.connection().openRecordSet(FinancialYearTable::activeYearQuery(state.DBType),
+                                                    CursorType::ForwardOnly);
     if (rs.recordCount() < 1) {
         services.dialogs.messageBox(QStringLiteral("Please Contact Your Vendor!!!"), MsgStyle::Critical, QString());
         return CommandOutcome::NoNextYear;
     }
-
-    QStringList active;
-    for (const QString& column : FinancialYearTable::Columns)
-        active << rs.field(column);
+    const YearRow active = YearRow::read(rs);
     rs.close();
 
     // One unreadable date in the active row must not cost the operator the
     // window: the listing stays, only the next year is missing.
-    QStringList next;
+    NextYear next;
     try {
         next = NextFinancialYear::compute(active, state.DBType, services.regional);
     } catch (const RunTimeError& error) {
         services.dialogs.messageBox(error.description(), MsgStyle::Critical, QString());
         return CommandOutcome::NoNextYear;
     }
-    tag_ = next[4];
-    loadedActive_ = active;
-
-    Grid& grid = view_.grid();
-    const int row = listedRows + 1;
-    grid.setRows(grid.rows() + 1);
-    for (int c = 0; c < next.size(); ++c)
-        grid.setTextMatrix(row, c, next[c]);
-
-    grid.setRow(grid.rows() - 1);
-    for (int c = 0; c < grid.cols(); ++c) {
-        grid.setCol(c);
-        grid.setCellBackColor(NextYearColour);
-    }
-    nextYearRow_ = row;
+    tag_ = next.row.Tag;
+    listing_.active = active;
+    listing_.activeStart = services.regional.readDate(StripDelimiter(active.SDOFY, state.DBType)).value_or(QDate());
+    listing_.next = next;
+    view_.showNextYear(next.row);
     return CommandOutcome::Listed;
 }
 

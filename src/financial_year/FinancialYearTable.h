@@ -15,6 +15,19 @@ inline const QStringList Columns = {
     QStringLiteral("CompanyCode"), QStringLiteral("IsFreshCounterStart"),
     QStringLiteral("IsDatabaseBreak")};
 
+// Each column's place in Columns.
+enum Column {
+    SessionIdColumn,
+    SdofyColumn,
+    EdofyColumn,
+    OdofyColumn,
+    TagColumn,
+    IsActiveColumn,
+    CompanyCodeColumn,
+    IsFreshCounterStartColumn,
+    IsDatabaseBreakColumn,
+};
+
 // What each column holds, in the order of Columns: the session number, three
 // dates, the tag, a yes/no flag, the company code and two more flags.
 enum class ColumnKind { SessionNumber, Date, Text, Flag };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "financial_year/ListingGrid.h"
+
 #include <QString>
 
 namespace fyear {
@@ -31,6 +33,14 @@ public:
 
     // The grid Grd; owned by the view.
     virtual Grid& grid() = 0;
+
+    // Shows a listing as it is loaded: its headings before the table is
+    // read, its rows, then its next year. The grid, unless a view shows the
+    // listing another way (the windowless mode writes it out from the
+    // listing itself).
+    virtual void showHeadings() { ListingGrid::showHeadings(grid()); }
+    virtual void showRows(const YearRows& rows) { ListingGrid::showRows(grid(), rows); }
+    virtual void showNextYear(const YearRow& next) { ListingGrid::showNextYear(grid(), next); }
 };
 
 } // namespace fyear

@@ -1,7 +1,6 @@
 #include "financial_year/NextFinancialYear.h"
 
 #include "environment/Globel.h"
-#include "financial_year/FinancialYearTable.h"
 #include "platform/RegionalSettings.h"
 #include "platform/RunTimeError.h"
 
@@ -24,19 +23,25 @@ QString NextFinancialYear::nextSessionId(const QString& sessionId)
     return plainNumber(leadingNumber(sessionId) + 1);
 }
 
-QString NextFinancialYear::nextDate(const QString& dateText, const QString& dbType,
-                                    const RegionalSettings& regional)
+QDate NextFinancialYear::nextDay(const QString& dateText, const QString& dbType,
+                                 const RegionalSettings& regional)
 {
     const QDate date = regional.toDate(StripDelimiter(dateText, dbType));
     const QDate next = RegionalSettings::addYears(date, 1);
-    // Access, SQL Server and the platform's own date type all end with the
-    // year 9999; a later date could be neither shown as a date nor stored.
+    // Both databases, and every date this program shows, end with the year
+    // 9999; a later date could be neither shown as a date nor stored.
     if (next.year() > LastYear)
         throw RunTimeError(ErrorNumber::InvalidProcedureCall,
                            QStringLiteral("The date %1 cannot be moved on by a year: dates end with the year %2.")
                                .arg(regional.formatDate(date))
                                .arg(LastYear));
-    return regional.formatDate(next);
+    return next;
+}
+
+QString NextFinancialYear::nextDate(const QString& dateText, const QString& dbType,
+                                    const RegionalSettings& regional)
+{
+    return regional.formatDate(nextDay(dateText, dbType, regional));
 }
 
 QString NextFinancialYear::nextTag(const QString& oldTag, const QString& start, const QString& end)
@@ -58,20 +63,23 @@ QString NextFinancialYear::nextTag(const QString& oldTag, const QString& start, 
     }
 }
 
-QStringList NextFinancialYear::compute(const QStringList& activeRow, const QString& dbType,
-                                       const RegionalSettings& regional)
+NextYear NextFinancialYear::compute(const YearRow& active, const QString& dbType, const RegionalSettings& regional)
 {
-    const auto cell = [&](int column) {
-        return column < activeRow.size() ? activeRow[column] : QString();
-    };
-    const QString start = nextDate(cell(1), dbType, regional);
-    const QString end = nextDate(cell(2), dbType, regional);
-    const QString other = nextDate(cell(3), dbType, regional);
+    NextYear next;
+    next.start = nextDay(active.SDOFY, dbType, regional);
+    next.end = nextDay(active.EDOFY, dbType, regional);
+    next.other = nextDay(active.ODOFY, dbType, regional);
 
-    QStringList next;
-    next << nextSessionId(cell(0)) << start << end << other << nextTag(cell(4), start, end);
-    for (int column = 5; column < FinancialYearTable::Columns.size(); ++column)
-        next << cell(column);
+    YearRow& row = next.row;
+    row.SessionID = nextSessionId(active.SessionID);
+    row.SDOFY = regional.formatDate(next.start);
+    row.EDOFY = regional.formatDate(next.end);
+    row.ODOFY = regional.formatDate(next.other);
+    row.Tag = nextTag(active.Tag, row.SDOFY, row.EDOFY);
+    row.IsActive = active.IsActive;
+    row.CompanyCode = active.CompanyCode;
+    row.IsFreshCounterStart = active.IsFreshCounterStart;
+    row.IsDatabaseBreak = active.IsDatabaseBreak;
     return next;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "financial_year/FinancialYearListing.h"
+
+#include <QDate>
 #include <QString>
-#include <QStringList>
 
 namespace fyear {
 
@@ -11,12 +13,12 @@ class RegionalSettings;
 // the active row's texts alone; nothing here touches the database or the grid.
 class NextFinancialYear {
 public:
-    // activeRow: the nine texts of the active row in the table's column order
-    // (a null as ""); dbType decides which date delimiter is stripped before a
-    // date is read. Throws RunTimeError 13 when SDOFY, EDOFY or ODOFY cannot be
-    // read as a date, 5 when one cannot be moved on by a year (past 9999).
-    static QStringList compute(const QStringList& activeRow, const QString& dbType,
-                               const RegionalSettings& regional);
+    // The year after active: its dates read once from the active row's
+    // texts and moved on by a year, then written in the short date format
+    // for the row. dbType decides which date delimiter is stripped before a
+    // date is read. Throws RunTimeError 13 when SDOFY, EDOFY or ODOFY cannot
+    // be read as a date, 5 when one cannot be moved on by a year (past 9999).
+    static NextYear compute(const YearRow& active, const QString& dbType, const RegionalSettings& regional);
 
     // The active SessionID's leading number (0 when it has none) plus 1, as
     // plain decimal text.
@@ -27,6 +29,8 @@ public:
     // year would pass 9999.
     static QString nextDate(const QString& dateText, const QString& dbType,
                             const RegionalSettings& regional);
+    // The date one calendar year after the date the text reads as.
+    static QDate nextDay(const QString& dateText, const QString& dbType, const RegionalSettings& regional);
 
     // The new tag, chosen by the old tag's length only: the shapes 24, /24,
     // /2024, /24-25 and /2024-2025 take their digits from the ends of the new

@@ -11,15 +11,12 @@
 #include "platform/Connection.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
-#include "platform/Grid.h"
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
 
 namespace fyear {
 
 namespace {
-
-constexpr int ObjectNotSet = 91;
 
 const QString& Access = DBTypes::Access;
 
@@ -43,22 +40,97 @@ QString freeStamp(const FileSystem& files, const QString& stamp, PathOf pathOf)
     return free;
 }
 
+// The active row as the table holds it now; none when no row is active.
+std::optional<YearRow> activeRow(Connection& conn, const QString& query)
+{
+    RecordSet rs = conn.openRecordSet(query, CursorType::Static);
+    std::optional<YearRow> active;
+    if (!rs.eof())
+        active = YearRow::read(rs);
+    rs.close();
+    return active;
+}
+
 } // namespace
 
 Rollover::Rollover(Globel& globel, FinancialYearView& view) : globel_(globel), view_(view) {}
 
 Rollover::~Rollover() = default;
 
-void Rollover::run(bool serverAware, const QStringList& loadedActive, QString& tag)
+Connection& Rollover::connection()
+{
+    return globel_.state().connection();
+}
+
+RolloverPlan Rollover::plan(const FinancialYearListing& listing, bool serverAware, const QDateTime& now)
+{
+    if (!listing.next || !listing.active)
+        throw RunTimeError(ChangedSinceLoaded,
+                           QStringLiteral("Next Financial Year not Found.\r\nFinancial Year not Updated."));
+    const RunState& state = globel_.state();
+    const NextYear& next = *listing.next;
+
+    RolloverPlan plan;
+    plan.access = !serverAware || listing.dbType == Access;
+    // The Access routine speaks Access whatever the type says; the date
+    // literals still follow the type.
+    plan.dialect = plan.access ? Access : listing.dbType;
+    plan.dbType = listing.dbType;
+    plan.stamp = RolloverStatements::backupStamp(now);
+    plan.backup = backupName(plan.access, plan.stamp);
+    if (!plan.access) {
+        const QString file = RolloverStatements::serverBackupFileName(
+            freeStamp(globel_.services().files, plan.stamp, [&](const QString& s) { return backupName(false, s); }),
+            state.DatabaseName);
+        plan.backup = state.DataPath + u'\\' + file;
+        plan.backupConnection = ConnectionStrings::withoutCredentials(
+            backUpConnectionString(state.ServerName, state.DatabaseName, state.UserId, state.Password),
+            {state.Password}, {state.UserId});
+        plan.backupStatements << backUpStatement(state.DatabaseName, state.DataPath, file);
+    }
+    plan.loadedActive = *listing.active;
+    plan.next = next;
+
+    Connection& conn = connection();
+    plan.lockedActiveQuery = RolloverStatements::lockedActiveYearQuery(plan.dialect);
+    plan.sessionCountQuery = RolloverStatements::sessionCountQuery(next.row.SessionID);
+    if (!plan.access)
+        plan.form = SQLResult(conn, FinancialYearTable::IdentityQuery) == QStringLiteral("1")
+                        ? RolloverStatements::InsertForm::ServerIdentity
+                        : RolloverStatements::InsertForm::Server;
+    plan.serverNumbered = plan.form == RolloverStatements::InsertForm::ServerIdentity;
+    plan.insert = RolloverStatements::insertStatement(plan.form, next, listing.dbType);
+    plan.deactivate = RolloverStatements::deactivateStatement(plan.dialect, next.row.SessionID);
+
+    // The checks of the transaction, read without its lock.
+    const std::optional<YearRow> active = activeRow(conn, FinancialYearTable::activeYearQuery(plan.dialect));
+    const QString count = SQLResult(conn, plan.sessionCountQuery);
+    plan.refusal = refusal(plan, active, count).value_or(QString());
+
+    // The listed rows, every one but the new year inactive, then the new year.
+    const QString inactive = QStringLiteral("False");
+    plan.rowsAfter.reserve(listing.rows.size() + 1);
+    for (int r = 0; r < listing.rows.size(); ++r) {
+        YearRow row = listing.rows.at(r);
+        if (row.SessionID != next.row.SessionID)
+            row.IsActive = inactive;
+        plan.rowsAfter << row.cells();
+    }
+    plan.rowsAfter << next.row.cells();
+    return plan;
+}
+
+void Rollover::run(const RolloverPlan& plan, QString& tag)
 {
     RunState& state = globel_.state();
     Services& services = globel_.services();
-    const bool access = !serverAware || state.DBType == Access;
-    // The Access routine speaks Access whatever DBType says; the date
-    // literals still follow DBType.
-    const QString dialect = access ? Access : state.DBType;
+    Connection& conn = connection();
+    // What the table showed when the plan was made already says no: nothing
+    // is backed up for a year that will not be written.
+    if (!plan.refusal.isEmpty())
+        refuse(plan.refusal);
 
-    const QString copy = backUp(access, RolloverStatements::backupStamp(services.clock.now()));
+    const QString copy = backUp(plan);
     yield();
 
     const QString saved = QStringLiteral("Backup Saved To Disk Location") + u'\r' + state.DataPath;
@@ -71,37 +143,29 @@ void Rollover::run(bool serverAware, const QStringList& loadedActive, QString& t
     if (!copy.isEmpty())
         keepBackup(copy);
 
-    const QStringList cells = newYear();
-    tag = cells[4];
+    tag = plan.next.row.Tag;
 
-    if (!state.Conn)
-        throw RunTimeError(ObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
-    Connection& conn = *state.Conn;
     conn.beginTransaction();
     try {
-        checkStillNext(conn, dialect, loadedActive, cells);
-
-        RolloverStatements::InsertForm form = RolloverStatements::InsertForm::Access;
-        if (!access)
-            form = firstField(conn, FinancialYearTable::IdentityQuery) == QStringLiteral("1")
-                       ? RolloverStatements::InsertForm::ServerIdentity
-                       : RolloverStatements::InsertForm::Server;
-        conn.execute(RolloverStatements::insertStatement(form, cells, tag, state.DBType, services.regional));
+        checkStillNext(conn, plan);
+        conn.execute(plan.insert);
 
         // When the server numbers the row, the row to keep active is the one
         // it made, whatever number that is.
-        QString keep = cells[0];
-        if (form == RolloverStatements::InsertForm::ServerIdentity) {
-            keep = firstField(conn, RolloverStatements::IdentityQuery);
+        QString deactivate = plan.deactivate;
+        if (plan.serverNumbered) {
+            const QString keep = SQLResult(conn, RolloverStatements::IdentityQuery);
             // Trust the number only when it names the row just written: the
             // update below leaves that row alone and no other.
-            if (keep.isEmpty() || keep == loadedActive.value(0)
-                || firstField(conn, RolloverStatements::tagQuery(keep)) != tag)
+            if (keep.isEmpty() || keep == plan.loadedActive.SessionID
+                || SQLResult(conn, RolloverStatements::tagQuery(keep)) != plan.next.row.Tag)
                 refuse(QStringLiteral("The new Financial Year's number could not be read back.\r\nNothing Updated."));
+            if (keep != plan.next.row.SessionID)
+                deactivate = RolloverStatements::deactivateStatement(plan.dialect, keep);
         }
         yield();
 
-        conn.execute(RolloverStatements::deactivateStatement(dialect, keep));
+        conn.execute(deactivate);
         conn.commit();
     } catch (...) {
         try {
@@ -116,20 +180,19 @@ void Rollover::run(bool serverAware, const QStringList& loadedActive, QString& t
 
     services.dialogs.messageBox(QStringLiteral("Financial Year Updated Successfully!!!"), MsgStyle::Exclamation,
                                 QString());
-    services.program.end(ExitStatus::Ok);
 }
 
-QString Rollover::backUp(bool access, const QString& stamp)
+QString Rollover::backUp(const RolloverPlan& plan)
 {
     RunState& state = globel_.state();
     Services& services = globel_.services();
-    if (access) {
+    if (plan.access) {
         // The name is claimed first, in one step, so that a run that comes
         // second in the same second never copies over the backup of the one
         // that rolled the year over.
-        QString target = backupName(true, stamp);
+        QString target = plan.backup;
         for (int n = 2; !services.files.createNewFile(target); ++n)
-            target = backupName(true, stamp + QString::number(n) + u'_');
+            target = backupName(true, plan.stamp + QString::number(n) + u'_');
         try {
             services.files.copyFile(state.DataPath, target);
         } catch (const RunTimeError&) {
@@ -138,16 +201,13 @@ QString Rollover::backUp(bool access, const QString& stamp)
         }
         return target;
     }
-    // Where the server writes it; on a server of another machine the file is
-    // not seen from here, and the server itself adds to an existing file.
-    const QString serverStamp = freeStamp(services.files, stamp, [&](const QString& s) { return backupName(false, s); });
     std::unique_ptr<Connection> connection = services.connections.createConnection();
     connection->setCursorLocation(CursorLocationClient);
     connection->open(backUpConnectionString(state.ServerName, state.DatabaseName, state.UserId, state.Password));
     connection->setCommandTimeout(NoTimeLimit);
     backupConnection_ = std::move(connection);
-    backupConnection_->execute(backUpStatement(state.DatabaseName, state.DataPath,
-                                               RolloverStatements::serverBackupFileName(serverStamp, state.DatabaseName)));
+    for (const QString& statement : plan.backupStatements)
+        backupConnection_->execute(statement);
     return QString();
 }
 
@@ -177,63 +237,31 @@ void Rollover::yield()
     globel_.services().program.processEvents();
 }
 
-QString Rollover::firstField(Connection& conn, const QString& sql)
+void Rollover::checkStillNext(Connection& conn, const RolloverPlan& plan)
 {
-    RecordSet rs = conn.openRecordSet(sql, CursorType::Static);
-    QString result;
-    if (!rs.eof())
-        result = rs.field(0);
-    rs.close();
-    return result;
-}
-
-void Rollover::checkStillNext(Connection& conn, const QString& dialect, const QStringList& loadedActive,
-                              const QStringList& cells)
-{
-    const QStringList active = activeRow(conn, RolloverStatements::lockedActiveYearQuery(dialect));
-    if (const auto why = refusal(dialect, active, loadedActive, cells, std::nullopt))
+    const std::optional<YearRow> active = activeRow(conn, plan.lockedActiveQuery);
+    if (const auto why = refusal(plan, active, std::nullopt))
         refuse(*why);
-    const QString count = firstField(conn, RolloverStatements::sessionCountQuery(cells[0]));
-    if (const auto why = refusal(dialect, active, loadedActive, cells, count))
+    const QString count = SQLResult(conn, plan.sessionCountQuery);
+    if (const auto why = refusal(plan, active, count))
         refuse(*why);
 }
 
-QStringList Rollover::activeRow(Connection& conn, const QString& query)
-{
-    RecordSet rs = conn.openRecordSet(query, CursorType::Static);
-    QStringList active;
-    if (!rs.eof())
-        for (const QString& column : FinancialYearTable::Columns)
-            active << rs.field(column);
-    rs.close();
-    return active;
-}
-
-std::optional<QString> Rollover::refusal(const QString& dialect, const QStringList& active,
-                                         const QStringList& loadedActive, const QStringList& cells,
+std::optional<QString> Rollover::refusal(const RolloverPlan& plan, const std::optional<YearRow>& active,
                                          const std::optional<QString>& sessionCount) const
 {
     const RegionalSettings& regional = globel_.services().regional;
-    if (!active.isEmpty()) {
-        const std::optional<QDate> activeStart = regional.readDate(StripDelimiter(active[1], dialect));
-        if (activeStart && activeStart == regional.readDate(cells[1]))
+    if (active) {
+        const std::optional<QDate> activeStart = regional.readDate(StripDelimiter(active->SDOFY, plan.dbType));
+        if (activeStart && *activeStart == plan.next.start)
             return QStringLiteral("Financial Year Already Updated!!!");
     }
-    if (active != loadedActive)
+    if (active != plan.loadedActive)
         return QStringLiteral("Financial Year Changed since Data was Loaded.\r\nPlease Load Data Again.");
     if (sessionCount && *sessionCount != QStringLiteral("0"))
-        return QStringLiteral("Financial Year ") + cells[0] + QStringLiteral(" Already Exists.\r\nNothing Updated.");
+        return QStringLiteral("Financial Year ") + plan.next.row.SessionID
+               + QStringLiteral(" Already Exists.\r\nNothing Updated.");
     return std::nullopt;
-}
-
-QStringList Rollover::newYear() const
-{
-    const Grid& grid = view_.grid();
-    const int r = grid.rows() - 1;
-    QStringList cells;
-    for (int c = 0; c < 9; ++c)
-        cells << grid.textMatrix(r, c);
-    return cells;
 }
 
 QString Rollover::backupName(bool access, const QString& stamp) const
@@ -242,64 +270,6 @@ QString Rollover::backupName(bool access, const QString& stamp) const
     if (access)
         return RolloverStatements::accessBackupPath(state.DataPath, stamp);
     return state.DataPath + u'\\' + RolloverStatements::serverBackupFileName(stamp, state.DatabaseName);
-}
-
-RolloverPlan Rollover::plan(bool serverAware, const QStringList& loadedActive)
-{
-    RunState& state = globel_.state();
-    Services& services = globel_.services();
-    const bool access = !serverAware || state.DBType == Access;
-    const QString dialect = access ? Access : state.DBType;
-    const QString stamp = RolloverStatements::backupStamp(services.clock.now());
-
-    RolloverPlan plan;
-    plan.backup = backupName(access, stamp);
-    if (!access) {
-        plan.backupConnection = ConnectionStrings::withoutCredentials(
-            backUpConnectionString(state.ServerName, state.DatabaseName, state.UserId, state.Password),
-            {state.Password}, {state.UserId});
-        plan.backupStatements << backUpStatement(state.DatabaseName, state.DataPath,
-                                                 RolloverStatements::serverBackupFileName(stamp, state.DatabaseName));
-    }
-
-    const QStringList cells = newYear();
-    if (!state.Conn)
-        throw RunTimeError(ObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
-    Connection& conn = *state.Conn;
-
-    // The checks of the transaction, read without its lock.
-    const QStringList active = activeRow(conn, FinancialYearTable::activeYearQuery(dialect));
-    const QString count = firstField(conn, RolloverStatements::sessionCountQuery(cells[0]));
-    plan.refusal = refusal(dialect, active, loadedActive, cells, count).value_or(QString());
-    plan.statements << RolloverStatements::lockedActiveYearQuery(dialect)
-                    << RolloverStatements::sessionCountQuery(cells[0]);
-
-    RolloverStatements::InsertForm form = RolloverStatements::InsertForm::Access;
-    if (!access) {
-        plan.statements << FinancialYearTable::IdentityQuery;
-        form = firstField(conn, FinancialYearTable::IdentityQuery) == QStringLiteral("1")
-                   ? RolloverStatements::InsertForm::ServerIdentity
-                   : RolloverStatements::InsertForm::Server;
-    }
-    plan.statements << RolloverStatements::insertStatement(form, cells, cells[4], state.DBType, services.regional);
-    if (form == RolloverStatements::InsertForm::ServerIdentity) {
-        plan.serverNumbered = true;
-        plan.statements << RolloverStatements::IdentityQuery << RolloverStatements::tagQuery(cells[0]);
-    }
-    plan.statements << RolloverStatements::deactivateStatement(dialect, cells[0]);
-
-    // The listed rows, every one but the new year inactive, then the new year.
-    const Grid& grid = view_.grid();
-    for (int r = 1; r < grid.rows() - 1; ++r) {
-        QStringList row;
-        for (int c = 0; c < 9; ++c)
-            row << grid.textMatrix(r, c);
-        if (row[0] != cells[0])
-            row[5] = QStringLiteral("False");
-        plan.rowsAfter << row;
-    }
-    plan.rowsAfter << cells;
-    return plan;
 }
 
 } // namespace fyear

@@ -1,9 +1,9 @@
 #include "financial_year/RolloverStatements.h"
 
 #include "environment/Globel.h"
+#include "financial_year/FinancialYearListing.h"
 #include "financial_year/FinancialYearTable.h"
 #include "platform/Paths.h"
-#include "platform/RegionalSettings.h"
 #include "platform/RunTimeError.h"
 
 #include <QLocale>
@@ -64,6 +64,18 @@ QString quoted(const QString& value)
     return text;
 }
 
+// A yes/no value written without quotes; Null for none.
+QString flag(const QString& value)
+{
+    return value.isEmpty() ? QStringLiteral("Null") : bare(value);
+}
+
+// A yes/no value between apostrophes; Null for none.
+QString quotedFlag(const QString& value)
+{
+    return value.isEmpty() ? QStringLiteral("Null") : u'\'' + quoted(value) + u'\'';
+}
+
 } // namespace
 
 QString backupStamp(const QDateTime& now)
@@ -81,25 +93,25 @@ QString serverBackupFileName(const QString& stamp, const QString& database)
     return stamp + database + QStringLiteral(".bak");
 }
 
-QString insertStatement(InsertForm form, const QStringList& cells, const QString& tag, const QString& dbType,
-                        const RegionalSettings& regional)
+QString insertStatement(InsertForm form, const NextYear& next, const QString& dbType)
 {
-    const QString dates = SQLDate(cells.value(1), dbType, regional) + QStringLiteral(", ")
-                          + SQLDate(cells.value(2), dbType, regional) + QStringLiteral(", ")
-                          + SQLDate(cells.value(3), dbType, regional);
+    const YearRow& row = next.row;
+    const QString dates = SQLDate(next.start, dbType) + QStringLiteral(", ") + SQLDate(next.end, dbType)
+                          + QStringLiteral(", ") + SQLDate(next.other, dbType);
     if (form == InsertForm::Access)
-        return AllColumns + QStringLiteral(" values (") + bare(cells.value(0)) + QStringLiteral(", ") + dates
-               + QStringLiteral(", '") + quoted(tag) + QStringLiteral("',") + bare(cells.value(5))
-               + QStringLiteral(",'") + quoted(cells.value(6)) + QStringLiteral("',") + bare(cells.value(7))
-               + QStringLiteral(",") + bare(cells.value(8)) + QStringLiteral(")");
+        return AllColumns + QStringLiteral(" values (") + bare(row.SessionID) + QStringLiteral(", ") + dates
+               + QStringLiteral(", '") + quoted(row.Tag) + QStringLiteral("',") + flag(row.IsActive)
+               + QStringLiteral(",'") + quoted(row.CompanyCode) + QStringLiteral("',")
+               + flag(row.IsFreshCounterStart) + QStringLiteral(",") + flag(row.IsDatabaseBreak)
+               + QStringLiteral(")");
 
-    const QString fromDates = dates + QStringLiteral(", '") + quoted(tag) + QStringLiteral("','")
-                              + quoted(cells.value(5)) + QStringLiteral("','") + quoted(cells.value(6))
-                              + QStringLiteral("','") + quoted(cells.value(7)) + QStringLiteral("','")
-                              + quoted(cells.value(8)) + QStringLiteral("')");
+    const QString fromDates = dates + QStringLiteral(", '") + quoted(row.Tag) + QStringLiteral("',")
+                              + quotedFlag(row.IsActive) + QStringLiteral(",'") + quoted(row.CompanyCode)
+                              + QStringLiteral("',") + quotedFlag(row.IsFreshCounterStart) + QStringLiteral(",")
+                              + quotedFlag(row.IsDatabaseBreak) + QStringLiteral(")");
     if (form == InsertForm::ServerIdentity)
         return ColumnsWithoutSessionId + QStringLiteral(" values (") + fromDates;
-    return AllColumns + QStringLiteral(" values (") + bare(cells.value(0)) + QStringLiteral(", ") + fromDates;
+    return AllColumns + QStringLiteral(" values (") + bare(row.SessionID) + QStringLiteral(", ") + fromDates;
 }
 
 QString deactivateStatement(const QString& dbType, const QString& keepSessionId)

@@ -6,7 +6,7 @@
 
 namespace fyear {
 
-class RegionalSettings;
+struct NextYear;
 
 // The texts of a rollover: the backup's name, the insert of the new year, the
 // update that leaves it the only active one, and the checks made before them.
@@ -30,14 +30,14 @@ enum class InsertForm {
     ServerIdentity,  // as Server, without SessionID: the server numbers the row
 };
 
-// The insert of the new year from the nine cells of the grid's last row, with
-// tag in place of cell 4. Dates are written by SQLDate under dbType. A value
-// between apostrophes has each apostrophe doubled, so that it is stored as
-// typed; a value written without quotes (SessionID, and the Access form's
-// flags) must be a number or a yes/no word, else error 13 is raised, so that
-// no cell can change what the statement does.
-QString insertStatement(InsertForm form, const QStringList& cells, const QString& tag, const QString& dbType,
-                        const RegionalSettings& regional);
+// The insert of the new year. Its dates are written from the days worked
+// out for it, as SQLDate writes them under dbType. A value between
+// apostrophes has each apostrophe doubled, so that it is stored as typed; a
+// value written without quotes (SessionID, and the Access form's flags) must
+// be a number or a yes/no word, else error 13 is raised, so that no value can
+// change what the statement does. A flag the active row held no value in
+// (null) is written Null: the new year copies it as it was.
+QString insertStatement(InsertForm form, const NextYear& next, const QString& dbType);
 
 // The update that marks every row but keepSessionId inactive: the Access text
 // when dbType is exactly DBTypes::Access, the SQL Server text otherwise.

@@ -81,6 +81,19 @@ QString RecordSet::field(const QString& name) const
                                       "requested name or ordinal. (%1)").arg(name));
 }
 
+int RecordSet::columnPosition(const QString& name) const
+{
+    const qsizetype exact = columns_.indexOf(name);
+    if (exact >= 0)
+        return static_cast<int>(exact);
+    for (qsizetype i = 0; i < columns_.size(); ++i)
+        if (columns_[i].compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    throw RunTimeError(ErrorNumber::ItemNotFound,
+                       QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                      "requested name or ordinal. (%1)").arg(name));
+}
+
 QString RecordSet::field(int position) const
 {
     if (closed_)

@@ -31,6 +31,18 @@ public:
     void close();
 
     const QStringList& columns() const { return columns_; }
+    // Where the column of that name stands (case-insensitive when no name
+    // matches exactly). Throws RunTimeError 3265 for an unknown name.
+    int columnPosition(const QString& name) const;
+
+    // Any row's value, whatever the current row: for a reader that keeps the
+    // rows and reads them more than once. Callers check row and position.
+    QString text(int row, int position) const { return rows_.text(row, position); }
+    bool appendUtf8(int row, int position, std::string& out) const { return rows_.appendUtf8(row, position, out); }
+    bool appendRowUtf8(int row, char separator, std::string& out) const
+    {
+        return rows_.appendRowUtf8(row, separator, out);
+    }
     // The rows from the current one on (every row before the first
     // moveNext), for readers such as tests.
     QList<QStringList> rows() const;

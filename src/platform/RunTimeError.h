@@ -16,6 +16,7 @@ inline constexpr int Overflow = 6;
 inline constexpr int SubscriptOutOfRange = 9;
 inline constexpr int TypeMismatch = 13;
 inline constexpr int FileNotFound = 53;
+inline constexpr int ObjectNotSet = 91;      // no connection where one is needed
 inline constexpr int FileAlreadyOpen = 55;
 inline constexpr int PermissionDenied = 70;
 inline constexpr int PathFileAccessError = 75;

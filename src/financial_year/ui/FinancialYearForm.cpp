@@ -113,10 +113,11 @@ FinancialYearForm::FinancialYearForm(QWidget* parent)
 
 FinancialYearForm::~FinancialYearForm() = default;
 
-void FinancialYearForm::connectHandlers(FinancialYear& handlers, UntrappedError untrapped)
+void FinancialYearForm::connectHandlers(FinancialYear& handlers, UntrappedError untrapped, Ended ended)
 {
     handlers_ = &handlers;
     untrapped_ = std::move(untrapped);
+    ended_ = std::move(ended);
     connect(cmd_initial, &QPushButton::clicked, this, [this] { run(&FinancialYear::cmd_initial_Click); });
     connect(CmdExit, &QPushButton::clicked, this, [this] { run(&FinancialYear::CmdExit_Click); });
     connect(cmdFYearUpdate, &QPushButton::clicked, this, [this] { run(&FinancialYear::cmdFYearUpdate_Click); });
@@ -137,7 +138,8 @@ void FinancialYearForm::run(CommandOutcome (FinancialYear::*handler)())
 {
     // An exception must not unwind through Qt's event delivery.
     try {
-        (handlers_->*handler)();
+        if (const auto status = programEndStatus((handlers_->*handler)()))
+            ended_(*status);
     } catch (const RunTimeError& error) {
         untrapped_(error);
     }

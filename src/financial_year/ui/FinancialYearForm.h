@@ -24,14 +24,17 @@ class RunTimeError;
 class FinancialYearForm : public QWidget, public FinancialYearView {
     Q_OBJECT
 public:
-    // Receives an error that no handler traps; it does not return.
+    // Receives an error that no handler traps; the window's run then ends.
     using UntrappedError = std::function<void(const RunTimeError&)>;
+    // Ends the window's run with the exit status given, at once.
+    using Ended = std::function<void(int exitStatus)>;
 
     explicit FinancialYearForm(QWidget* parent = nullptr);
     ~FinancialYearForm() override;
 
-    // Wires the buttons to the handlers.
-    void connectHandlers(FinancialYear& handlers, UntrappedError untrapped);
+    // Wires the buttons to the handlers; a command whose outcome ends the
+    // program calls ended.
+    void connectHandlers(FinancialYear& handlers, UntrappedError untrapped, Ended ended);
 
     // FinancialYearView
     bool optVelSelected() const override;
@@ -67,6 +70,7 @@ private:
     QString lblmsgCaption_;
     FinancialYear* handlers_ = nullptr;
     UntrappedError untrapped_;
+    Ended ended_;
 };
 
 } // namespace fyear

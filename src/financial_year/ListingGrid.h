@@ -1,0 +1,24 @@
+#pragma once
+
+namespace fyear {
+
+class Grid;
+class YearRows;
+struct YearRow;
+
+// How a listing is shown in the main window's grid: the headings, then the
+// rows, then the next year in yellow as the last row.
+namespace ListingGrid {
+
+// The grid emptied down to its row of headings, one column per column of
+// the table.
+void showHeadings(Grid& grid);
+// The rows below the headings, the column widths, scroll bars and column
+// resizing.
+void showRows(Grid& grid, const YearRows& rows);
+// The next year added as the last row, every cell of it yellow; the current
+// cell is left on its last column.
+void showNextYear(Grid& grid, const YearRow& next);
+
+} // namespace ListingGrid
+} // namespace fyear
