@@ -16,14 +16,8 @@ int BackUpMain::run()
 {
     Frm_BackUp form;
     BackUpWindow handlers(services_, form);
-    const auto untrapped = [this](const RunTimeError& error) { endOnUntrappedError(services_, error); };
-    form.connectHandlers(handlers, untrapped);
+    form.connectHandlers(handlers, [this](const RunTimeError& error) { endOnUntrappedError(services_, error); });
 
-    try {
-        handlers.Form_Load();
-    } catch (const RunTimeError& error) {
-        untrapped(error);
-    }
     QEventLoop loop;
     QObject::connect(&form, &Frm_BackUp::closed, &loop, &QEventLoop::quit);
     form.show();

@@ -18,8 +18,6 @@ namespace fyear {
 
 BackUpWindow::BackUpWindow(Services services, BackUpView& view) : services_(services), view_(view) {}
 
-void BackUpWindow::Form_Load() {}
-
 void BackUpWindow::Location_KeyPress(int& KeyAscii)
 {
     KeyAscii = 0;
@@ -139,11 +137,6 @@ void BackUpWindow::CmdExit_Click()
                                                     MsgStyle::YesNo | MsgStyle::Critical, QString());
     if (answer == MsgAnswer::Yes)
         services_.program.end(ExitStatus::Ok);
-}
-
-QString BackUpWindow::GetSystemType() const
-{
-    return systemTypeOf(services_.program.programFolder());
 }
 
 QString BackUpWindow::programPath(const QString& literal) const

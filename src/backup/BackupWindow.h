@@ -41,8 +41,6 @@ public:
 
     // --- Event handlers -----------------------------------------------------
 
-    // Window load: the window opens with empty text boxes and empty settings.
-    void Form_Load();
     // Typing into either text box is refused: the character becomes 0 (none).
     void Location_KeyPress(int& KeyAscii);
     void FileName_KeyPress(int& KeyAscii);
@@ -57,18 +55,6 @@ public:
 
     // What the last File Location or Start Backup came to (None before either).
     BackUpOutcome outcome() const { return outcome_; }
-
-    // "SERVER" when the program folder lies on drive C to F, else "CLIENT".
-    QString GetSystemType() const;
-
-    // --- Window-level state, for readers such as tests ------------------------
-
-    const QString& backUpUserId() const { return BackUpUserId; }
-    const QString& backUpPassword() const { return BackUpPassword; }
-    const QString& backUpServer() const { return BackUpServer; }
-    const QString& backUpDatabase() const { return BackUpDatabase; }
-    // The connection of the last Start Backup that got as far as making one.
-    const Connection* connection() const { return db.get(); }
 
     // The two settings files, below the program folder.
     static inline const QString DefaultDestinationFile = QStringLiteral("/Report/BackUpPath.dll");
@@ -95,6 +81,8 @@ private:
     QString BackUpPassword;
     QString BackUpServer;
     QString BackUpDatabase;
+    // The connection of the last Start Backup that got as far as making one;
+    // it stays open with the window until the next Start Backup replaces it.
     std::unique_ptr<Connection> db;
     BackUpOutcome outcome_ = BackUpOutcome::None;
 };
