@@ -12,8 +12,8 @@ class BackUpMain {
 public:
     explicit BackUpMain(Services services);
 
-    // Shows the data backup window alone and returns ExitStatus::Ok when it is
-    // closed; a stop through the Program ends the program instead.
+    // Shows the data backup window alone and returns ExitStatus::Ok when it
+    // closes, by its close box or by Exit answered Yes.
     int run();
 
 private:

@@ -131,12 +131,11 @@ BackUpOutcome BackUpWindow::startBackup()
     }
 }
 
-void BackUpWindow::CmdExit_Click()
+BackUpExit BackUpWindow::CmdExit_Click()
 {
     const int answer = services_.dialogs.messageBox(QStringLiteral("Do You Want to Exit!!!"),
                                                     MsgStyle::YesNo | MsgStyle::Critical, QString());
-    if (answer == MsgAnswer::Yes)
-        services_.program.end(ExitStatus::Ok);
+    return answer == MsgAnswer::Yes ? BackUpExit::EndProgram : BackUpExit::StayOpen;
 }
 
 QString BackUpWindow::programPath(const QString& literal) const

@@ -27,6 +27,15 @@ enum class BackUpOutcome {
     Failed,
 };
 
+// What the operator answered to "Do You Want to Exit!!!": the front end that
+// runs the window ends the program at once on EndProgram, asking nothing more.
+enum class BackUpExit {
+    // Answered No: the window stays as it was.
+    StayOpen,
+    // Answered Yes: the program is to end with ExitStatus::Ok.
+    EndProgram,
+};
+
 // The handlers and routines of the data backup window `Frm_BackUp`: it names a
 // backup file in a folder of the operator's choice and has the SQL Server named
 // in its own settings file write a backup of a database there. The window is
@@ -50,8 +59,9 @@ public:
     // "Start Backup": checks, connects and has the server write the backup;
     // every failure is shown with its description and the buttons enabled again.
     void cmd_DataBackUp_Click();
-    // "E&xit": asks, and a Yes ends the whole program.
-    void CmdExit_Click();
+    // "E&xit": asks whether to end the program and returns the answer; the
+    // program itself is ended by whoever runs the window.
+    [[nodiscard]] BackUpExit CmdExit_Click();
 
     // What the last File Location or Start Backup came to (None before either).
     BackUpOutcome outcome() const { return outcome_; }

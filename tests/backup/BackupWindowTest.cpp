@@ -2,7 +2,6 @@
 
 #include "backup/MemoryBackupView.h"
 #include "platform/Dialogs.h"
-#include "platform/Program.h"
 #include "platform/RunTimeError.h"
 #include "support/Fakes.h"
 #include "support/QStringPrinter.h"
@@ -450,15 +449,13 @@ TEST_F(BackUpWindowTest, ANameThatWouldRedirectTheConnectionIsRefusedBeforeItOpe
 
 // --- Exit ----------------------------------------------------------------------
 
-TEST_F(BackUpWindowTest, ExitAsksAndYesEndsTheProgram)
+TEST_F(BackUpWindowTest, ExitAsksAndYesSaysTheProgramIsToEnd)
 {
     fake.dialogs.answers.enqueue(MsgAnswer::Yes);
-    try {
-        window.CmdExit_Click();
-        FAIL() << "the program should have ended";
-    } catch (const test::ProgramEnded& ended) {
-        EXPECT_EQ(ended.exitStatus, ExitStatus::Ok);
-    }
+    // The handler only answers; ending the program is its caller's.
+    BackUpExit answered = BackUpExit::StayOpen;
+    EXPECT_NO_THROW(answered = window.CmdExit_Click());
+    EXPECT_EQ(answered, BackUpExit::EndProgram);
     const test::ShownDialog& d = onlyDialog();
     EXPECT_EQ(d.text, s("Do You Want to Exit!!!"));
     EXPECT_EQ(d.style, MsgStyle::YesNo | MsgStyle::Critical);
@@ -469,7 +466,9 @@ TEST_F(BackUpWindowTest, ExitAnsweredNoLeavesEverythingAsItWas)
 {
     view.setLocationText(Folder);
     fake.dialogs.answers.enqueue(MsgAnswer::No);
-    EXPECT_NO_THROW(window.CmdExit_Click());
+    BackUpExit answered = BackUpExit::EndProgram;
+    EXPECT_NO_THROW(answered = window.CmdExit_Click());
+    EXPECT_EQ(answered, BackUpExit::StayOpen);
     EXPECT_EQ(fake.dialogs.shown.size(), 1);
     EXPECT_EQ(view.locationText(), Folder);
     EXPECT_TRUE(view.allButtonsEnabled());
@@ -573,7 +572,7 @@ TEST_F(BackUpWindowTest, TheOutcomeIsTheLastCommands)
     window.cmd_DataBackUp_Click(); // the folder does not exist
     EXPECT_EQ(window.outcome(), BackUpOutcome::Refused);
     fake.dialogs.answers.enqueue(MsgAnswer::No);
-    window.CmdExit_Click();
+    EXPECT_EQ(window.CmdExit_Click(), BackUpExit::StayOpen);
     EXPECT_EQ(window.outcome(), BackUpOutcome::Refused);
 }
 
