@@ -16,19 +16,18 @@ int BackUpMain::run()
 {
     Frm_BackUp form;
     BackUpWindow handlers(services_, form);
-    const auto untrapped = [this](const RunTimeError& error) { services_.program.end(reportUntrappedError(services_, error)); };
-    form.connectHandlers(handlers, untrapped);
-
-    try {
-        handlers.Form_Load();
-    } catch (const RunTimeError& error) {
-        untrapped(error);
-    }
+    // An error no handler traps is shown, and the window's run ends with
+    // the failed status.
+    int status = ExitStatus::Ok;
     QEventLoop loop;
+    form.connectHandlers(handlers, [this, &status, &loop](const RunTimeError& error) {
+        status = reportUntrappedError(services_, error);
+        loop.exit(status);
+    });
     QObject::connect(&form, &Frm_BackUp::closed, &loop, &QEventLoop::quit);
     form.show();
     loop.exec();
-    return ExitStatus::Ok;
+    return status;
 }
 
 } // namespace fyear

@@ -6,14 +6,14 @@ namespace fyear {
 
 // The entry of the backup window mode (`fyear --backup-window`), built as Main
 // builds the main window: the form first, the handlers over it, the two wired
-// here, and the load run before the window becomes visible. What no handler
-// traps goes to endOnUntrappedError.
+// here. The window has nothing to load. What no handler traps goes to
+// endOnUntrappedError.
 class BackUpMain {
 public:
     explicit BackUpMain(Services services);
 
-    // Shows the data backup window alone and returns ExitStatus::Ok when it is
-    // closed; a stop through the Program ends the program instead.
+    // Shows the data backup window alone and returns ExitStatus::Ok when it
+    // closes, by its close box or by Exit answered Yes.
     int run();
 
 private:

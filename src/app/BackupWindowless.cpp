@@ -31,7 +31,6 @@ int runBackupWindowless(Services services)
 {
     MemoryBackUpView view;
     BackUpWindow window(services, view);
-    window.Form_Load();
     window.Command1_Click();
     const int located = exitStatusOf(window.outcome());
     window.cmd_DataBackUp_Click();

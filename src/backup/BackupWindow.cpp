@@ -18,8 +18,6 @@ namespace fyear {
 
 BackUpWindow::BackUpWindow(Services services, BackUpView& view) : services_(services), view_(view) {}
 
-void BackUpWindow::Form_Load() {}
-
 void BackUpWindow::Location_KeyPress(int& KeyAscii)
 {
     KeyAscii = 0;
@@ -133,17 +131,11 @@ BackUpOutcome BackUpWindow::startBackup()
     }
 }
 
-void BackUpWindow::CmdExit_Click()
+BackUpExit BackUpWindow::CmdExit_Click()
 {
     const int answer = services_.dialogs.messageBox(QStringLiteral("Do You Want to Exit!!!"),
                                                     MsgStyle::YesNo | MsgStyle::Critical, QString());
-    if (answer == MsgAnswer::Yes)
-        services_.program.end(ExitStatus::Ok);
-}
-
-QString BackUpWindow::GetSystemType() const
-{
-    return systemTypeOf(services_.program.programFolder());
+    return answer == MsgAnswer::Yes ? BackUpExit::EndProgram : BackUpExit::StayOpen;
 }
 
 QString BackUpWindow::programPath(const QString& literal) const

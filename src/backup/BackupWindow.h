@@ -27,6 +27,15 @@ enum class BackUpOutcome {
     Failed,
 };
 
+// What the operator answered to "Do You Want to Exit!!!": the front end that
+// runs the window ends the program at once on EndProgram, asking nothing more.
+enum class BackUpExit {
+    // Answered No: the window stays as it was.
+    StayOpen,
+    // Answered Yes: the program is to end with ExitStatus::Ok.
+    EndProgram,
+};
+
 // The handlers and routines of the data backup window `Frm_BackUp`: it names a
 // backup file in a folder of the operator's choice and has the SQL Server named
 // in its own settings file write a backup of a database there. The window is
@@ -41,8 +50,6 @@ public:
 
     // --- Event handlers -----------------------------------------------------
 
-    // Window load: the window opens with empty text boxes and empty settings.
-    void Form_Load();
     // Typing into either text box is refused: the character becomes 0 (none).
     void Location_KeyPress(int& KeyAscii);
     void FileName_KeyPress(int& KeyAscii);
@@ -52,23 +59,12 @@ public:
     // "Start Backup": checks, connects and has the server write the backup;
     // every failure is shown with its description and the buttons enabled again.
     void cmd_DataBackUp_Click();
-    // "E&xit": asks, and a Yes ends the whole program.
-    void CmdExit_Click();
+    // "E&xit": asks whether to end the program and returns the answer; the
+    // program itself is ended by whoever runs the window.
+    [[nodiscard]] BackUpExit CmdExit_Click();
 
     // What the last File Location or Start Backup came to (None before either).
     BackUpOutcome outcome() const { return outcome_; }
-
-    // "SERVER" when the program folder lies on drive C to F, else "CLIENT".
-    QString GetSystemType() const;
-
-    // --- Window-level state, for readers such as tests ------------------------
-
-    const QString& backUpUserId() const { return BackUpUserId; }
-    const QString& backUpPassword() const { return BackUpPassword; }
-    const QString& backUpServer() const { return BackUpServer; }
-    const QString& backUpDatabase() const { return BackUpDatabase; }
-    // The connection of the last Start Backup that got as far as making one.
-    const Connection* connection() const { return db.get(); }
 
     // The two settings files, below the program folder.
     static inline const QString DefaultDestinationFile = QStringLiteral("/Report/BackUpPath.dll");
@@ -95,6 +91,8 @@ private:
     QString BackUpPassword;
     QString BackUpServer;
     QString BackUpDatabase;
+    // The connection of the last Start Backup that got as far as making one;
+    // it stays open with the window until the next Start Backup replaces it.
     std::unique_ptr<Connection> db;
     BackUpOutcome outcome_ = BackUpOutcome::None;
 };

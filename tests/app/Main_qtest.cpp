@@ -116,6 +116,36 @@ private slots:
         QVERIFY(visibleWindows().isEmpty());
     }
 
+    // Exit answered No leaves the backup window open; answered Yes, it closes
+    // the window and ends the run with ExitStatus::Ok, asking nothing more.
+    void theBackupWindowsExitEndsTheRunOnYesOnly()
+    {
+        test::FakeServices fakes;
+        fakes.dialogs.answers.enqueue(MsgAnswer::No);
+        fakes.dialogs.answers.enqueue(MsgAnswer::Yes);
+        QList<int> visibleAfterEachExit;
+        QTimer::singleShot(0, [&] {
+            for (int click = 0; click < 2 && !visibleWindows().isEmpty(); ++click) {
+                auto* exit = visibleWindows().first()->findChild<QPushButton*>(QStringLiteral("CmdExit"));
+                QTest::mouseClick(exit, Qt::LeftButton);
+                visibleAfterEachExit << static_cast<int>(visibleWindows().size());
+            }
+        });
+        // Should the window outlive both clicks, it is closed here, so that the
+        // run ends and the comparisons below say what went wrong.
+        QObject watchdog;
+        QTimer::singleShot(10000, &watchdog, [] {
+            for (QWidget* w : visibleWindows())
+                w->close();
+        });
+
+        QCOMPARE(BackUpMain(fakes.services()).run(), ExitStatus::Ok);
+        QCOMPARE(visibleAfterEachExit, (QList<int>{1, 0}));
+        QCOMPARE(fakes.dialogs.texts(),
+                 (QStringList{QStringLiteral("Do You Want to Exit!!!"), QStringLiteral("Do You Want to Exit!!!")}));
+        QVERIFY(visibleWindows().isEmpty());
+    }
+
     void theUntrappedErrorPathShowsTheDescriptionAndEndsAsFailed()
     {
         test::FakeServices fakes;

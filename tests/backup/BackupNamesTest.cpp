@@ -17,16 +17,5 @@ TEST(BackupNames, GeneratedNameHasDayWithoutLeadingZero)
         EXPECT_EQ(generatedBackupFileName(c.at), QString::fromLatin1(c.name)) << c.name;
 }
 
-TEST(BackupNames, SystemTypeFollowsTheDriveLetter)
-{
-    struct Case { const char* folder; const char* type; };
-    const Case cases[] = {
-        {"C:\\Mivra", "SERVER"}, {"c:\\mivra", "SERVER"}, {"D:\\", "SERVER"}, {"e:\\x", "SERVER"},
-        {"F:\\Prog", "SERVER"},  {"G:\\Prog", "CLIENT"},  {"\\\\srv\\share", "CLIENT"}, {"", "CLIENT"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(systemTypeOf(QString::fromLatin1(c.folder)), QString::fromLatin1(c.type)) << c.folder;
-}
-
 } // namespace
 } // namespace fyear

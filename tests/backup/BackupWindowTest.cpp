@@ -2,7 +2,6 @@
 
 #include "backup/MemoryBackupView.h"
 #include "platform/Dialogs.h"
-#include "platform/Program.h"
 #include "platform/RunTimeError.h"
 #include "support/Fakes.h"
 #include "support/QStringPrinter.h"
@@ -232,6 +231,8 @@ TEST_F(BackUpWindowTest, HiddenSettingsFileCountsAsAbsent)
     EXPECT_EQ(fake.database.connectionsCreated, 0);
 }
 
+// The four values are seen where they are used: the login and the server in
+// the connection opened, the database there and in the backup statement.
 TEST_F(BackUpWindowTest, SettingsFileGivesFourValuesTrimmedOfSpaces)
 {
     struct Case { QString content; QString user, password, server, database; };
@@ -253,11 +254,15 @@ TEST_F(BackUpWindowTest, SettingsFileGivesFourValuesTrimmedOfSpaces)
         b.window.cmd_DataBackUp_Click();
 
         const std::string label = c.content.toStdString();
-        EXPECT_EQ(b.window.backUpUserId(), c.user) << label;
-        EXPECT_EQ(b.window.backUpPassword(), c.password) << label;
-        EXPECT_EQ(b.window.backUpServer(), c.server) << label;
-        EXPECT_EQ(b.window.backUpDatabase(), c.database) << label;
         EXPECT_EQ(b.fake.database.connectionsCreated, 1) << label;
+        EXPECT_TRUE(b.fake.database.log.calls.contains(s("open Provider=SQLOLEDB;Server=") + c.server
+                                                       + s(";Database=") + c.database + s(" ;User Id='") + c.user
+                                                       + s("' ;Password='") + c.password + s("' ")))
+            << label;
+        EXPECT_EQ(b.fake.database.executed(),
+                  QStringList{s("Backup Database [") + c.database + s("] To Disk ='") + Folder + s("\\") + Name
+                              + s("'")})
+            << label;
     }
 }
 
@@ -272,11 +277,6 @@ TEST_F(BackUpWindowTest, SettingsFileWithThreeFieldsShowsTheErrorAndConnectsNoth
     EXPECT_EQ(d.caption, ApplicationTitle);
     EXPECT_EQ(fake.database.connectionsCreated, 0);
     EXPECT_TRUE(view.allButtonsEnabled());
-    // What was read before the missing field stays.
-    EXPECT_EQ(window.backUpUserId(), s("sa"));
-    EXPECT_EQ(window.backUpPassword(), s("secret"));
-    EXPECT_EQ(window.backUpServer(), s("SRV"));
-    EXPECT_EQ(window.backUpDatabase(), QString());
 }
 
 TEST_F(BackUpWindowTest, FileSystemFailuresBeforeConnectingAreShownWithTheirDescription)
@@ -305,22 +305,6 @@ TEST_F(BackUpWindowTest, FileSystemFailuresBeforeConnectingAreShownWithTheirDesc
     }
 }
 
-// --- GetSystemType -------------------------------------------------------------
-
-TEST(BackUpWindowSystemType, FollowsTheProgramFolderDrive)
-{
-    struct Case { const char* folder; const char* type; };
-    const Case cases[] = {
-        {"C:\\Mivra", "SERVER"}, {"c:\\mivra", "SERVER"}, {"F:\\", "SERVER"},
-        {"G:\\Mivra", "CLIENT"}, {"\\\\server\\share\\Mivra", "CLIENT"},
-    };
-    for (const Case& c : cases) {
-        BackUpBench b;
-        b.fake.program.setProgramFolder(s(c.folder));
-        EXPECT_EQ(b.window.GetSystemType(), s(c.type)) << c.folder;
-    }
-}
-
 // --- Start Backup ----------------------------------------------------------------
 
 TEST_F(BackUpWindowTest, StartBackupConnectsDisablesButtonsRunsTheStatementAndReports)
@@ -343,8 +327,8 @@ TEST_F(BackUpWindowTest, StartBackupConnectsDisablesButtonsRunsTheStatementAndRe
     EXPECT_EQ(d.style, MsgStyle::OkOnly | MsgStyle::Information);
     EXPECT_EQ(d.caption, s("Information..."));
     EXPECT_TRUE(view.allButtonsEnabled());
-    ASSERT_NE(window.connection(), nullptr);
-    EXPECT_EQ(window.connection()->state(), StateOpen) << "the window keeps its connection";
+    // No "close" in the calls above: the window keeps its connection open.
+    EXPECT_EQ(fake.database.connectionsAlive, 1) << "the window keeps its connection";
     EXPECT_EQ(view.locationText(), Folder);
     EXPECT_EQ(view.fileNameText(), Name);
 }
@@ -465,15 +449,13 @@ TEST_F(BackUpWindowTest, ANameThatWouldRedirectTheConnectionIsRefusedBeforeItOpe
 
 // --- Exit ----------------------------------------------------------------------
 
-TEST_F(BackUpWindowTest, ExitAsksAndYesEndsTheProgram)
+TEST_F(BackUpWindowTest, ExitAsksAndYesSaysTheProgramIsToEnd)
 {
     fake.dialogs.answers.enqueue(MsgAnswer::Yes);
-    try {
-        window.CmdExit_Click();
-        FAIL() << "the program should have ended";
-    } catch (const test::ProgramEnded& ended) {
-        EXPECT_EQ(ended.exitStatus, ExitStatus::Ok);
-    }
+    // The handler only answers; ending the program is its caller's.
+    BackUpExit answered = BackUpExit::StayOpen;
+    EXPECT_NO_THROW(answered = window.CmdExit_Click());
+    EXPECT_EQ(answered, BackUpExit::EndProgram);
     const test::ShownDialog& d = onlyDialog();
     EXPECT_EQ(d.text, s("Do You Want to Exit!!!"));
     EXPECT_EQ(d.style, MsgStyle::YesNo | MsgStyle::Critical);
@@ -484,7 +466,9 @@ TEST_F(BackUpWindowTest, ExitAnsweredNoLeavesEverythingAsItWas)
 {
     view.setLocationText(Folder);
     fake.dialogs.answers.enqueue(MsgAnswer::No);
-    EXPECT_NO_THROW(window.CmdExit_Click());
+    BackUpExit answered = BackUpExit::EndProgram;
+    EXPECT_NO_THROW(answered = window.CmdExit_Click());
+    EXPECT_EQ(answered, BackUpExit::StayOpen);
     EXPECT_EQ(fake.dialogs.shown.size(), 1);
     EXPECT_EQ(view.locationText(), Folder);
     EXPECT_TRUE(view.allButtonsEnabled());
@@ -588,7 +572,7 @@ TEST_F(BackUpWindowTest, TheOutcomeIsTheLastCommands)
     window.cmd_DataBackUp_Click(); // the folder does not exist
     EXPECT_EQ(window.outcome(), BackUpOutcome::Refused);
     fake.dialogs.answers.enqueue(MsgAnswer::No);
-    window.CmdExit_Click();
+    EXPECT_EQ(window.CmdExit_Click(), BackUpExit::StayOpen);
     EXPECT_EQ(window.outcome(), BackUpOutcome::Refused);
 }
 

@@ -103,7 +103,12 @@ void Frm_BackUp::connectHandlers(BackUpWindow& handlers, UntrappedError untrappe
     connect(Command1, &QPushButton::clicked, this, [this] { run([this] { handlers_->Command1_Click(); }); });
     connect(cmd_DataBackUp, &QPushButton::clicked, this,
             [this] { run([this] { handlers_->cmd_DataBackUp_Click(); }); });
-    connect(CmdExit, &QPushButton::clicked, this, [this] { run([this] { handlers_->CmdExit_Click(); }); });
+    connect(CmdExit, &QPushButton::clicked, this, [this] {
+        run([this] {
+            if (handlers_->CmdExit_Click() == BackUpExit::EndProgram)
+                close();
+        });
+    });
 }
 
 void Frm_BackUp::run(const std::function<void()>& handler)

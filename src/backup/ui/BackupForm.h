@@ -31,7 +31,8 @@ public:
 
     // Wires the buttons and the two text boxes' key presses to the handlers.
     // Until then the buttons do nothing, and the boxes, being read-only, take
-    // no typing anyway.
+    // no typing anyway. Exit answered Yes closes the window at once, asking
+    // nothing more, and so emits closed().
     void connectHandlers(BackUpWindow& handlers, UntrappedError untrapped);
 
     // BackUpView
@@ -46,6 +47,8 @@ public:
     void selectOption(BackUpOption option) override;
 
 signals:
+    // The window has closed: by its close box, or by Exit answered Yes. Either
+    // way the program is to end with ExitStatus::Ok.
     void closed();
 
 protected:

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -39,6 +40,8 @@ private slots:
     void typingAndPastingChangeNothing();
     void buttonsReachTheHandlers();
     void invalidLocationTakesTheFocus();
+    void exitClosesTheWindowOnlyOnYes_data();
+    void exitClosesTheWindowOnlyOnYes();
     void whatAHandlerDoesNotTrapGoesToTheUntrappedPath();
     void beforeItIsWiredTheFormDoesNothing();
 
@@ -251,6 +254,33 @@ void BackupWindowTest::invalidLocationTakesTheFocus()
     QTest::mouseClick(control<QPushButton>("cmd_DataBackUp"), Qt::LeftButton);
     QCOMPARE(fake->dialogs.texts(), QStringList{QStringLiteral("Please Select a Valid Location.")});
     QCOMPARE(window->focusWidget(), control<QWidget>("Location"));
+}
+
+void BackupWindowTest::exitClosesTheWindowOnlyOnYes_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Yes") << int(MsgAnswer::Yes) << true;
+    QTest::newRow("No") << int(MsgAnswer::No) << false;
+}
+
+void BackupWindowTest::exitClosesTheWindowOnlyOnYes()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QSignalSpy closed(window.get(), &Frm_BackUp::closed);
+    fake->dialogs.answers.enqueue(answer);
+    // A second question would be answered Yes, so that asking again shows.
+    fake->dialogs.answers.enqueue(MsgAnswer::Yes);
+
+    QTest::mouseClick(control<QPushButton>("CmdExit"), Qt::LeftButton);
+
+    QCOMPARE(fake->dialogs.texts(), QStringList{QStringLiteral("Do You Want to Exit!!!")});
+    QCOMPARE(closed.count(), closes ? 1 : 0);
+    QCOMPARE(window->isVisible(), !closes);
+    QVERIFY(untrapped.isEmpty());
 }
 
 void BackupWindowTest::whatAHandlerDoesNotTrapGoesToTheUntrappedPath()
