@@ -1,18 +1,17 @@
 #pragma once
 
+#include "environment/DateLiterals.h"
 #include "environment/LeadingNumber.h"
 #include "environment/RunState.h"
-#include "platform/RegionalSettings.h"
 #include "platform/Services.h"
 
-#include <QDate>
 #include <QString>
 
 namespace fyear {
 
-// The routines the windows share: configuration files, the database
-// connection, and the date literals of SQL text. Holds references only; the
-// entry point owns the services and the run state.
+// The routines the windows share: configuration files and the database
+// connection; the date literals of SQL text come with it from DateLiterals.h.
+// Holds references only; the entry point owns the services and the run state.
 class Globel {
 public:
     Globel(Services services, RunState& state);
@@ -63,16 +62,5 @@ private:
     RunState& state_;
     int failuresShown_ = 0;
 };
-
-// --- Date literals for SQL text ------------------------------------------
-
-// "'" when dbType is exactly DBTypes::SqlServer, otherwise "#".
-QChar dateDelimiter(const QString& dbType);
-// The date of value (a date text readable under the regional settings) as
-// delimiter + "dd/MMM/yyyy" + delimiter; "" when value is not a date.
-QString SQLDate(const QString& value, const QString& dbType, const RegionalSettings& regional);
-QString SQLDate(const QDate& value, const QString& dbType);
-// "" for a blank value; otherwise value, untrimmed, without any delimiter.
-QString StripDelimiter(const QString& value, const QString& dbType);
 
 } // namespace fyear
