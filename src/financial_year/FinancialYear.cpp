@@ -64,22 +64,24 @@ CommandOutcome FinancialYear::loadData()
                                               MsgStyle::OkOnly, QString());
         return CommandOutcome::Nothing;
     }
-    const int failuresBefore = globel_.failuresShown();
+    ConnectOutcome connected;
     if (view_.optVelSelected()) {
         state.DBType = DBTypes::Access;
-        globel_.OpenAccessDatabase();
+        connected = globel_.OpenAccessDatabase();
         view_.setLocationText(state.DBType);
         view_.setFileNameText(state.DataPath);
     } else {
         // "Ka5" only makes sense on an installation that says what its database is.
         if (!globel_.LoadDBType())
             globel_.services().program.end(ExitStatus::FatalStop);
-        globel_.ConnectDatabase();
+        connected = globel_.ConnectDatabase();
+        if (connected == ConnectOutcome::FatalStop)
+            globel_.services().program.end(ExitStatus::FatalStop);
         view_.setLocationText(state.ServerName);
         view_.setFileNameText(state.DatabaseName);
     }
     const CommandOutcome listed = LoadFYearGrid();
-    return globel_.failuresShown() != failuresBefore ? CommandOutcome::Failed : listed;
+    return connected == ConnectOutcome::Failed ? CommandOutcome::Failed : listed;
 }
 
 CommandOutcome FinancialYear::CmdExit_Click()
