@@ -24,15 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RunState state;
     state.DBType = QStringLiteral("SQL");
     Globel globel(fake.services(), state);
-    globel.ConnectDatabase();
+    const ConnectOutcome outcome = globel.ConnectDatabase();
 
     const QString content = fake.files.readAll(programFolder() + InstallationPaths::LoginFile);
     const QStringList fields = withoutLineEndsAtEnd(content).split(u':');
     if (fake.database.opened.isEmpty()) {
         // Too few fields, or a name that would change the connection text.
-        FUZZ_CHECK(fake.dialogs.shown.size() == 1, content);
+        FUZZ_CHECK(outcome == ConnectOutcome::Failed && fake.dialogs.shown.size() == 1, content);
         return 0;
     }
+    FUZZ_CHECK(outcome == ConnectOutcome::Opened, content);
     FUZZ_CHECK(fields.size() >= 2, content);
     const QString server = fields.size() > 2 ? fields[2] : QStringLiteral("SERVER");
     const QString database =

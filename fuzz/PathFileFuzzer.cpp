@@ -42,6 +42,15 @@ void checkOpened(const FuzzServices& fake, const RunState& state, const QString&
     FUZZ_CHECK(opened.pairs().size() <= tail.pairs().size() + 1, text);
 }
 
+// No folder stops the program: the call opened the database or failed, and
+// says which.
+void checkOutcome(const FuzzServices& fake, ConnectOutcome outcome, const QString& label)
+{
+    const ConnectOutcome expected =
+        fake.database.opened.isEmpty() ? ConnectOutcome::Failed : ConnectOutcome::Opened;
+    FUZZ_CHECK(outcome == expected, label);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -52,8 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         RunState state;
         state.DBType = QStringLiteral("ACC");
         Globel globel(fake.services(), state);
-        globel.ConnectDatabase();
+        const ConnectOutcome outcome = globel.ConnectDatabase();
         checkOpened(fake, state, QStringLiteral("connect (first line)"));
+        checkOutcome(fake, outcome, QStringLiteral("connect (first line)"));
         if (!fake.database.opened.isEmpty()) {
             const QString content = fake.files.readAll(programFolder() + InstallationPaths::PathFile);
             const QString folder = withoutSpaces(firstLine(content));
@@ -66,8 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzServices fake;
         RunState state;
         Globel globel(fake.services(), state);
-        globel.OpenAccessDatabase();
+        const ConnectOutcome outcome = globel.OpenAccessDatabase();
         checkOpened(fake, state, QStringLiteral("open (last line)"));
+        checkOutcome(fake, outcome, QStringLiteral("open (last line)"));
     }
     return 0;
 }

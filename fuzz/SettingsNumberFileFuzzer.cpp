@@ -46,17 +46,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!fits && e.number() == ErrorNumber::Overflow, content);
     }
 
-    try {
-        globel.ConnectDatabase();
-    } catch (const ProgramEnded&) {
+    const ConnectOutcome outcome = globel.ConnectDatabase();
+    if (outcome == ConnectOutcome::FatalStop) {
         // No number, so three prompts answered with Cancel; or a set without settings.
         FUZZ_CHECK(fits && whole != 1 && whole != 2 && whole != -1, content);
         return 0;
     }
     if (!fits) {
-        FUZZ_CHECK(fake.database.opened.isEmpty() && fake.dialogs.shown.size() == 1, content);
+        FUZZ_CHECK(outcome == ConnectOutcome::Failed && fake.database.opened.isEmpty()
+                       && fake.dialogs.shown.size() == 1,
+                   content);
         return 0;
     }
+    FUZZ_CHECK(outcome == ConnectOutcome::Opened, content);
     FUZZ_CHECK(whole == 1 || whole == 2 || whole == -1, content);
     FUZZ_CHECK(state.DBTypeNo == whole, content);
     FUZZ_CHECK(fake.database.opened.size() == 2, fake.database.opened.join(u'\n'));

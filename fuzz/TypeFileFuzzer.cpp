@@ -22,9 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString content = fake.files.readAll(programFolder() + InstallationPaths::TypeFile);
     FUZZ_CHECK(state.DBType == withoutSpaces(firstLine(content)), state.DBType);
 
-    try {
-        globel.ConnectDatabase();
-    } catch (const ProgramEnded& ended) {
+    if (globel.ConnectDatabase() == ConnectOutcome::FatalStop) {
         // A kind the program does not know, or SQL Server without its settings.
         FUZZ_CHECK(state.DBType != QStringLiteral("ACC"), state.DBType);
         return 0;

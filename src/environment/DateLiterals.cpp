@@ -1,8 +1,8 @@
 // Date literals of SQL text.
 
-#include "environment/Globel.h"
+#include "environment/DateLiterals.h"
 
-#include "platform/RunTimeError.h"
+#include "environment/RunState.h"
 
 namespace fyear {
 
@@ -10,7 +10,7 @@ namespace {
 
 const QString sqlDatePattern = QStringLiteral("dd/MMM/yyyy");
 
-// Blank in the sense of the platform's Trim: the space only.
+// Blank: nothing but spaces. A tab or a line end makes the text a value.
 bool isBlankText(const QString& text)
 {
     for (const QChar c : text)

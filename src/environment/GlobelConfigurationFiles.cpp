@@ -15,12 +15,13 @@ namespace {
 const QString NoText = QStringLiteral("NoText");
 }
 
-QString Globel::ReadTextLine(const QString& path, int lineIndex)
+std::optional<QString> Globel::ReadTextLine(const QString& path, int lineIndex)
 {
     FileSystem& files = services_.files;
     if (!files.fileExists(path)) {
-        showFailure(QStringLiteral("File not Found. ") + path, MsgStyle::Critical, QStringLiteral("Information..."));
-        return {};
+        services_.dialogs.messageBox(QStringLiteral("File not Found. ") + path, MsgStyle::Critical,
+                                     QStringLiteral("Information..."));
+        return std::nullopt;
     }
     const QStringList lines = files.readLines(path);
     for (int i = 0; i <= lineIndex; ++i) {
@@ -30,13 +31,7 @@ QString Globel::ReadTextLine(const QString& path, int lineIndex)
             return lines[i];
     }
     // A negative index asks for no line at all.
-    return {};
-}
-
-void Globel::showFailure(const QString& text, int style, const QString& caption)
-{
-    ++failuresShown_;
-    services_.dialogs.messageBox(text, style, caption);
+    return QString();
 }
 
 bool Globel::LoadDBType()
@@ -44,11 +39,13 @@ bool Globel::LoadDBType()
     const QString typeFile = programPath(InstallationFiles::TypeFile);
     if (!services_.files.fileExists(typeFile))
         return false;
-    state_.DBType = trimSpaces(ReadTextLine(typeFile, 0));
+    // A type file gone since it was looked for has had its message; its kind
+    // is then the empty text, which no connection accepts.
+    state_.DBType = trimSpaces(ReadTextLine(typeFile, 0).value_or(QString()));
     return true;
 }
 
-void Globel::WriteTextFile(const QString& path, const QString& value)
+bool Globel::WriteTextFile(const QString& path, const QString& value)
 {
     // Saving the settings set number must never stop the connection that asked
     // for it, so every failure is shown and the run goes on.
@@ -69,7 +66,8 @@ void Globel::WriteTextFile(const QString& path, const QString& value)
         }
     }
     if (failed)
-        showFailure(failure, MsgStyle::Exclamation, QString());
+        services_.dialogs.messageBox(failure, MsgStyle::Exclamation, QString());
+    return !failed;
 }
 
 } // namespace fyear

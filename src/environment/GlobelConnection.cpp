@@ -53,12 +53,30 @@ QString connectionFailureText(Services& services, const RunState& state, const R
     return text;
 }
 
-// Program::end never returns; callers still return after this for clarity.
-void fatalStop(Services& services, const QString& text, const QString& caption)
+// Shows why the connection could not be made; the call has then failed.
+ConnectOutcome connectionFailed(Services& services, const RunState& state, const RunTimeError& error,
+                                const QString& databaseFile, const QString& vendorAdvice)
+{
+    services.dialogs.messageBox(connectionFailureText(services, state, error, databaseFile, vendorAdvice),
+                                MsgStyle::OkOnly, QString());
+    return ConnectOutcome::Failed;
+}
+
+// A fatal stop: its message is shown here and the caller of the connection
+// ends the program, so nothing else may be asked or opened after it.
+ConnectOutcome fatalStop(Services& services, const QString& text, const QString& caption)
 {
     services.dialogs.messageBox(text, MsgStyle::Critical, caption);
-    services.program.end(ExitStatus::FatalStop);
+    return ConnectOutcome::FatalStop;
 }
+
+// What finding the settings set number came to.
+enum class SettingsNumber {
+    Found,         // in the number file, or from an earlier call of this run; its names are read
+    Saved,         // typed in and saved for the next start
+    NotSaved,      // typed in; saving it failed and the failure was shown
+    LimitExceeded, // no number after the last permitted entry; the fatal stop was shown
+};
 
 void prepareWorkingFolders(Globel& globel)
 {
@@ -89,7 +107,7 @@ void prepareWorkingFolders(Globel& globel)
 // Finds the settings set number, asking the operator when the installation
 // has none yet, and reads the server and database names of that set. A number
 // just typed in is saved for the next start; its settings are not read now.
-void findSqlServerSettings(Globel& globel)
+SettingsNumber findSqlServerSettings(Globel& globel)
 {
     Services& services = globel.services();
     RunState& state = globel.state();
@@ -104,14 +122,14 @@ void findSqlServerSettings(Globel& globel)
             if (failedEntries == MaximumNumberEntries) {
                 fatalStop(services, QStringLiteral("Please Try Again, Maximum Limit Exceeded."),
                           QStringLiteral("System Shutdown"));
-                return;
+                return SettingsNumber::LimitExceeded;
             }
             state.DBTypeNo = leadingWholeNumber(
                 services.dialogs.inputBox(QStringLiteral("Enter Database Type 1 or 2"), QString(), QString()));
             ++failedEntries;
         }
-        globel.WriteTextFile(numberFile, QString::number(state.DBTypeNo));
-        return;
+        return globel.WriteTextFile(numberFile, QString::number(state.DBTypeNo)) ? SettingsNumber::Saved
+                                                                                  : SettingsNumber::NotSaved;
     }
 
     const QString application = SettingsApplicationPrefix + QString::number(state.DBTypeNo);
@@ -119,6 +137,7 @@ void findSqlServerSettings(Globel& globel)
         services.settings.value(application, QStringLiteral("ActiveData"), QStringLiteral("DataBaseName")));
     state.ServerName = trimSpaces(
         services.settings.value(application, QStringLiteral("MivraServer"), QStringLiteral("ServerName")));
+    return SettingsNumber::Found;
 }
 
 void takeLogin(Globel& globel)
@@ -154,7 +173,7 @@ void openSqlServerFirst(Services& services, RunState& state)
 
 } // namespace
 
-void Globel::OpenAccessDatabase()
+ConnectOutcome Globel::OpenAccessDatabase()
 {
     QString databaseFile;
     try {
@@ -171,22 +190,28 @@ void Globel::OpenAccessDatabase()
         state_.DataPath = databaseFile;
         openSharedConnection(services_, state_);
     } catch (const RunTimeError& e) {
-        showFailure(connectionFailureText(services_, state_, e, databaseFile,
-                                          QStringLiteral("Contact your application vendor")),
-                    MsgStyle::OkOnly, QString());
+        return connectionFailed(services_, state_, e, databaseFile, QStringLiteral("Contact your application vendor"));
     }
+    return ConnectOutcome::Opened;
 }
 
-void Globel::ConnectDatabase()
+ConnectOutcome Globel::ConnectDatabase()
 {
     QString databaseFile;
+    // A failure shown on the way that does not stop the connection (the path
+    // file gone since it was looked for, a settings number that could not be
+    // saved) still makes the call a failed one, however the open then goes.
+    bool failureShown = false;
     try {
         prepareWorkingFolders(*this);
 
         QString folder;
         const QString pathFile = programPath(InstallationFiles::PathFile);
-        if (services_.files.fileExists(pathFile))
-            folder = trimSpaces(ReadTextLine(pathFile, 0));
+        if (services_.files.fileExists(pathFile)) {
+            const std::optional<QString> firstLine = ReadTextLine(pathFile, 0);
+            failureShown = !firstLine;
+            folder = trimSpaces(firstLine.value_or(QString()));
+        }
 
         if (state_.DBType == Access) {
             const bool fromPathFile = !folder.isEmpty();
@@ -197,28 +222,27 @@ void Globel::ConnectDatabase()
             state_.DatabaseName = state_.DataPath;
             state_.ServerName = state_.DBType;
         } else if (state_.DBType == SqlServer) {
-            findSqlServerSettings(*this);
+            const SettingsNumber number = findSqlServerSettings(*this);
+            if (number == SettingsNumber::LimitExceeded)
+                return ConnectOutcome::FatalStop;
+            failureShown = failureShown || number == SettingsNumber::NotSaved;
             state_.DataPath = services_.program.programFolder();
-            if (state_.ServerName.isEmpty() || state_.DatabaseName.isEmpty()) {
-                fatalStop(services_, QStringLiteral("Check database or Server name "), QString());
-                return;
-            }
+            if (state_.ServerName.isEmpty() || state_.DatabaseName.isEmpty())
+                return fatalStop(services_, QStringLiteral("Check database or Server name "), QString());
             takeLogin(*this);
             state_.ConnString = ConnectionStrings::sqlServer(state_.ServerName, state_.DatabaseName,
                                                              state_.UserId, state_.Password);
             openSqlServerFirst(services_, state_);
         } else {
-            fatalStop(services_, QStringLiteral("Connection Type not Found."), QString());
-            return;
+            return fatalStop(services_, QStringLiteral("Connection Type not Found."), QString());
         }
 
         services_.program.processEvents();
         openSharedConnection(services_, state_);
     } catch (const RunTimeError& e) {
-        showFailure(connectionFailureText(services_, state_, e, databaseFile,
-                                          QStringLiteral(" Contact your application vendor")),
-                    MsgStyle::OkOnly, QString());
+        return connectionFailed(services_, state_, e, databaseFile, QStringLiteral(" Contact your application vendor"));
     }
+    return failureShown ? ConnectOutcome::Failed : ConnectOutcome::Opened;
 }
 
 } // namespace fyear

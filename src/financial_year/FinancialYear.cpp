@@ -45,26 +45,28 @@ CommandOutcome FinancialYear::loadData()
                                               MsgStyle::OkOnly, QString());
         return CommandOutcome::Nothing;
     }
-    const int failuresBefore = globel_.failuresShown();
+    ConnectOutcome connected = ConnectOutcome::Opened;
     QString location;
     QString fileName;
     if (view_.optVelSelected()) {
         state.DBType = DBTypes::Access;
-        globel_.OpenAccessDatabase();
+        connected = globel_.OpenAccessDatabase();
         location = state.DBType;
         fileName = state.DataPath;
     } else {
         // "Ka5" only makes sense on an installation that says what its database is.
         if (!globel_.LoadDBType())
             return CommandOutcome::FatalStop;
-        globel_.ConnectDatabase();
+        connected = globel_.ConnectDatabase();
+        if (connected == ConnectOutcome::FatalStop)
+            return CommandOutcome::FatalStop;
         location = state.ServerName;
         fileName = state.DatabaseName;
     }
     view_.setLocationText(location);
     view_.setFileNameText(fileName);
     const CommandOutcome listed = LoadFYearGrid(location, fileName);
-    return globel_.failuresShown() != failuresBefore ? CommandOutcome::Failed : listed;
+    return connected == ConnectOutcome::Failed ? CommandOutcome::Failed : listed;
 }
 
 CommandOutcome FinancialYear::CmdExit_Click()

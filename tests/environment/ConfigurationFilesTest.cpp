@@ -2,10 +2,12 @@
 #include "platform/Dialogs.h"
 #include "platform/RunTimeError.h"
 #include "support/Fakes.h"
+#include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
 #include <new>
+#include <optional>
 
 namespace fyear {
 namespace {
@@ -30,7 +32,8 @@ TEST_P(ReadTextLineLines, ReturnsTheLineUntrimmedOrNoText)
 {
     const LineCase& c = GetParam();
     fakes.files.addFile(QStringLiteral("C:\\Prog\\Layouts\\x.txt"), c.content);
-    EXPECT_EQ(globel.ReadTextLine(QStringLiteral("C:\\Prog\\Layouts\\x.txt"), c.index), c.expected);
+    EXPECT_EQ(globel.ReadTextLine(QStringLiteral("C:\\Prog\\Layouts\\x.txt"), c.index),
+              std::optional<QString>(c.expected));
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
 }
 
@@ -49,10 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"NegativeIndexReadsNothing", QStringLiteral("A\r\n"), -1, QString()}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ConfigurationFiles, ReadTextLineOfAMissingFileSaysSoAndGivesEmptyText)
+TEST_F(ConfigurationFiles, ReadTextLineOfAMissingFileSaysSoAndGivesNoLine)
 {
-    const QString result = globel.ReadTextLine(QStringLiteral("C:\\Prog\\Layouts\\Gone.txt"), 0);
-    EXPECT_TRUE(result.isEmpty());
+    // No line at all, which tells the caller that the message was shown.
+    EXPECT_EQ(globel.ReadTextLine(QStringLiteral("C:\\Prog\\Layouts\\Gone.txt"), 0), std::nullopt);
     ASSERT_EQ(fakes.dialogs.shown.size(), 1);
     EXPECT_EQ(fakes.dialogs.shown[0].text, QStringLiteral("File not Found. C:\\Prog\\Layouts\\Gone.txt"));
     EXPECT_EQ(fakes.dialogs.shown[0].style, MsgStyle::Critical);
@@ -64,7 +67,7 @@ TEST_F(ConfigurationFiles, ReadTextLinePassesOnAFileThatCannotBeRead)
     fakes.files.addFile(QStringLiteral("C:\\Prog\\x.txt"), QStringLiteral("A"));
     fakes.files.failRead = ErrorNumber::PermissionDenied;
     try {
-        globel.ReadTextLine(QStringLiteral("C:\\Prog\\x.txt"), 0);
+        (void)globel.ReadTextLine(QStringLiteral("C:\\Prog\\x.txt"), 0);
         FAIL() << "no error";
     } catch (const RunTimeError& e) {
         EXPECT_EQ(e.number(), ErrorNumber::PermissionDenied);
@@ -117,7 +120,7 @@ TEST_F(ConfigurationFiles, WriteTextFileReplacesTheContentWithTheValueAndALineEn
 {
     const QString file = QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll");
     fakes.files.addFile(file, QStringLiteral("1\r\nold second line\r\n"));
-    globel.WriteTextFile(file, QStringLiteral("2"));
+    EXPECT_TRUE(globel.WriteTextFile(file, QStringLiteral("2")));
     EXPECT_EQ(fakes.files.content(file), QStringLiteral("2\r\n"));
     EXPECT_EQ(fakes.program.busyChanges, (QList<bool>{true, false}));
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
@@ -126,7 +129,7 @@ TEST_F(ConfigurationFiles, WriteTextFileReplacesTheContentWithTheValueAndALineEn
 TEST_F(ConfigurationFiles, WriteTextFileCreatesAMissingFile)
 {
     fakes.files.addFolder(QStringLiteral("C:\\Prog\\Report"));
-    globel.WriteTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("7"));
+    EXPECT_TRUE(globel.WriteTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("7")));
     EXPECT_EQ(fakes.files.content(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll")), QStringLiteral("7\r\n"));
 }
 
@@ -134,7 +137,7 @@ TEST_F(ConfigurationFiles, WriteTextFileShowsAFailureAndGoesOn)
 {
     // No Report folder: the file cannot be opened for writing.
     fakes.files.addFolder(QStringLiteral("C:\\Prog"));
-    EXPECT_NO_THROW(globel.WriteTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1")));
+    EXPECT_FALSE(globel.WriteTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1")));
     EXPECT_FALSE(fakes.files.hasFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll")));
     ASSERT_EQ(fakes.dialogs.shown.size(), 1);
     EXPECT_EQ(fakes.dialogs.shown[0].text, QStringLiteral("Path not found"));
@@ -147,7 +150,7 @@ TEST_F(ConfigurationFiles, WriteTextFileShowsTheWriteErrorsOwnText)
 {
     fakes.files.addFolder(QStringLiteral("C:\\Prog\\Report"));
     fakes.files.failWrite = ErrorNumber::PermissionDenied;
-    globel.WriteTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1"));
+    EXPECT_FALSE(globel.WriteTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1")));
     ASSERT_EQ(fakes.dialogs.shown.size(), 1);
     EXPECT_TRUE(fakes.dialogs.shown[0].text.startsWith(QStringLiteral("Simulated failure")));
     EXPECT_EQ(fakes.program.busyChanges, (QList<bool>{true, false}));
@@ -162,7 +165,7 @@ TEST_F(ConfigurationFiles, WriteTextFileShowsTheMessageWithTheDefaultPointer)
     QList<bool> busyWhenShown;
     fakes.files.onWrite = [&](const QString&) { busyWhenWriting << fakes.program.busy; };
     fakes.dialogs.onShow = [&](const test::ShownDialog&) { busyWhenShown << fakes.program.busy; };
-    globel.WriteTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1"));
+    EXPECT_FALSE(globel.WriteTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1")));
     EXPECT_EQ(busyWhenWriting, QList<bool>{true});
     EXPECT_EQ(busyWhenShown, QList<bool>{false});
 }
@@ -173,7 +176,7 @@ TEST_F(ConfigurationFiles, WriteTextFileRestoresThePointerWhateverTheWriteThrows
 {
     fakes.files.addFolder(QStringLiteral("C:\\Prog\\Report"));
     fakes.files.onWrite = [](const QString&) { throw std::bad_alloc(); };
-    EXPECT_THROW(globel.WriteTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1")),
+    EXPECT_THROW((void)globel.WriteTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1")),
                  std::bad_alloc);
     EXPECT_EQ(fakes.program.busyChanges, (QList<bool>{true, false}));
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());

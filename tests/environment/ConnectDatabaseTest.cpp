@@ -27,7 +27,7 @@ protected:
 TEST_F(ConnectDatabase, CreatesTheMissingWorkingFoldersInOrder)
 {
     state.DBType = QStringLiteral("ACC");
-    EXPECT_FALSE(connectDatabase());
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
     EXPECT_EQ(createdFolders(),
               (QStringList{QStringLiteral("createFolder C:\\Prog\\temp"), QStringLiteral("createFolder C:\\Prog\\Images"),
                            QStringLiteral("createFolder C:\\Prog\\temp\\All"),
@@ -41,7 +41,7 @@ TEST_F(ConnectDatabase, LeavesExistingWorkingFoldersAlone)
     for (const char* name : {"\\temp", "\\Images", "\\temp\\All", "\\Layouts"})
         fakes.files.addFolder(at(QString::fromLatin1(name)));
     state.DBType = QStringLiteral("ACC");
-    connectDatabase();
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
     EXPECT_TRUE(createdFolders().isEmpty());
     EXPECT_TRUE(fakes.files.log.filter(QStringLiteral("setAttributesNormal")).isEmpty());
 }
@@ -54,7 +54,7 @@ TEST_F(ConnectDatabase, MakesHiddenTempFoldersVisibleInsteadOfCreatingThem)
     fakes.files.setHidden(at(QStringLiteral("\\temp\\All")));
     fakes.files.setHidden(at(QStringLiteral("\\Images")));
     state.DBType = QStringLiteral("ACC");
-    connectDatabase();
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
 
     EXPECT_TRUE(createdFolders().isEmpty());
     EXPECT_EQ(fakes.files.log.filter(QStringLiteral("setAttributesNormal")),
@@ -74,7 +74,7 @@ TEST_F(ConnectDatabase, AFolderAnotherRunMadeMeanwhileIsTakenAsMade)
         if (!fakes.files.folderExists(path))
             fakes.files.addFolder(path);
     };
-    connectDatabase();
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
     EXPECT_EQ(createdFolders().size(), 4);
     for (const char* name : {"\\temp", "\\Images", "\\temp\\All", "\\Layouts"})
         EXPECT_TRUE(fakes.files.folderListed(at(QString::fromLatin1(name)))) << name;
@@ -87,7 +87,7 @@ TEST_F(ConnectDatabase, AFileMadeMeanwhileWhereAFolderBelongsStopsTheConnection)
 {
     state.DBType = QStringLiteral("ACC");
     fakes.files.onCreateFolder = [this](const QString& path) { fakes.files.addFile(path, QString()); };
-    EXPECT_FALSE(connectDatabase());
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
     const ShownDialog shown = onlyMessage();
     EXPECT_TRUE(shown.text.startsWith(QStringLiteral("Path/File access error"))) << shown.text.toStdString();
     EXPECT_TRUE(calls().isEmpty());
@@ -97,7 +97,7 @@ TEST_F(ConnectDatabase, AFolderThatCannotBeCreatedStopsTheConnection)
 {
     state.DBType = QStringLiteral("ACC");
     fakes.files.failCreateFolder = ErrorNumber::PermissionDenied;
-    EXPECT_FALSE(connectDatabase());
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
     const ShownDialog shown = onlyMessage();
     EXPECT_EQ(shown.text,
               QStringLiteral("Simulated failure: create folder C:\\Prog\\temp Contact your application vendor"));
@@ -126,7 +126,7 @@ TEST_P(ConnectDatabaseAccess, OpensTheFolderOfTheFirstLineAsItIs)
     state.DBType = QStringLiteral("ACC");
     qsizetype callsBeforeEvents = -1;
     fakes.program.onProcessEvents = [&] { callsBeforeEvents = fakes.database.log.calls.size(); };
-    EXPECT_FALSE(connectDatabase());
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
 
     const QString cs = ConnectionStrings::access(c.dataPath, c.fromPathFile);
     EXPECT_EQ(state.ConnString, cs);
@@ -161,7 +161,7 @@ TEST_F(ConnectDatabase, AMissingAccessDatabaseIsNamedWhereItWasLookedFor)
     state.DBType = QStringLiteral("ACC");
     fakes.database.failOpen = QStringLiteral("gone");
     fakes.database.failOpenNumber = ErrorNumber::FileNotFound;
-    EXPECT_FALSE(connectDatabase());
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text, QStringLiteral("D:\\Old\\Data.mdb") + NotFoundAdvice);
     EXPECT_EQ(onlyMessage().style, MsgStyle::OkOnly);
     EXPECT_EQ(onlyMessage().caption, ApplicationTitle);
@@ -170,11 +170,11 @@ TEST_F(ConnectDatabase, AMissingAccessDatabaseIsNamedWhereItWasLookedFor)
 TEST_F(ConnectDatabase, AnErrorBeforeANewConnectionKeepsTheEarlierOne)
 {
     state.DBType = QStringLiteral("ACC");
-    connectDatabase();
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
     const Connection* earlier = state.Conn.get();
     pathFile(QStringLiteral("C:\\Mivra"));
     fakes.files.failRead = ErrorNumber::PermissionDenied;
-    connectDatabase();
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text,
               QStringLiteral("Simulated failure: read C:\\Prog\\Layouts\\MivraPath.txt Contact your application vendor"));
     EXPECT_EQ(state.Conn.get(), earlier);
@@ -188,7 +188,7 @@ class ConnectDatabaseUnknownType : public ConnectDatabase, public ::testing::Wit
 TEST_P(ConnectDatabaseUnknownType, EndsTheProgram)
 {
     state.DBType = GetParam();
-    EXPECT_EQ(connectDatabase(), ExitStatus::FatalStop);
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::FatalStop);
     const ShownDialog shown = onlyMessage();
     EXPECT_EQ(shown.text, QStringLiteral("Connection Type not Found."));
     EXPECT_EQ(shown.style, MsgStyle::Critical);
@@ -208,7 +208,7 @@ TEST_F(ConnectDatabase, SqlServerOpensTwiceAndKeepsTheSecond)
     sqlInstallation();
     qsizetype callsBeforeEvents = -1;
     fakes.program.onProcessEvents = [&] { callsBeforeEvents = fakes.database.log.calls.size(); };
-    EXPECT_FALSE(connectDatabase());
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
 
     EXPECT_EQ(state.DBTypeNo, 1);
     EXPECT_EQ(state.ServerName, QStringLiteral("SRV"));
@@ -243,7 +243,7 @@ TEST_P(ConnectDatabaseSettingsNumber, SelectsTheSettingsSet)
     state.DBType = QStringLiteral("SQL");
     settingsNumberFile(c.content);
     serverSettings(c.number, QStringLiteral("SRV%1").arg(c.number), QStringLiteral("DB%1").arg(c.number));
-    EXPECT_FALSE(connectDatabase());
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
     EXPECT_EQ(state.DBTypeNo, c.number);
     EXPECT_EQ(state.ServerName, QStringLiteral("SRV%1").arg(c.number));
     EXPECT_EQ(state.DatabaseName, QStringLiteral("DB%1").arg(c.number));
@@ -276,7 +276,7 @@ TEST_P(ConnectDatabasePrompt, AsksAtMostThreeTimesAndSavesTheNumber)
     for (const QString& answer : c.answers)
         fakes.dialogs.inputs.enqueue(answer);
 
-    EXPECT_EQ(connectDatabase(), ExitStatus::FatalStop);
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::FatalStop);
 
     for (const ShownDialog& d : fakes.dialogs.shown)
         if (d.kind == ShownDialog::Input) {
@@ -321,7 +321,7 @@ TEST_F(ConnectDatabase, AHugeNumberInTheNumberFileIsAnOverflow)
 {
     state.DBType = QStringLiteral("SQL");
     settingsNumberFile(QStringLiteral("99999999999\r\n"));
-    EXPECT_FALSE(connectDatabase());
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text, QStringLiteral("Overflow Contact your application vendor"));
     EXPECT_EQ(prompts(), 0);
     EXPECT_EQ(state.DBTypeNo, 0);
@@ -334,7 +334,7 @@ TEST_F(ConnectDatabase, AHugeAnswerIsAnOverflowAndNothingIsSaved)
     state.DBType = QStringLiteral("SQL");
     fakes.dialogs.inputs.enqueue(QStringLiteral("99999999999"));
     fakes.dialogs.inputs.enqueue(QStringLiteral("2"));
-    EXPECT_FALSE(connectDatabase());
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
     EXPECT_EQ(prompts(), 1);
     EXPECT_EQ(onlyMessage().text, QStringLiteral("Overflow Contact your application vendor"));
     EXPECT_FALSE(hasSettingsNumberFile());
@@ -346,7 +346,7 @@ TEST_F(ConnectDatabase, ANumberFileWithoutANumberAsksAgain)
     state.DBType = QStringLiteral("SQL");
     settingsNumberFile(QStringLiteral("letters\r\n"));
     fakes.dialogs.inputs.enqueue(QStringLiteral("2"));
-    EXPECT_EQ(connectDatabase(), ExitStatus::FatalStop);
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::FatalStop);
     EXPECT_EQ(prompts(), 1);
     EXPECT_EQ(settingsNumberFileContent(), QStringLiteral("2\r\n"));
 }
@@ -356,7 +356,7 @@ TEST_F(ConnectDatabase, AHiddenNumberFileIsNotListed)
     sqlInstallation();
     fakes.files.setHidden(at(QStringLiteral("\\Report\\DatabaseType.dll")));
     fakes.dialogs.inputs.enqueue(QStringLiteral("1"));
-    EXPECT_EQ(connectDatabase(), ExitStatus::FatalStop);
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::FatalStop);
     EXPECT_EQ(prompts(), 1);
 }
 
@@ -367,7 +367,7 @@ TEST_F(ConnectDatabase, AnEnteredNumberKeepsTheNamesAnEarlierCallFound)
     state.DatabaseName = QStringLiteral("D0");
     serverSettings(1, QStringLiteral("SRV"), QStringLiteral("DB"));
     fakes.dialogs.inputs.enqueue(QStringLiteral("1"));
-    EXPECT_FALSE(connectDatabase());
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
     EXPECT_EQ(state.ConnString,
               QStringLiteral("Provider=SQLOLEDB;Server=S0;Database=D0;User Id='sa';Password='qovnd'"));
     EXPECT_EQ(settingsNumberFileContent(), QStringLiteral("1\r\n"));
@@ -380,7 +380,7 @@ TEST_F(ConnectDatabase, ANumberThatCannotBeSavedIsShownAndTheCallGoesOn)
     fakes.files.addFolder(QStringLiteral("D:\\NoReport"));
     state.DBType = QStringLiteral("SQL");
     fakes.dialogs.inputs.enqueue(QStringLiteral("2"));
-    EXPECT_EQ(connectDatabase(), ExitStatus::FatalStop);
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::FatalStop);
 
     const QList<ShownDialog> shown = messages();
     ASSERT_EQ(shown.size(), 2);
@@ -395,7 +395,7 @@ TEST_F(ConnectDatabase, TheNumberLastsForTheRun)
     state.DBType = QStringLiteral("SQL");
     state.DBTypeNo = 2;
     serverSettings(2, QStringLiteral("SRV"), QStringLiteral("DB"));
-    EXPECT_FALSE(connectDatabase());
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
     EXPECT_EQ(prompts(), 0);
     EXPECT_EQ(state.ConnString, SqlString);
 }
@@ -414,7 +414,7 @@ TEST_P(ConnectDatabaseNamesCheck, ComesBeforeTheLoginFile)
     settingsNumberFile(QStringLiteral("1"));
     serverSettings(1, GetParam().server, GetParam().database);
     loginFile(QStringLiteral("mivra:secret:SRV2:DB2"));
-    EXPECT_EQ(connectDatabase(), ExitStatus::FatalStop);
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::FatalStop);
     const ShownDialog shown = onlyMessage();
     EXPECT_EQ(shown.text, QStringLiteral("Check database or Server name "));
     EXPECT_EQ(shown.style, MsgStyle::Critical);
@@ -447,7 +447,7 @@ TEST_P(ConnectDatabaseLogin, TakesTheLoginFileOrTheBuiltInLogin)
     sqlInstallation();
     if (c.loginFile)
         loginFile(*c.loginFile);
-    EXPECT_FALSE(connectDatabase());
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
     EXPECT_EQ(state.UserId, c.userId);
     EXPECT_EQ(state.Password, c.password);
     EXPECT_EQ(state.ConnString, c.connString);
@@ -479,7 +479,7 @@ TEST_F(ConnectDatabase, AHiddenLoginFileIsNotListed)
     sqlInstallation();
     loginFile(QStringLiteral("mivra:secret"));
     fakes.files.setHidden(at(QStringLiteral("/Layouts/DBID.dll")));
-    connectDatabase();
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
     EXPECT_EQ(state.ConnString, SqlString);
 }
 
@@ -487,7 +487,7 @@ TEST_F(ConnectDatabase, ALoginFileWithoutAColonIsAFailure)
 {
     sqlInstallation();
     loginFile(QStringLiteral("mivra"));
-    EXPECT_FALSE(connectDatabase());
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text, QStringLiteral("Subscript out of range Contact your application vendor"));
     EXPECT_EQ(onlyMessage().style, MsgStyle::OkOnly);
     EXPECT_TRUE(calls().isEmpty());
@@ -497,7 +497,7 @@ TEST_F(ConnectDatabase, ASettingsStoreThatCannotBeReadIsAFailure)
 {
     sqlInstallation();
     fakes.settings.failReads = true;
-    EXPECT_FALSE(connectDatabase());
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text, QStringLiteral("Simulated settings failure Contact your application vendor"));
     EXPECT_TRUE(calls().isEmpty());
 }
@@ -506,7 +506,7 @@ TEST_F(ConnectDatabase, AFailedFirstOpenSkipsTheFinalOpen)
 {
     sqlInstallation();
     fakes.database.failOpen = QStringLiteral("Login failed for user 'sa'.");
-    EXPECT_FALSE(connectDatabase());
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
     const ShownDialog shown = onlyMessage();
     EXPECT_EQ(shown.text, QStringLiteral("Login failed for user 'sa'. Contact your application vendor"));
     EXPECT_EQ(shown.style, MsgStyle::OkOnly);
@@ -522,7 +522,7 @@ TEST_F(ConnectDatabase, AFailedFinalOpenLeavesTheNewClosedConnection)
     sqlInstallation();
     fakes.database.failOpen = QStringLiteral("Server gone.");
     fakes.database.failOpenAfter = 1;
-    EXPECT_FALSE(connectDatabase());
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text, QStringLiteral("Server gone. Contact your application vendor"));
     EXPECT_EQ(fakes.program.eventsProcessed, 1);
     EXPECT_EQ(fakes.database.connectionsCreated, 2);
@@ -536,7 +536,7 @@ TEST_F(ConnectDatabase, AFailureNeverShowsThePassword)
     loginFile(QStringLiteral("mivra:Secr3t!"));
     fakes.database.failOpen = QStringLiteral("Cannot open Provider=SQLOLEDB;Server=SRV;Database=DB;User Id='mivra';"
                                              "Password='Secr3t!' (login Secr3t! refused)");
-    connectDatabase();
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
     const QString text = onlyMessage().text;
     EXPECT_FALSE(text.contains(QStringLiteral("Secr3t!"))) << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral(" Contact your application vendor")));
@@ -547,9 +547,166 @@ TEST_F(ConnectDatabase, AMissingFileOnSqlServerNamesTheProgramFoldersDatabase)
     sqlInstallation();
     loginFile(QStringLiteral("mivra:secret"));
     fakes.files.failRead = ErrorNumber::FileNotFound;
-    connectDatabase();
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text, QStringLiteral("C:\\Prog\\data.mdb") + NotFoundAdvice);
 }
+
+// --- What the call came to ------------------------------------------------------
+
+// A number typed in that cannot be saved does not stop a connection that has
+// its names from an earlier call: the connection opens, and the call is still
+// a failed one because the operator was shown a failure.
+TEST_F(ConnectDatabase, ANumberNotSavedIsAFailureEvenWhenTheConnectionOpens)
+{
+    fakes.program.setProgramFolder(QStringLiteral("D:\\NoReport"));
+    fakes.files.addFolder(QStringLiteral("D:\\NoReport"));
+    state.DBType = QStringLiteral("SQL");
+    state.ServerName = QStringLiteral("SRV");
+    state.DatabaseName = QStringLiteral("DB");
+    fakes.dialogs.inputs.enqueue(QStringLiteral("2"));
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
+
+    const ShownDialog shown = onlyMessage();
+    EXPECT_EQ(shown.style, MsgStyle::Exclamation);
+    EXPECT_EQ(shown.caption, ApplicationTitle);
+    EXPECT_EQ(state.ConnString, SqlString);
+    EXPECT_EQ(fakes.database.connectionsCreated, 2);
+    EXPECT_EQ(state.Conn->state(), StateOpen);
+}
+
+// The path file is there when the connection looks for it and gone when it
+// is read, as when another program removes it in between.
+class PathFileGoneWhenRead : public test::MemoryFileSystem {
+public:
+    bool fileExists(const QString& path) const override
+    {
+        if (path.endsWith(QStringLiteral("\\Layouts\\MivraPath.txt")) && looks_++ > 0)
+            return false;
+        return MemoryFileSystem::fileExists(path);
+    }
+
+private:
+    mutable int looks_ = 0;
+};
+
+TEST_F(ConnectDatabase, APathFileGoneWhenReadIsAFailureEvenWhenTheConnectionOpens)
+{
+    PathFileGoneWhenRead files;
+    files.addFile(at(QStringLiteral("\\Layouts\\MivraPath.txt")), QStringLiteral("D:\\Old\r\n"));
+    Globel racing(Services{files, fakes.settings, fakes.clock, fakes.regional, fakes.dialogs, fakes.program,
+                           fakes.database},
+                  state);
+    state.DBType = QStringLiteral("ACC");
+    EXPECT_EQ(racing.ConnectDatabase(), ConnectOutcome::Failed);
+
+    const ShownDialog shown = onlyMessage();
+    EXPECT_EQ(shown.text, QStringLiteral("File not Found. C:\\Prog\\Layouts\\MivraPath.txt"));
+    EXPECT_EQ(shown.style, MsgStyle::Critical);
+    EXPECT_EQ(shown.caption, QStringLiteral("Information..."));
+    // Without the line the database is the program folder's.
+    EXPECT_EQ(state.DataPath, QStringLiteral("C:\\Prog\\Data.mdb"));
+    EXPECT_EQ(state.Conn->state(), StateOpen);
+}
+
+class ConnectDatabaseOutcome;
+
+struct OutcomeCase {
+    const char* name;
+    void (*arrange)(ConnectDatabaseOutcome&);
+    ConnectOutcome outcome;
+    bool connectionOpen;
+    int messages;
+};
+
+// One path to each value the call can come to. Whatever the value, nothing
+// here ends the program: the fake program would throw if anything did.
+class ConnectDatabaseOutcome : public ConnectDatabase, public ::testing::WithParamInterface<OutcomeCase> {
+public:
+    static void access(ConnectDatabaseOutcome& t) { t.state.DBType = QStringLiteral("ACC"); }
+    static void sqlServer(ConnectDatabaseOutcome& t) { t.sqlInstallation(); }
+    static void enteredNumberWithEarlierNames(ConnectDatabaseOutcome& t)
+    {
+        t.state.DBType = QStringLiteral("SQL");
+        t.state.ServerName = QStringLiteral("SRV");
+        t.state.DatabaseName = QStringLiteral("DB");
+        t.fakes.dialogs.inputs.enqueue(QStringLiteral("1"));
+    }
+    static void folderNotCreated(ConnectDatabaseOutcome& t)
+    {
+        access(t);
+        t.fakes.files.failCreateFolder = ErrorNumber::PermissionDenied;
+    }
+    static void accessDatabaseMissing(ConnectDatabaseOutcome& t)
+    {
+        access(t);
+        t.fakes.database.failOpen = QStringLiteral("gone");
+        t.fakes.database.failOpenNumber = ErrorNumber::FileNotFound;
+    }
+    static void loginWithoutColon(ConnectDatabaseOutcome& t)
+    {
+        t.sqlInstallation();
+        t.loginFile(QStringLiteral("mivra"));
+    }
+    static void finalOpenFails(ConnectDatabaseOutcome& t)
+    {
+        t.sqlInstallation();
+        t.fakes.database.failOpen = QStringLiteral("Server gone.");
+        t.fakes.database.failOpenAfter = 1;
+    }
+    static void unknownType(ConnectDatabaseOutcome& t) { t.state.DBType = QStringLiteral("sql"); }
+    static void threeAnswersWithoutANumber(ConnectDatabaseOutcome& t) { t.state.DBType = QStringLiteral("SQL"); }
+    static void noNamesInTheSettings(ConnectDatabaseOutcome& t)
+    {
+        t.state.DBType = QStringLiteral("SQL");
+        t.settingsNumberFile(QStringLiteral("1"));
+    }
+    static void enteredNumberWithoutNames(ConnectDatabaseOutcome& t)
+    {
+        t.state.DBType = QStringLiteral("SQL");
+        t.fakes.dialogs.inputs.enqueue(QStringLiteral("1"));
+    }
+};
+
+TEST_P(ConnectDatabaseOutcome, TellsWhatTheCallCameTo)
+{
+    const OutcomeCase& c = GetParam();
+    c.arrange(*this);
+    EXPECT_EQ(globel.ConnectDatabase(), c.outcome);
+
+    EXPECT_EQ(messages().size(), c.messages) << fakes.dialogs.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(state.Conn && state.Conn->state() == StateOpen, c.connectionOpen);
+    if (c.outcome == ConnectOutcome::FatalStop) {
+        // The stop is the last thing shown, and nothing was opened before it.
+        ASSERT_FALSE(fakes.dialogs.shown.isEmpty());
+        EXPECT_EQ(fakes.dialogs.shown.last().kind, ShownDialog::Message);
+        EXPECT_EQ(fakes.dialogs.shown.last().style, MsgStyle::Critical);
+        EXPECT_TRUE(calls().isEmpty());
+        EXPECT_EQ(fakes.program.eventsProcessed, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConnectDatabaseOutcome,
+    ::testing::Values(
+        OutcomeCase{"AccessOpened", &ConnectDatabaseOutcome::access, ConnectOutcome::Opened, true, 0},
+        OutcomeCase{"SqlServerOpened", &ConnectDatabaseOutcome::sqlServer, ConnectOutcome::Opened, true, 0},
+        OutcomeCase{"EnteredNumberWithEarlierNamesOpened", &ConnectDatabaseOutcome::enteredNumberWithEarlierNames,
+                    ConnectOutcome::Opened, true, 0},
+        OutcomeCase{"FolderNotCreatedFailed", &ConnectDatabaseOutcome::folderNotCreated, ConnectOutcome::Failed,
+                    false, 1},
+        OutcomeCase{"AccessDatabaseMissingFailed", &ConnectDatabaseOutcome::accessDatabaseMissing,
+                    ConnectOutcome::Failed, false, 1},
+        OutcomeCase{"LoginWithoutColonFailed", &ConnectDatabaseOutcome::loginWithoutColon, ConnectOutcome::Failed,
+                    false, 1},
+        OutcomeCase{"FinalOpenFailed", &ConnectDatabaseOutcome::finalOpenFails, ConnectOutcome::Failed, false, 1},
+        OutcomeCase{"UnknownTypeStops", &ConnectDatabaseOutcome::unknownType, ConnectOutcome::FatalStop, false, 1},
+        OutcomeCase{"ThreeAnswersWithoutANumberStop", &ConnectDatabaseOutcome::threeAnswersWithoutANumber,
+                    ConnectOutcome::FatalStop, false, 1},
+        OutcomeCase{"NoNamesInTheSettingsStops", &ConnectDatabaseOutcome::noNamesInTheSettings,
+                    ConnectOutcome::FatalStop, false, 1},
+        OutcomeCase{"EnteredNumberWithoutNamesStops", &ConnectDatabaseOutcome::enteredNumberWithoutNames,
+                    ConnectOutcome::FatalStop, false, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace fyear

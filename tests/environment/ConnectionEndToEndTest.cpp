@@ -113,7 +113,7 @@ TEST_F(Installation, VelOpensTheDatabaseInTheProgramFolder)
     Globel globel(services, state);
     ASSERT_FALSE(globel.LoadDBType()); // no type file: the first software version
     state.DBType = QStringLiteral("ACC");
-    globel.OpenAccessDatabase();
+    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Opened);
 
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join(u'|').toStdString();
     EXPECT_EQ(state.DataPath, prog() + QStringLiteral("\\Data.mdb"));
@@ -140,7 +140,7 @@ TEST_P(VelPathFile, OpensTheDatabaseWhereThePathFileSays)
     RunState state;
     Globel globel(services, state);
     state.DBType = QStringLiteral("ACC");
-    globel.OpenAccessDatabase();
+    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Opened);
 
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join(u'|').toStdString();
     EXPECT_FALSE(state.ConnString.contains(QStringLiteral("Exclusive=0;")));
@@ -156,7 +156,7 @@ TEST_F(Installation, VelWithoutADatabaseShowsTheFailureAndGoesOn)
 {
     RunState state;
     Globel globel(services, state);
-    globel.OpenAccessDatabase();
+    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Failed);
     ASSERT_EQ(dialogs.shown.size(), 1);
     // The missing file is named, whatever engine would have served it.
     EXPECT_EQ(dialogs.shown[0].text,
@@ -174,7 +174,7 @@ TEST_F(Installation, Ka5OnAccessOpensTheFirstPathFileFolderAndMakesTheWorkingFol
     RunState state;
     Globel globel(services, state);
     ASSERT_TRUE(globel.LoadDBType());
-    globel.ConnectDatabase();
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
 
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join(u'|').toStdString();
     EXPECT_EQ(state.DataPath, path(QStringLiteral("Mivra")) + QStringLiteral("\\Data.mdb"));
@@ -205,7 +205,7 @@ TEST_P(Ka5OnSqlServer, OpensTheServerOfTheSettingsSet)
     RunState state;
     Globel globel(services, state);
     ASSERT_TRUE(globel.LoadDBType());
-    globel.ConnectDatabase();
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
 
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join(u'|').toStdString();
     EXPECT_EQ(state.DBTypeNo, 2);
@@ -236,7 +236,7 @@ TEST_F(Installation, Ka5OnSqlServerWithAWrongPasswordShowsNoPassword)
     RunState state;
     state.DBType = QStringLiteral("SQL");
     Globel globel(services, state);
-    globel.ConnectDatabase();
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
 
     ASSERT_EQ(dialogs.shown.size(), 1);
     const QString text = dialogs.shown[0].text;
@@ -255,12 +255,8 @@ TEST_F(Installation, Ka5FirstStartSavesTheNumberAndTheNextStartConnects)
         Globel globel(services, state);
         ASSERT_TRUE(globel.LoadDBType());
         dialogs.inputs.enqueue(QStringLiteral("1"));
-        try {
-            globel.ConnectDatabase();
-            FAIL() << "the first start goes on";
-        } catch (const test::ProgramEnded& ended) {
-            EXPECT_EQ(ended.exitStatus, ExitStatus::FatalStop);
-        }
+        // The first start saves the number but has no names yet: it stops.
+        EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::FatalStop);
         EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("Enter Database Type 1 or 2"),
                                                 QStringLiteral("Check database or Server name ")}));
         EXPECT_EQ(readFile(QStringLiteral("Prog/Report/DatabaseType.dll")), QByteArray("1\r\n"));
@@ -269,7 +265,7 @@ TEST_F(Installation, Ka5FirstStartSavesTheNumberAndTheNextStartConnects)
     RunState state;
     Globel globel(services, state);
     ASSERT_TRUE(globel.LoadDBType());
-    globel.ConnectDatabase();
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join(u'|').toStdString();
     EXPECT_EQ(listedSessions(state), allFive);
 }

@@ -6,6 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+namespace fyear {
+
+inline void PrintTo(ConnectOutcome outcome, std::ostream* os)
+{
+    switch (outcome) {
+    case ConnectOutcome::Opened: *os << "Opened"; return;
+    case ConnectOutcome::Failed: *os << "Failed"; return;
+    case ConnectOutcome::FatalStop: *os << "FatalStop"; return;
+    }
+    *os << "ConnectOutcome(" << static_cast<int>(outcome) << ')';
+}
+
+} // namespace fyear
+
 namespace fyear::test {
 
 // An installation in memory under C:\Prog (or another program folder), with
@@ -66,17 +82,6 @@ protected:
         EXPECT_EQ(shown.size(), 1) << fakes.dialogs.texts().join(QStringLiteral(" | ")).toStdString();
         return shown.isEmpty() ? ShownDialog{} : shown.front();
     }
-    // Runs ConnectDatabase and returns the exit status if the program ended.
-    std::optional<int> connectDatabase()
-    {
-        try {
-            globel.ConnectDatabase();
-        } catch (const ProgramEnded& ended) {
-            return ended.exitStatus;
-        }
-        return std::nullopt;
-    }
-
     FakeServices fakes;
     RunState state;
     Globel globel{fakes.services(), state};

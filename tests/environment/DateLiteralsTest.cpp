@@ -1,4 +1,4 @@
-#include "environment/Globel.h"
+#include "environment/DateLiterals.h"
 
 #include "support/QStringPrinter.h"
 

@@ -12,7 +12,7 @@ class OpenAccessDatabase : public test::ConnectionFixture {};
 TEST_F(OpenAccessDatabase, WithoutAPathFileOpensTheProgramFoldersDatabase)
 {
     state.DBType = QStringLiteral("whatever the caller set");
-    globel.OpenAccessDatabase();
+    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Opened);
 
     const QString expected = QStringLiteral(
         "DBQ=C:\\Prog\\Data.mdb;Driver={Microsoft Access Driver (*.mdb)};DriverId=25;Exclusive=0;FIL=MS Access;"
@@ -45,7 +45,7 @@ TEST_P(OpenAccessDatabasePathFile, TakesTheFolderFromTheLastLine)
     const PathCase& c = GetParam();
     useProgramFolder(c.programFolder);
     pathFile(c.pathFile);
-    globel.OpenAccessDatabase();
+    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Opened);
 
     EXPECT_EQ(state.DataPath, c.dataPath);
     EXPECT_EQ(state.ConnString, ConnectionStrings::access(c.dataPath, c.fromPathFile));
@@ -84,9 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OpenAccessDatabase, EveryCallReplacesTheConnection)
 {
-    globel.OpenAccessDatabase();
+    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Opened);
     const Connection* first = state.Conn.get();
-    globel.OpenAccessDatabase();
+    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Opened);
     EXPECT_NE(state.Conn.get(), first);
     EXPECT_EQ(fakes.database.connectionsCreated, 2);
     EXPECT_EQ(fakes.database.connectionsAlive, 1);
@@ -96,7 +96,7 @@ TEST_F(OpenAccessDatabase, EveryCallReplacesTheConnection)
 TEST_F(OpenAccessDatabase, AFailedOpenIsShownWithTheVendorAdviceJoined)
 {
     fakes.database.failOpen = QStringLiteral("Could not use the file; it is already in use.");
-    EXPECT_NO_THROW(globel.OpenAccessDatabase());
+    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Failed);
 
     const test::ShownDialog shown = onlyMessage();
     EXPECT_EQ(shown.text, QStringLiteral("Could not use the file; it is already in use.Contact your application vendor"));
@@ -115,7 +115,7 @@ TEST_F(OpenAccessDatabase, AMissingDatabaseIsNamedWhereItWasLookedFor)
     pathFile(QStringLiteral("C:\\Mivra\r\n"));
     fakes.database.failOpen = QStringLiteral("file gone");
     fakes.database.failOpenNumber = ErrorNumber::FileNotFound;
-    globel.OpenAccessDatabase();
+    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text, QStringLiteral("C:\\Mivra\\Data.mdb") + NotFoundAdvice);
     EXPECT_EQ(onlyMessage().style, MsgStyle::OkOnly);
     EXPECT_EQ(onlyMessage().caption, ApplicationTitle);
@@ -125,17 +125,17 @@ TEST_F(OpenAccessDatabase, AMissingFileBeforeTheDatabaseIsChosenNamesTheProgramF
 {
     pathFile(QStringLiteral("C:\\Mivra\r\n"));
     fakes.files.failRead = ErrorNumber::FileNotFound;
-    globel.OpenAccessDatabase();
+    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text, QStringLiteral("C:\\Prog\\data.mdb") + NotFoundAdvice);
 }
 
 TEST_F(OpenAccessDatabase, AnUnreadablePathFileKeepsTheEarlierConnection)
 {
-    globel.OpenAccessDatabase();
+    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Opened);
     const Connection* earlier = state.Conn.get();
     pathFile(QStringLiteral("C:\\Mivra"));
     fakes.files.failRead = ErrorNumber::PermissionDenied;
-    globel.OpenAccessDatabase();
+    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Failed);
 
     EXPECT_EQ(onlyMessage().text,
               QStringLiteral("Simulated failure: read C:\\Prog\\Layouts\\MivraPath.txtContact your application vendor"));
@@ -148,7 +148,7 @@ TEST_F(OpenAccessDatabase, ADriverThatEchoesTheConnectionStringDoesNotShowThePas
 {
     fakes.database.failOpen = QStringLiteral(
         "Invalid connection string attribute: DBQ=C:\\Prog\\Data.mdb;PWD=tvkqmzrwd; (not a valid password: tvkqmzrwd)");
-    globel.OpenAccessDatabase();
+    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Failed);
     const QString text = onlyMessage().text;
     EXPECT_FALSE(text.contains(QStringLiteral("tvkqmzrwd"))) << text.toStdString();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Invalid connection string attribute: DBQ=C:\\Prog\\Data.mdb;PWD=")));
