@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // Every row of the FinancialYear table of a database file, read with the
 // SQLite C API in SessionID order, each value as SQLite gives it as text.
 struct FloorRows {
@@ -12,3 +14,12 @@ struct FloorRows {
 };
 
 FloorRows readFloorRows(const QString& databaseFile);
+
+// The same cells in one flat vector, row after row: the row of cells[i] is
+// i / columns.size(), its column i % columns.size().
+struct FloorCells {
+    QStringList columns;
+    std::vector<QString> cells;
+};
+
+FloorCells readFloorCells(const QString& databaseFile);

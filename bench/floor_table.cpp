@@ -1,5 +1,7 @@
-// The floor of "the main window on N rows": a bare QTableWidget of the same
-// cells, shown, ending after its first paint. Usage: floor_table <database>
+// A bare QTableWidget of the same cells as the main window, an item per cell,
+// shown, ending after its first paint: the demo window's floor, and a
+// report-only one beside floor_view's for a large table.
+// Usage: floor_table <database>
 #include "FirstPaint.h"
 #include "FloorRows.h"
 
