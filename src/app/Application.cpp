@@ -32,9 +32,9 @@ int runWithWindow(const CommandLine& line)
 
 } // namespace
 
-RealServices::WindowFrontEnd qtFrontEnd(const QString& programFolder, std::function<void()> closing)
+RealServices::WindowFrontEnd qtFrontEnd(const QString& programFolder)
 {
-    return {std::make_unique<QtDialogs>(), std::make_unique<QtProgram>(programFolder, std::move(closing))};
+    return {std::make_unique<QtDialogs>(), std::make_unique<QtProgram>(programFolder)};
 }
 
 int runWindowMode(CommandLine::Mode mode, Services services)

@@ -17,6 +17,6 @@ int runApplication(int argc, char** argv);
 int runWindowMode(CommandLine::Mode mode, Services services);
 
 // The front end of the modes with a window: Qt's dialogs and program.
-RealServices::WindowFrontEnd qtFrontEnd(const QString& programFolder, std::function<void()> closing);
+RealServices::WindowFrontEnd qtFrontEnd(const QString& programFolder);
 
 } // namespace fyear

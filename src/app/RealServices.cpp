@@ -16,12 +16,9 @@ RealServices::RealServices(const CommandLine& line, const WindowFrontEndMaker& w
     : regional_(RegionalSettings::fromStore(settings_)), connections_(settings_, regional_, registeredEngines())
 {
     const QString folder = programFolder(line.programFolder);
-    // The end of the program unwinds nothing, so it closes the connections
-    // itself: nothing is left half-open, whatever ends the run.
-    auto closing = [this] { connections_.closeAll(); };
     if (line.hasWindow()) {
         Q_ASSERT_X(window, "RealServices", "a mode with a window needs the window's front end");
-        WindowFrontEnd front = window(folder, closing);
+        WindowFrontEnd front = window(folder);
         dialogs_ = std::move(front.dialogs);
         program_ = std::move(front.program);
         return;
@@ -31,7 +28,7 @@ RealServices::RealServices(const CommandLine& line, const WindowFrontEndMaker& w
     auto console = std::make_unique<ConsoleDialogs>(*input_, *error_);
     console_ = console.get();
     dialogs_ = std::move(console);
-    program_ = std::make_unique<ConsoleProgram>(folder, closing);
+    program_ = std::make_unique<ConsoleProgram>(folder);
 }
 
 RealServices::~RealServices() = default;

@@ -32,10 +32,8 @@ public:
         std::unique_ptr<Dialogs> dialogs;
         std::unique_ptr<Program> program;
     };
-    // Makes the window's front end for the run's program folder; closing is
-    // what ending the program does first.
-    using WindowFrontEndMaker =
-        std::function<WindowFrontEnd(const QString& programFolder, std::function<void()> closing)>;
+    // Makes the window's front end for the run's program folder.
+    using WindowFrontEndMaker = std::function<WindowFrontEnd(const QString& programFolder)>;
 
     // window: the front end of the modes with a window, which need one; the
     // modes without a window take the console's and ignore it. Needs a

@@ -18,13 +18,6 @@ public:
 
     // Shows the hourglass pointer for the whole program, or the default again.
     virtual void setBusy(bool busy) = 0;
-
-    // Ends the program with the exit status given. The real programs first
-    // take the closing step they were built with (closing every open
-    // database connection, so that a transaction is rolled back, a WAL
-    // database keeps no -wal or -shm file and no file is left open), then
-    // flush standard output and error; no further events run. Never returns.
-    [[noreturn]] virtual void end(int exitStatus) = 0;
 };
 
 // Exit statuses of the program.

@@ -74,11 +74,6 @@ void FakeProgram::setBusy(bool b)
     busyChanges << b;
 }
 
-void FakeProgram::end(int exitStatus)
-{
-    throw ProgramEnded{exitStatus};
-}
-
 namespace {
 
 class FakeConnection : public Connection {

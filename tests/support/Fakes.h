@@ -71,11 +71,6 @@ public:
     QStringList texts() const;    // the texts of everything shown, in order
 };
 
-// Thrown by FakeProgram::end so a test can see that, and where, the program ended.
-struct ProgramEnded {
-    int exitStatus;
-};
-
 class FakeProgram : public Program {
 public:
     explicit FakeProgram(QString folder = QStringLiteral("C:\\Prog")) : folder_(std::move(folder)) {}
@@ -83,7 +78,6 @@ public:
     void setProgramFolder(QString folder) { folder_ = std::move(folder); }
     void processEvents() override;
     void setBusy(bool busy) override;
-    [[noreturn]] void end(int exitStatus) override;
 
     int eventsProcessed = 0;
     QList<bool> busyChanges;

@@ -21,12 +21,9 @@ namespace {
 
 } // namespace
 
-DatabaseConnection::DatabaseConnection(SettingsStore& settings, RegionalSettings regional, DatabaseEngines engines,
-                                       OpenConnections* open)
+DatabaseConnection::DatabaseConnection(SettingsStore& settings, RegionalSettings regional, DatabaseEngines engines)
     : settings_(settings), regional_(std::move(regional)), engines_(std::move(engines))
 {
-    if (open)
-        open->join(*this, listed_);
 }
 
 // Whether the ODBC driver the Access string names could be handed its file:

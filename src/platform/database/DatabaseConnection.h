@@ -3,7 +3,6 @@
 #include "platform/Connection.h"
 #include "platform/RegionalSettings.h"
 #include "platform/database/DatabaseEngines.h"
-#include "platform/database/OpenConnections.h"
 
 #include <memory>
 
@@ -27,10 +26,9 @@ class SettingsStore;
 //   fyear / Odbc / SqlServerDriver (FreeTDS when unset).
 class DatabaseConnection : public Connection {
 public:
-    // The settings store must outlive the connection. When open is given, the
-    // connection is listed there while it exists (see OpenConnections).
-    DatabaseConnection(SettingsStore& settings, RegionalSettings regional, DatabaseEngines engines,
-                       OpenConnections* open = nullptr);
+    // The settings store must outlive the connection. Destroying it closes
+    // it: a transaction left open is rolled back.
+    DatabaseConnection(SettingsStore& settings, RegionalSettings regional, DatabaseEngines engines);
     ~DatabaseConnection() override;
 
     void open(const QString& connectionString) override;
@@ -63,7 +61,6 @@ private:
     Engine engine_ = Engine::None;
     int connectionTimeout_ = 15; // the defaults an ADO connection starts with
     int commandTimeout_ = 30;
-    OpenConnections::Membership listed_;
 };
 
 } // namespace fyear

@@ -14,7 +14,7 @@ DatabaseConnectionFactory::DatabaseConnectionFactory(SettingsStore& settings, co
 
 std::unique_ptr<Connection> DatabaseConnectionFactory::createConnection()
 {
-    return std::make_unique<DatabaseConnection>(settings_, regional_, engines_, &open_);
+    return std::make_unique<DatabaseConnection>(settings_, regional_, engines_);
 }
 
 } // namespace fyear

@@ -3,7 +3,6 @@
 #include "platform/Connection.h"
 #include "platform/RegionalSettings.h"
 #include "platform/database/DatabaseEngines.h"
-#include "platform/database/OpenConnections.h"
 
 namespace fyear {
 
@@ -19,15 +18,10 @@ public:
                               DatabaseEngines engines);
     std::unique_ptr<Connection> createConnection() override;
 
-    // Closes every connection made here that still exists and is open (see
-    // OpenConnections); for the end of the program.
-    void closeAll() noexcept { open_.closeAll(); }
-
 private:
     SettingsStore& settings_;
     RegionalSettings regional_;
     DatabaseEngines engines_;
-    OpenConnections open_;
 };
 
 } // namespace fyear

@@ -5,15 +5,11 @@
 #include <QCursor>
 #include <QDir>
 
-#include <cstdio>
-#include <cstdlib>
-#include <iostream>
 #include <utility>
 
 namespace fyear {
 
-QtProgram::QtProgram(QString folder, std::function<void()> closing)
-    : folder_(std::move(folder)), closing_(std::move(closing))
+QtProgram::QtProgram(QString folder) : folder_(std::move(folder))
 {
     if (folder_.isEmpty())
         folder_ = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
@@ -33,18 +29,6 @@ void QtProgram::setBusy(bool busy)
         QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     else
         QApplication::restoreOverrideCursor();
-}
-
-void QtProgram::end(int exitStatus)
-{
-    // The end comes from inside a handler, under the event loop, where
-    // nothing may be unwound; what must be closed is closed here instead.
-    if (closing_)
-        closing_();
-    std::cout.flush();
-    std::cerr.flush();
-    std::fflush(nullptr);
-    std::_Exit(exitStatus);
 }
 
 } // namespace fyear
