@@ -151,7 +151,7 @@ TEST(FinancialYearFixture, CellsAreStoredAsTheValuesGivenWhateverTheColumn)
     const QStringList expected = {"integer:-1", "real:0.5", "text:tRUE", "null:", "text:True", "text:9999-03-31"};
     FinancialYearFixture table(SessionId::Plain, Flags::Words);
     for (const Value& value : values)
-        table.add(FinancialYearRow{}).set(table.rows().size() - 1, QStringLiteral("IsActive"), value);
+        table.add(FinancialYearRow{}).setLast(QStringLiteral("IsActive"), value);
     const QString file = dir.filePath(QStringLiteral("Data.mdb"));
     table.writeFile(file);
     EXPECT_EQ(stored(file, QStringLiteral("IsActive")).mid(0, expected.size()), expected);
@@ -200,6 +200,7 @@ TEST(FinancialYearFixture, AWrongRowOrColumnIsRefused)
     table.add(FinancialYearRow{});
     EXPECT_THROW(table.set(0, QStringLiteral("isactive"), Value::null()), std::invalid_argument);
     EXPECT_THROW(table.set(1, QStringLiteral("IsActive"), Value::null()), std::invalid_argument);
+    EXPECT_THROW(FinancialYearFixture().setLast(QStringLiteral("IsActive"), Value::null()), std::invalid_argument);
     table.set(0, QStringLiteral("IsActive"), Value::null());
     EXPECT_EQ(table.rows()[0][5], Value::null());
 }

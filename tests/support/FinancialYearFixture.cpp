@@ -176,6 +176,11 @@ FinancialYearFixture& FinancialYearFixture::set(qsizetype index, const QString& 
     return *this;
 }
 
+FinancialYearFixture& FinancialYearFixture::setLast(const QString& column, const Value& value)
+{
+    return set(rows_.size() - 1, column, value);
+}
+
 FinancialYearDatabase::SessionIdKind FinancialYearFixture::makerKind() const
 {
     return sessionId_ == SessionId::Identity ? FinancialYearDatabase::SessionIdKind::Identity

@@ -82,6 +82,8 @@ public:
     // of the row added index-th, counted from 0. Throws std::invalid_argument
     // for an unknown column or row.
     FinancialYearFixture& set(qsizetype index, const QString& column, const Value& value);
+    // The same for the row added last.
+    FinancialYearFixture& setLast(const QString& column, const Value& value);
 
     const QList<Row>& rows() const { return rows_; }
 
