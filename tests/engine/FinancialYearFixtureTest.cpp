@@ -58,6 +58,12 @@ struct Storage {
     QStringList isActive; // how IsActive of TextRows is stored
 };
 
+void PrintTo(const Storage& storage, std::ostream* os)
+{
+    const char* names[] = {"OneZero", "MinusOneZero", "Words"};
+    *os << names[static_cast<int>(storage.flags)];
+}
+
 using Shape = std::tuple<SessionId, Storage>;
 
 class FinancialYearFixtureShapes : public testing::TestWithParam<Shape> {
