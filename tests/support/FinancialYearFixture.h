@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <ostream>
+#include <utility>
 #include <variant>
 
 namespace fyear::test {
