@@ -145,9 +145,8 @@ TEST_F(FyearHostileInput, FilesSavedWithAByteOrderMarkOrAsUtf8AreReadAsTheirEdit
 
 TEST_F(FyearHostileInput, ControlCharactersInDataAndPathsNeverReachTheTerminalRaw)
 {
-    createAccess(threeYears());
-    alter(QStringLiteral("Update FinancialYear Set CompanyCode='A' || char(27) || '[2J' || char(7) || 'B' || "
-                         "char(0) || 'C' || char(155)"));
+    const QString company = QStringLiteral("A\x1b[2J\x07" "B") + QChar(0) + QStringLiteral("C") + QChar(0x9b);
+    createAccess(FinancialYearDatabase::generate(3, QDate(2025, 4, 1), company));
     const RawRun listed = runRaw({});
     EXPECT_EQ(listed.status, 0) << listed.err.toStdString();
     for (const char raw : {'\x1b', '\x07', '\0'})

@@ -170,12 +170,8 @@ TEST_F(FyearRollover, TwoRunsAtOnceRollTheYearOverOnce)
 TEST_F(FyearRollover, ACompanyCodeWithAnApostropheRoundTrips)
 {
     for (const Kind kind : {Kind::Vel, Kind::ServerPlain}) {
-        const QString database = install(kind, yearsEndingToday());
-        {
-            EmbeddedConnection connection{RegionalSettings()};
-            connection.openFile(database);
-            connection.execute(QStringLiteral("Update FinancialYear Set CompanyCode='O''Neil & Co'"));
-        }
+        const QString database =
+            install(kind, FinancialYearDatabase::generate(3, QDate::currentDate(), QStringLiteral("O'Neil & Co")));
         const RunResult r = run({QStringLiteral("--update")});
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
         const QList<QStringList> after = tableOf(database);

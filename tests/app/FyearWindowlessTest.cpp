@@ -3,12 +3,16 @@
 
 #include "FyearInstallation.h"
 
+#include "support/FinancialYearFixture.h"
+
 #include <functional>
 
 namespace fyear {
 namespace {
 
+using test::FinancialYearFixture;
 using test::FyearWindowless;
+using StoredValue = test::FinancialYearFixture::Value;
 using test::Heading;
 using test::RunResult;
 
@@ -109,17 +113,21 @@ TEST_F(FyearWindowless, SeveralActiveRowsFollowOnFromTheFirstReturned)
 
 TEST_F(FyearWindowless, ANullOrUnreadableDateIsReportedAndTheListingStays)
 {
-    const QString statements[] = {
-        QStringLiteral("Update FinancialYear Set SDOFY=Null Where SessionID=3"),
-        QStringLiteral("Update FinancialYear Set EDOFY='the end' Where SessionID=3"),
+    const struct {
+        const char* column;
+        StoredValue value;
+    } activeYearCells[] = {
+        {"SDOFY", StoredValue::null()},
+        {"EDOFY", StoredValue::text(QStringLiteral("the end"))},
     };
-    for (const QString& statement : statements) {
-        createAccess(threeYears());
-        alter(statement);
+    for (const auto& cell : activeYearCells) {
+        const std::string stored = cell.column + ("=" + cell.value.describe().toStdString());
+        FinancialYearFixture().add(threeYears()).setLast(QString::fromLatin1(cell.column), cell.value)
+            .writeFile(accessFile());
         const RunResult r = run({});
-        EXPECT_EQ(r.status, 2) << statement.toStdString();
-        EXPECT_EQ(r.err, QStringLiteral("Financial Year: Type mismatch\n")) << statement.toStdString();
-        ASSERT_EQ(r.out.size(), 6) << statement.toStdString();
+        EXPECT_EQ(r.status, 2) << stored;
+        EXPECT_EQ(r.err, QStringLiteral("Financial Year: Type mismatch\n")) << stored;
+        ASSERT_EQ(r.out.size(), 6) << stored;
         EXPECT_TRUE(r.out[5].startsWith(QStringLiteral("3\t")));
         EXPECT_FALSE(r.out.join(u'\n').contains(QStringLiteral("next")));
     }
@@ -197,9 +205,11 @@ protected:
     // Ka5 on the embedded server SRV1, database Mivra, login sa / qovnd.
     void createServer(const QList<FinancialYearRow>& rows, const QString& databaseSetting = QStringLiteral("Mivra"))
     {
-        FinancialYearDatabase::createServer(serverFolder(), QStringLiteral("Mivra"), QStringLiteral("sa"),
-                                            QStringLiteral("qovnd"), rows,
-                                            FinancialYearDatabase::SessionIdKind::Identity, true);
+        createServer(FinancialYearFixture(FinancialYearFixture::SessionId::Identity).add(rows), databaseSetting);
+    }
+    void createServer(const FinancialYearFixture& table, const QString& databaseSetting = QStringLiteral("Mivra"))
+    {
+        table.writeServer(serverFolder(), QStringLiteral("Mivra"), QStringLiteral("sa"), QStringLiteral("qovnd"));
         writeFile(QStringLiteral("/Layouts/DBType.dll"), "SQL\r\n");
         writeFile(QStringLiteral("/Report/DatabaseType.dll"), "1\r\n");
         IniSettingsStore settings(config);
@@ -210,32 +220,28 @@ protected:
         settings.setValue(QStringLiteral("fyear"), QStringLiteral("EmbeddedServers"), QStringLiteral("SRV1"),
                           serverFolder());
     }
-    // A statement on the server's database file itself, as another tool would run it.
-    void alterServer(const QString& statement)
+    // The three years, the active one's IsActive stored as isActive, as another tool would leave it.
+    static FinancialYearFixture threeYearsActiveAs(const StoredValue& isActive,
+                                                   FinancialYearFixture::SessionId sessionId)
     {
-        EmbeddedConnection connection{RegionalSettings()};
-        connection.openFile(serverFolder() + QStringLiteral("/Mivra.sqlite"));
-        connection.execute(statement);
+        FinancialYearFixture table(sessionId);
+        table.add(threeYears()).setLast(QStringLiteral("IsActive"), isActive);
+        return table;
     }
 };
 
 TEST_F(FyearWindowlessFaults, EveryStoredTrueIsFoundAsTheActiveYear)
 {
     // How other tools store a yes/no True: Access's -1, the word in any case, any number but 0.
-    const QString stored[] = {QStringLiteral("-1"), QStringLiteral("'True'"), QStringLiteral("'TRUE'"),
-                              QStringLiteral("2")};
+    const StoredValue stored[] = {StoredValue::number(-1), StoredValue::text(QStringLiteral("True")),
+                                  StoredValue::text(QStringLiteral("TRUE")), StoredValue::number(2)};
     for (const bool server : {false, true}) {
-        for (const QString& value : stored) {
-            const QString statement =
-                QStringLiteral("Update FinancialYear Set IsActive=%1 Where SessionID=3").arg(value);
-            SCOPED_TRACE((server ? "server " : "access file ") + statement.toStdString());
-            if (server) {
-                createServer(threeYears());
-                alterServer(statement);
-            } else {
-                createAccess(threeYears());
-                alter(statement);
-            }
+        for (const StoredValue& value : stored) {
+            SCOPED_TRACE((server ? "server IsActive=" : "access file IsActive=") + value.describe().toStdString());
+            if (server)
+                createServer(threeYearsActiveAs(value, FinancialYearFixture::SessionId::Identity));
+            else
+                threeYearsActiveAs(value, FinancialYearFixture::SessionId::Plain).writeFile(accessFile());
             const RunResult r = run({});
             EXPECT_EQ(r.status, 0) << r.err.toStdString();
             ASSERT_EQ(r.out.size(), 7) << r.err.toStdString();
@@ -249,11 +255,10 @@ TEST_F(FyearWindowlessFaults, EveryStoredTrueIsFoundAsTheActiveYear)
 
 TEST_F(FyearWindowlessFaults, StoredFalsesAreNotTakenForTheActiveYear)
 {
-    for (const QString& value : {QStringLiteral("0"), QStringLiteral("'False'"), QStringLiteral("'no'"),
-                                 QStringLiteral("Null")}) {
-        SCOPED_TRACE(value.toStdString());
-        createAccess(threeYears());
-        alter(QStringLiteral("Update FinancialYear Set IsActive=%1 Where SessionID=3").arg(value));
+    for (const StoredValue& value : {StoredValue::number(0), StoredValue::text(QStringLiteral("False")),
+                                     StoredValue::text(QStringLiteral("no")), StoredValue::null()}) {
+        SCOPED_TRACE(value.describe().toStdString());
+        threeYearsActiveAs(value, FinancialYearFixture::SessionId::Plain).writeFile(accessFile());
         const RunResult r = run({});
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err, QStringLiteral("Financial Year: Please Contact Your Vendor!!!\n"));
@@ -263,9 +268,10 @@ TEST_F(FyearWindowlessFaults, StoredFalsesAreNotTakenForTheActiveYear)
 
 TEST_F(FyearWindowlessFaults, AnActiveYearEndingIn9999HasNoNextYear)
 {
-    createAccess(threeYears());
-    alter(QStringLiteral("Update FinancialYear Set SDOFY=#04/01/9998#, EDOFY=#03/31/9999#, ODOFY=#04/01/9998# "
-                         "Where SessionID=3"));
+    QList<FinancialYearRow> rows = threeYears();
+    rows.last().sdofy = rows.last().odofy = QDate(9998, 4, 1);
+    rows.last().edofy = QDate(9999, 3, 31);
+    createAccess(rows);
     const RunResult r = run({});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, QStringLiteral("Financial Year: The date 31/03/9999 cannot be moved on by a year: dates end "

@@ -8,6 +8,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/local/IniSettingsStore.h"
 #include "support/Fakes.h"
+#include "support/FinancialYearFixture.h"
 #include "support/RegisteredEngines.h"
 
 #include "support/QStringPrinter.h"
@@ -172,11 +173,10 @@ TEST_F(EmbeddedEngine, IdentityColumnIsReportedAndNumbersTheNewRow)
 // column; the rollover must then send the number itself.
 TEST_F(EmbeddedEngine, IntegerPrimaryKeyWithoutAutoincrementIsNoIdentity)
 {
-    makeServerDatabase(QStringLiteral("Records"), FinancialYearDatabase::SessionIdKind::Plain);
+    test::FinancialYearFixture(test::FinancialYearFixture::SessionId::Key)
+        .add(FinancialYearDatabase::generate(5, QDate(2027, 4, 1), QStringLiteral("C")))
+        .writeServer(serverFolder, QStringLiteral("Records"), QStringLiteral("sa"), QStringLiteral("p;w'd"));
     auto conn = connect(sqlServerString(QStringLiteral("SRV"), QStringLiteral("Records"), QStringLiteral("sa"), password));
-    conn->execute(QStringLiteral("Drop Table FinancialYear"));
-    conn->execute(QString(FinancialYearDatabase::createTableStatement(FinancialYearDatabase::SessionIdKind::Plain))
-                      .replace(QStringLiteral("SessionID INTEGER"), QStringLiteral("SessionID INTEGER PRIMARY KEY")));
     EXPECT_TRUE(conn->openRecordSet(QStringLiteral("Select sql From sqlite_master Where name = 'FinancialYear'"),
                                     CursorType::ForwardOnly)
                     .field(0)

@@ -1,9 +1,9 @@
-#include "engine/EmbeddedConnection.h"
 #include "make_db/FinancialYearDatabase.h"
 #include "platform/RegionalSettings.h"
 #include "platform/SettingsStore.h"
 #include "platform/database/DatabaseConnectionFactory.h"
 #include "support/Fakes.h"
+#include "support/FinancialYearFixture.h"
 #include "support/RegisteredEngines.h"
 
 #include <QTemporaryDir>
@@ -18,16 +18,26 @@ namespace {
 // False; a comparison with a flag, in either dialect, must find exactly the
 // rows shown so.
 
+using StoredValue = test::FinancialYearFixture::Value;
+
 struct StoredFlag {
     qint64 sessionId;
-    const char* stored; // an SQL expression, as another tool would store it
+    StoredValue stored; // as another tool would store it
     const char* shown;  // what the grid shows
 };
 
 const StoredFlag Stored[] = {
-    {1, "1", "True"},         {2, "-1", "True"},   {3, "2", "True"},      {4, "0.5", "True"},
-    {5, "'True'", "True"},    {6, "'tRUE'", "True"}, {7, "0", "False"},   {8, "'False'", "False"},
-    {9, "'FALSE'", "False"},  {10, "Null", ""},    {11, "'no'", "no"},
+    {1, StoredValue::number(1), "True"},
+    {2, StoredValue::number(-1), "True"},
+    {3, StoredValue::number(2), "True"},
+    {4, StoredValue::real(0.5), "True"},
+    {5, StoredValue::text(QStringLiteral("True")), "True"},
+    {6, StoredValue::text(QStringLiteral("tRUE")), "True"},
+    {7, StoredValue::number(0), "False"},
+    {8, StoredValue::text(QStringLiteral("False")), "False"},
+    {9, StoredValue::text(QStringLiteral("FALSE")), "False"},
+    {10, StoredValue::null(), ""},
+    {11, StoredValue::text(QStringLiteral("no")), "no"},
 };
 
 class EmbeddedFlags : public ::testing::TestWithParam<bool> {
@@ -35,34 +45,25 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        QList<FinancialYearRow> rows;
+        // Stored as another tool writes them, not as the engine would.
+        test::FinancialYearFixture table;
         for (const StoredFlag& s : Stored) {
             FinancialYearRow row;
             row.sessionId = s.sessionId;
             row.sdofy = row.edofy = row.odofy = QDate(2020, 4, 1);
-            rows << row;
+            table.add(row).setLast(QStringLiteral("IsActive"), s.stored);
         }
-        QString file;
         if (server()) {
             const QString folder = dir.filePath(QStringLiteral("server"));
             settings.setValue(PlatformSettings::Application, PlatformSettings::EmbeddedServersSection,
                               QStringLiteral("SRV"), folder);
-            FinancialYearDatabase::createServer(folder, QStringLiteral("Records"), QStringLiteral("sa"),
-                                                QStringLiteral("pw"), rows, FinancialYearDatabase::SessionIdKind::Plain);
-            file = folder + QStringLiteral("/Records.sqlite");
+            table.writeServer(folder, QStringLiteral("Records"), QStringLiteral("sa"), QStringLiteral("pw"));
             connectionString = QStringLiteral("Provider=SQLOLEDB;Server=SRV;Database=Records;User Id='sa';Password='pw'");
         } else {
-            file = dir.filePath(QStringLiteral("Data.mdb"));
-            FinancialYearDatabase::createFile(file, rows, FinancialYearDatabase::SessionIdKind::Plain);
+            const QString file = dir.filePath(QStringLiteral("Data.mdb"));
+            table.writeFile(file);
             connectionString = QStringLiteral("DBQ=") + file + QStringLiteral(";Driver={Microsoft Access Driver (*.mdb)};");
         }
-        // Stored behind the translator's back, as another tool writes them.
-        EmbeddedConnection raw{RegionalSettings()};
-        raw.openFile(file);
-        for (const StoredFlag& s : Stored)
-            raw.execute(QStringLiteral("Update FinancialYear Set IsActive=%1 Where SessionID=%2")
-                            .arg(QString::fromLatin1(s.stored))
-                            .arg(s.sessionId));
         conn = factory.createConnection();
         conn->open(connectionString);
     }
@@ -106,7 +107,8 @@ TEST_P(EmbeddedFlags, TheGridShowsEachStoredValueAsAFlagOrAsItIs)
         conn->openRecordSet(QStringLiteral("Select * From FinancialYear Order By SessionID"), CursorType::Static);
     ASSERT_EQ(rs.rows().size(), std::size(Stored));
     for (qsizetype i = 0; i < rs.rows().size(); ++i)
-        EXPECT_EQ(rs.rows()[i].value(5), QString::fromLatin1(Stored[i].shown)) << Stored[i].stored;
+        EXPECT_EQ(rs.rows()[i].value(5), QString::fromLatin1(Stored[i].shown))
+            << Stored[i].stored.describe().toStdString();
 }
 
 TEST_P(EmbeddedFlags, AComparisonFindsExactlyTheRowsShownAsThatFlag)
