@@ -13,7 +13,8 @@
 namespace fyear {
 
 RealServices::RealServices(const CommandLine& line, const WindowFrontEndMaker& window)
-    : regional_(RegionalSettings::fromStore(settings_)), connections_(settings_, regional_, registeredEngines())
+    : regional_(RegionalSettings::fromStore(settings_).withReferenceYear(clock_.now().date().year())),
+      connections_(settings_, regional_, registeredEngines())
 {
     const QString folder = programFolder(line.programFolder);
     if (line.hasWindow()) {

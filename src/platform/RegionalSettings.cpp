@@ -32,6 +32,13 @@ RegionalSettings::RegionalSettings(QString shortDateFormat) : shortDate_(std::mo
     });
 }
 
+RegionalSettings RegionalSettings::withReferenceYear(int referenceYear) const
+{
+    RegionalSettings settings = *this;
+    settings.referenceYear_ = referenceYear;
+    return settings;
+}
+
 RegionalSettings RegionalSettings::fromStore(const SettingsStore& store)
 {
     return RegionalSettings(store.value(PlatformSettings::Application, PlatformSettings::RegionalSection,
@@ -300,11 +307,19 @@ bool hasTwoDigitYear(const QString& format)
     return false;
 }
 
-// Qt reads a two-digit year as 19xx; the usual window reads 00 to 29 as
-// 2000 to 2029 and 30 to 99 as 1930 to 1999.
-QDate windowed(const QDate& date)
+// Qt reads a two-digit year as 19xx. With a reference year, the year of
+// those two digits nearest to it (a tie goes to the later one); without, the
+// usual window: 00 to 29 as 2000 to 2029 and 30 to 99 as 1930 to 1999.
+QDate windowed(const QDate& date, int referenceYear)
 {
-    return date.year() < 1930 ? date.addYears(100) : date;
+    if (referenceYear == 0)
+        return date.year() < 1930 ? date.addYears(100) : date;
+    int year = referenceYear - referenceYear % 100 + date.year() % 100;
+    if (year - referenceYear > 50)
+        year -= 100;
+    else if (referenceYear - year >= 50)
+        year += 100;
+    return date.addYears(year - date.year());
 }
 
 } // namespace
@@ -326,7 +341,7 @@ std::optional<QDate> RegionalSettings::readDate(const QString& text) const
     for (const QString& f : formats) {
         const QDate d = c.toDate(date, f);
         if (d.isValid())
-            return hasTwoDigitYear(f) ? windowed(d) : d;
+            return hasTwoDigitYear(f) ? windowed(d, referenceYear_) : d;
     }
     return std::nullopt;
 }

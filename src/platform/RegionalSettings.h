@@ -31,6 +31,11 @@ public:
 
     const QString& shortDateFormat() const { return shortDate_; }
 
+    // The same settings reading a two-digit year as the year nearest
+    // referenceYear (the current year, for the program), within fifty years
+    // either way. Without one, a two-digit year reads as 1930 to 2029.
+    RegionalSettings withReferenceYear(int referenceYear) const;
+
     // A date in the short date format.
     QString formatDate(const QDate& date) const;
     // The same, appended to out.
@@ -85,6 +90,7 @@ private:
     bool latin1Pieces_ = false;
 
     QString shortDate_;
+    int referenceYear_ = 0; // 0: none
 };
 
 } // namespace fyear

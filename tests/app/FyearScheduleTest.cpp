@@ -20,7 +20,7 @@ const QDate NewYear(2027, 4, 1);
 
 enum class Kind { Vel, ServerIdentity };
 
-class FyearSchedule : public test::FyearWindowless, public testing::WithParamInterface<Kind> {
+class FyearScheduleFixture : public test::FyearWindowless {
 protected:
     void SetUp() override
     {
@@ -94,6 +94,8 @@ protected:
     }
 
 };
+
+class FyearSchedule : public FyearScheduleFixture, public testing::WithParamInterface<Kind> {};
 
 std::string kindName(const testing::TestParamInfo<Kind>& info)
 {
@@ -235,6 +237,65 @@ TEST_F(FyearSchedule, ADryRunShowsThePlanWritesNothingAndSaysWhetherItWouldGoAhe
     EXPECT_EQ(files(), before);
 }
 
+// What the dry run says is what the rollover then does, on the same day:
+// each date is read once, and a null flag is written as it was.
+struct AgreementCase {
+    const char* name;
+    QString shortDate;  // the regional short date format ("" for the default)
+    QDate newYear;      // the first day of the listed next year, and the day of both runs
+    QString alteration; // a statement run on the table before both
+    QStringList newRow; // the row the table then ends with, as read back (dates day/month/year)
+};
+
+class FyearDryRunAgrees : public FyearScheduleFixture, public testing::WithParamInterface<AgreementCase> {};
+
+TEST_P(FyearDryRunAgrees, TheDryRunAndTheRolloverDoTheSame)
+{
+    const AgreementCase& c = GetParam();
+    createAccess(FinancialYearDatabase::generate(3, c.newYear, QStringLiteral("MV01")));
+    if (!c.alteration.isEmpty())
+        alter(c.alteration);
+    if (!c.shortDate.isEmpty())
+        IniSettingsStore(config).setValue(PlatformSettings::Application, PlatformSettings::RegionalSection,
+                                          PlatformSettings::ShortDateKey, c.shortDate);
+
+    const RunResult dry = runOn(c.newYear, {QStringLiteral("--update"), QStringLiteral("--dry-run")});
+    EXPECT_EQ(dry.status, 0) << dry.err.toStdString();
+    EXPECT_EQ(dry.err, QStringLiteral("Dry run: The rollover would go ahead today. Nothing was written.\n"));
+    const QStringList planned = linesStarting(dry.out, QStringLiteral("After"));
+
+    const RunResult run = runOn(c.newYear, {QStringLiteral("--update")});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    const QList<QStringList> table = tableOf(accessFile());
+    ASSERT_EQ(table.size(), 4);
+    EXPECT_EQ(table.last(), c.newRow);
+    EXPECT_EQ(activeRows(table), 1);
+
+    // The listing afterwards shows the rows the dry run said it would leave.
+    const RunResult after = runOn(c.newYear, {});
+    QStringList listed;
+    for (const QString& line : after.out)
+        if (!line.startsWith(QStringLiteral("Location\t")) && !line.startsWith(QStringLiteral("FileName\t"))
+            && line != test::Heading && !line.endsWith(QStringLiteral("\tnext")))
+            listed << line;
+    EXPECT_EQ(listed, planned);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FyearDryRunAgrees,
+    testing::Values(
+        AgreementCase{"TwoDigitYears", QStringLiteral("d/M/yy"), QDate(2030, 4, 1), QString(),
+                      {QStringLiteral("4"), QStringLiteral("01/04/2030"), QStringLiteral("31/03/2031"),
+                       QStringLiteral("01/04/2030"), QStringLiteral("/30-31"), QStringLiteral("True"),
+                       QStringLiteral("MV01"), QStringLiteral("False"), QStringLiteral("False")}},
+        AgreementCase{"NullFlags", QString(), QDate(2027, 4, 1),
+                      QStringLiteral("Update FinancialYear Set IsFreshCounterStart=Null, IsDatabaseBreak=Null "
+                                     "Where SessionID=3"),
+                      {QStringLiteral("4"), QStringLiteral("01/04/2027"), QStringLiteral("31/03/2028"),
+                       QStringLiteral("01/04/2027"), QStringLiteral("/27-28"), QStringLiteral("True"),
+                       QStringLiteral("MV01"), QString(), QString()}}),
+    [](const testing::TestParamInfo<AgreementCase>& info) { return info.param.name; });
+
 TEST_F(FyearSchedule, ADryRunOnSqlServerMasksThePasswordAndNamesTheServersBackup)
 {
     install(Kind::ServerIdentity);
@@ -251,7 +312,7 @@ TEST_F(FyearSchedule, ADryRunOnSqlServerMasksThePasswordAndNamesTheServersBackup
               stampToTheMinute(QStringList{QStringLiteral("Backup Database [Records] To Disk ='") + program
                           + QStringLiteral("\\01042027090000_Records.bak'")}));
     EXPECT_EQ(linesStarting(r.out, QStringLiteral("Note")).size(), 1);
-    EXPECT_EQ(linesStarting(r.out, QStringLiteral("Statement")).size(), 7) << r.out.join(u'\n').toStdString();
+    EXPECT_EQ(linesStarting(r.out, QStringLiteral("Statement")).size(), 6) << r.out.join(u'\n').toStdString();
     EXPECT_FALSE(r.out.join(u'\n').contains(QStringLiteral("qovnd")));
     EXPECT_EQ(files(), before);
 

@@ -309,12 +309,9 @@ TEST_F(FinancialYearHandlers, Ka5ChosenWithoutTypeFileEndsTheProgramSilently)
     fakes.dialogs.shown.clear();
 
     view.selectOptKa();
-    try {
-        window.cmd_initial_Click();
-        FAIL() << "the program went on";
-    } catch (const test::ProgramEnded& ended) {
-        EXPECT_EQ(ended.exitStatus, ExitStatus::FatalStop);
-    }
+    const CommandOutcome outcome = window.cmd_initial_Click();
+    EXPECT_EQ(outcome, CommandOutcome::FatalStop);
+    EXPECT_EQ(programEndStatus(outcome), ExitStatus::FatalStop);
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
     EXPECT_EQ(view.grid().rows(), rowsBefore);
 }
@@ -322,12 +319,9 @@ TEST_F(FinancialYearHandlers, Ka5ChosenWithoutTypeFileEndsTheProgramSilently)
 TEST_F(FinancialYearHandlers, ExitAnsweredYesEndsTheProgram)
 {
     fakes.dialogs.answers.enqueue(MsgAnswer::Yes);
-    try {
-        window.CmdExit_Click();
-        FAIL() << "the program went on";
-    } catch (const test::ProgramEnded& ended) {
-        EXPECT_EQ(ended.exitStatus, ExitStatus::Ok);
-    }
+    const CommandOutcome outcome = window.CmdExit_Click();
+    EXPECT_EQ(outcome, CommandOutcome::Exit);
+    EXPECT_EQ(programEndStatus(outcome), ExitStatus::Ok);
     ASSERT_EQ(fakes.dialogs.shown.size(), 1);
     EXPECT_EQ(fakes.dialogs.shown[0].text, QStringLiteral("Do You Want to Exit!!!"));
     EXPECT_EQ(fakes.dialogs.shown[0].style, 20);

@@ -12,29 +12,41 @@ const RegionalSettings DayMonthYear(QStringLiteral("dd/MM/yyyy"));
 const QString Acc = QStringLiteral("ACC");
 const QString Sql = QStringLiteral("SQL");
 
-QStringList row(const char* id, const char* start, const char* end, const char* other, const char* tag)
+YearRow row(const char* id, const char* start, const char* end, const char* other, const char* tag)
 {
     return {QString::fromUtf8(id), QString::fromUtf8(start), QString::fromUtf8(end), QString::fromUtf8(other),
             QString::fromUtf8(tag), QStringLiteral("True"), QStringLiteral("MV01"), QStringLiteral("False"),
             QStringLiteral("True")};
 }
 
+// Sets one column of a row by its place in the table's column order.
+void setColumn(YearRow& row, int column, const QString& text)
+{
+    QString* columns[] = {&row.SessionID, &row.SDOFY, &row.EDOFY, &row.ODOFY, &row.Tag,
+                          &row.IsActive, &row.CompanyCode, &row.IsFreshCounterStart, &row.IsDatabaseBreak};
+    *columns[column] = text;
+}
+
 TEST(NextFinancialYear, TheActiveYearMovesOnByOneYearAndCopiesTheFlags)
 {
-    const QStringList next =
+    const NextYear next =
         NextFinancialYear::compute(row("5", "01/04/2023", "31/03/2024", "01/04/2023", "/23-24"), Acc, DayMonthYear);
+    // The days themselves, as worked out, beside their texts.
+    EXPECT_EQ(next.start, QDate(2024, 4, 1));
+    EXPECT_EQ(next.end, QDate(2025, 3, 31));
+    EXPECT_EQ(next.other, QDate(2024, 4, 1));
     const QStringList expected = {QStringLiteral("6"), QStringLiteral("01/04/2024"), QStringLiteral("31/03/2025"),
                                   QStringLiteral("01/04/2024"), QStringLiteral("/24-25"), QStringLiteral("True"),
                                   QStringLiteral("MV01"), QStringLiteral("False"), QStringLiteral("True")};
-    EXPECT_EQ(next, expected);
+    EXPECT_EQ(next.row.cells(), expected);
 }
 
 TEST(NextFinancialYear, NullCopiedValuesStayEmpty)
 {
-    QStringList active = row("5", "01/04/2023", "31/03/2024", "01/04/2023", "/23-24");
+    YearRow active = row("5", "01/04/2023", "31/03/2024", "01/04/2023", "/23-24");
     for (int c = 5; c < 9; ++c)
-        active[c].clear();
-    const QStringList next = NextFinancialYear::compute(active, Acc, DayMonthYear);
+        setColumn(active, c, QString());
+    const QStringList next = NextFinancialYear::compute(active, Acc, DayMonthYear).row.cells();
     ASSERT_EQ(next.size(), 9);
     for (int c = 5; c < 9; ++c)
         EXPECT_EQ(next[c], QString()) << c;
@@ -128,7 +140,8 @@ TEST(NextFinancialYear, DatesFollowTheShortDateFormat)
 {
     const RegionalSettings monthDayYear(QStringLiteral("MM/dd/yyyy"));
     const QStringList next =
-        NextFinancialYear::compute(row("1", "04/01/2023", "02/29/2024", "04/01/2023", "/23-24"), Acc, monthDayYear);
+        NextFinancialYear::compute(row("1", "04/01/2023", "02/29/2024", "04/01/2023", "/23-24"), Acc, monthDayYear)
+            .row.cells();
     EXPECT_EQ(next[1], QStringLiteral("04/01/2024"));
     EXPECT_EQ(next[2], QStringLiteral("02/28/2025"));
     EXPECT_EQ(next[4], QStringLiteral("/24-25"));
@@ -139,8 +152,8 @@ TEST(NextFinancialYear, AnUnreadableDateInAnyDateColumnIsATypeMismatch)
     const char* bad[] = {"", "   ", "abc", "31/02/2024", "#01/04/2023"};
     for (int column = 1; column <= 3; ++column) {
         for (const char* text : bad) {
-            QStringList active = row("5", "01/04/2023", "31/03/2024", "01/04/2023", "/23-24");
-            active[column] = QString::fromUtf8(text);
+            YearRow active = row("5", "01/04/2023", "31/03/2024", "01/04/2023", "/23-24");
+            setColumn(active, column, QString::fromUtf8(text));
             const QString dbType = QString::fromUtf8(text).contains(u'#') ? Sql : Acc;
             try {
                 NextFinancialYear::compute(active, dbType, DayMonthYear);
@@ -158,8 +171,8 @@ TEST(NextFinancialYear, ADateThatWouldPassTheYear9999IsAnError)
     EXPECT_EQ(NextFinancialYear::nextDate(QStringLiteral("31/12/9998"), Acc, DayMonthYear), QStringLiteral("31/12/9999"));
     for (int column = 1; column <= 3; ++column) {
         for (const char* text : {"31/03/9999", "01/01/9999", "#31/03/9999#"}) {
-            QStringList active = row("5", "01/04/9998", "31/03/9998", "01/04/9998", "/98-99");
-            active[column] = QString::fromUtf8(text);
+            YearRow active = row("5", "01/04/9998", "31/03/9998", "01/04/9998", "/98-99");
+            setColumn(active, column, QString::fromUtf8(text));
             try {
                 NextFinancialYear::compute(active, Acc, DayMonthYear);
                 ADD_FAILURE() << "column " << column << " text " << text << " moved on";

@@ -86,12 +86,8 @@ public:
     // ended, -1 when the window stays.
     int click(FinancialYear& window)
     {
-        try {
-            outcome = window.cmdFYearUpdate_Click();
-        } catch (const test::ProgramEnded& ended) {
-            return ended.exitStatus;
-        }
-        return -1;
+        outcome = window.cmdFYearUpdate_Click();
+        return programEndStatus(outcome).value_or(-1);
     }
 
     QTemporaryDir temp;
@@ -194,9 +190,14 @@ std::vector<Fault> faults()
          Injected, false, false},
         {"SecondConnectionRefused", Installation::ServerIdentity,
          [](RealRollover& t) { t.connections.failNextOpen(); }, {}, Injected, false, false},
+        // The plan reads the active year and the count first; the check
+        // under the lock reads them again.
         {"StillNextCheckFails", Installation::Access,
+         [](RealRollover& t) { t.connections.failNextStatementStartingWith(QStringLiteral("Select"), {}, 2); }, {},
+         Injected, true, true},
+        {"PlanReadFails", Installation::Access,
          [](RealRollover& t) { t.connections.failNextStatementStartingWith(QStringLiteral("Select")); }, {}, Injected,
-         true, true},
+         false, false},
         {"InsertRefused", Installation::ServerPlain,
          [](RealRollover& t) { t.connections.failNextStatementStartingWith(QStringLiteral("Insert")); }, {}, Injected,
          true, false},

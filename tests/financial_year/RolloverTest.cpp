@@ -45,6 +45,11 @@ QStringList year(int id, bool active, const QString& company = QStringLiteral("M
             company, QStringLiteral("False"), QStringLiteral("True")};
 }
 
+YearRow yearRow(const QStringList& cells)
+{
+    return {cells[0], cells[1], cells[2], cells[3], cells[4], cells[5], cells[6], cells[7], cells[8]};
+}
+
 RecordSet single(const QString& value)
 {
     return RecordSet({QStringLiteral("Expr1000")}, {{value}});
@@ -99,16 +104,21 @@ public:
     }
     int update()
     {
-        try {
-            outcome = window.cmdFYearUpdate_Click();
-        } catch (const test::ProgramEnded& ended) {
-            return ended.exitStatus;
-        }
-        return -1;
+        outcome = window.cmdFYearUpdate_Click();
+        return programEndStatus(outcome).value_or(-1);
     }
 
     // The calls the rollover made, from its first on.
     QStringList rolloverCalls() const { return fakes.database.log.calls.mid(callsAtLoad); }
+    // The same without the plan's reads, which come first.
+    static QStringList afterPlan(const QStringList& calls)
+    {
+        qsizetype first = 0;
+        while (first < calls.size() && calls[first].startsWith(QStringLiteral("query")))
+            ++first;
+        return calls.mid(first);
+    }
+    QStringList executedCalls() const { return afterPlan(rolloverCalls()); }
     QStringList rolloverTexts() const { return fakes.dialogs.texts().mid(shownAtLoad); }
     QStringList written() const
     {
@@ -146,7 +156,10 @@ TEST_F(Rollover, VelOnTheDayBacksUpAddsTheYearInOneTransactionAndEnds)
     EXPECT_EQ(done.style, MsgStyle::Exclamation);
     EXPECT_EQ(done.caption, ApplicationTitle);
 
-    EXPECT_EQ(rolloverCalls(),
+    // The plan's reads, then the transaction.
+    EXPECT_EQ(rolloverCalls().mid(0, 2), (QStringList{QStringLiteral("query[static] ") + AccessActive,
+                                                      QStringLiteral("query[static] ") + CountNext}));
+    EXPECT_EQ(executedCalls(),
               (QStringList{QStringLiteral("begin"), QStringLiteral("query[static] ") + AccessActive,
                            QStringLiteral("query[static] ") + CountNext, QStringLiteral("execute ") + AccessInsert,
                            QStringLiteral("execute ") + AccessUpdate, QStringLiteral("commit")}));
@@ -167,7 +180,7 @@ TEST_F(Rollover, TheBackupIsOnTheDiskBeforeTheTableChanges)
         EXPECT_EQ(path, backup);
         flushedBefore = fakes.files.flushed(path);
         shownAtFlush = rolloverTexts();
-        callsAtFlush = rolloverCalls();
+        callsAtFlush = executedCalls();
     };
     ASSERT_EQ(loadAndUpdate(), ExitStatus::Ok);
     EXPECT_FALSE(flushedBefore);
@@ -192,7 +205,7 @@ TEST_F(Rollover, Ka5OnSqlServerHasTheServerBackUpOnItsOwnConnection)
     onSqlServer();
     ASSERT_EQ(loadAndUpdate(), ExitStatus::Ok);
 
-    const QStringList calls = rolloverCalls();
+    const QStringList calls = executedCalls();
     const QStringList backup = calls.mid(0, 5);
     EXPECT_EQ(backup, (QStringList{
                           QStringLiteral("create"), QStringLiteral("cursorLocation 3"),
@@ -296,13 +309,21 @@ struct ChangeCase {
 
 class RolloverAfterAChange : public Rollover, public testing::WithParamInterface<ChangeCase> {};
 
+// The table changes after the plan was made, while the rollover backs up:
+// the checks made under the lock refuse.
 TEST_P(RolloverAfterAChange, AYearChangedSinceTheLoadIsNeverWrittenTwice)
 {
     EXPECT_EQ(window.Form_Load(), CommandOutcome::Listed);
     callsAtLoad = fakes.database.log.calls.size();
     shownAtLoad = fakes.dialogs.shown.size();
-    GetParam().change(*this);
+    bool changed = false;
+    fakes.program.onProcessEvents = [&] {
+        if (!changed)
+            GetParam().change(*this);
+        changed = true;
+    };
     EXPECT_EQ(update(), -1);
+    EXPECT_TRUE(changed);
     EXPECT_EQ(outcome, CommandOutcome::Failed);
     EXPECT_EQ(rolloverTexts().last(), GetParam().message);
     EXPECT_EQ(fakes.dialogs.shown.last().style, MsgStyle::OkOnly);
@@ -324,6 +345,22 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Rollover& t) { t.fakes.database.results[CountNext] = single(QStringLiteral("1")); },
                    QStringLiteral("Financial Year 3 Already Exists.\r\nNothing Updated.")}),
     [](const testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+
+// Changed before the click, the plan already knows: the same refusal, and
+// neither a backup nor a transaction.
+TEST_P(RolloverAfterAChange, AChangeThePlanSeesStopsBeforeTheBackup)
+{
+    EXPECT_EQ(window.Form_Load(), CommandOutcome::Listed);
+    callsAtLoad = fakes.database.log.calls.size();
+    shownAtLoad = fakes.dialogs.shown.size();
+    GetParam().change(*this);
+    EXPECT_EQ(update(), -1);
+    EXPECT_EQ(outcome, CommandOutcome::Failed);
+    EXPECT_EQ(rolloverTexts(), QStringList{GetParam().message});
+    EXPECT_EQ(executedCalls(), QStringList());
+    EXPECT_FALSE(fakes.files.fileExists(QStringLiteral("C:\\Prog\\01042021102030_Data.mdb")));
+    EXPECT_EQ(view.lblmsgCaption(), QString());
+}
 
 struct FaultCase {
     const char* name;
@@ -361,7 +398,8 @@ TEST_P(RolloverFault, AFailureAtAnyStepIsShownRolledBackAndTheWindowStays)
     const QString backup = QStringLiteral("C:\\Prog\\01042021102030_Data.mdb");
     EXPECT_EQ(fakes.files.fileExists(backup), fakes.files.flushed(backup));
     // The window is still there: the grid keeps its next year for another try.
-    EXPECT_EQ(window.nextYearRow(), view.grid().rows() - 1);
+    EXPECT_TRUE(window.listing().next.has_value());
+    EXPECT_EQ(view.grid().rows(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -379,9 +417,10 @@ INSTANTIATE_TEST_SUITE_P(
                       t.fakes.database.failOpenAfter = t.fakes.database.opens;
                   },
                   false, false, {}},
+        // Asked when the plan is made, before the backup.
         FaultCase{"IdentityQuery", true,
                   [](Rollover& t) { t.fakes.database.failStatementContaining = QStringLiteral("ColumnProperty"); },
-                  true, true, {}},
+                  false, false, {}},
         FaultCase{"Insert", false,
                   [](Rollover& t) { t.fakes.database.failStatementContaining = QStringLiteral("Insert into"); }, true,
                   true, {AccessInsert}},
@@ -426,17 +465,16 @@ TEST_F(Rollover, ACompanyCodeWithAnApostropheIsStoredAsTyped)
 
 TEST(RolloverStatementsText, NothingWrittenWithoutQuotesCanChangeTheStatement)
 {
-    const RegionalSettings regional;
-    QStringList cells = year(3, true);
-    cells[7] = QStringLiteral("False);Delete From FinancialYear;--");
-    EXPECT_THROW(RolloverStatements::insertStatement(RolloverStatements::InsertForm::Access, cells, cells[4],
-                                                     QStringLiteral("ACC"), regional),
+    NextYear next{yearRow(year(3, true)), QDate(2021, 4, 1), QDate(2022, 3, 31), QDate(2021, 4, 1)};
+    next.row.IsFreshCounterStart = QStringLiteral("False);Delete From FinancialYear;--");
+    EXPECT_THROW(RolloverStatements::insertStatement(RolloverStatements::InsertForm::Access, next, QStringLiteral("ACC")),
                  RunTimeError);
     EXPECT_THROW(RolloverStatements::deactivateStatement(QStringLiteral("ACC"), QStringLiteral("3 Or 1=1")),
                  RunTimeError);
     // Quoted, the same text is only a value.
-    const QString server = RolloverStatements::insertStatement(RolloverStatements::InsertForm::Server, cells,
-                                                               QStringLiteral("/2'1"), QStringLiteral("SQL"), regional);
+    next.row.Tag = QStringLiteral("/2'1");
+    const QString server =
+        RolloverStatements::insertStatement(RolloverStatements::InsertForm::Server, next, QStringLiteral("SQL"));
     EXPECT_TRUE(server.endsWith(QStringLiteral("'/2''1','True','MV01','False);Delete From FinancialYear;--','True')")))
         << server.toStdString();
 }
@@ -470,7 +508,7 @@ protected:
         EXPECT_EQ(update(), ExitStatus::Ok);
         QStringList sent;
         bool backupConnection = false;
-        for (const QString& call : rolloverCalls()) {
+        for (const QString& call : executedCalls()) {
             if (call.startsWith(QStringLiteral("open ")))
                 backupConnection = true;
             if (call.startsWith(QStringLiteral("execute Backup Database"))) {
@@ -482,7 +520,7 @@ protected:
                 sent << call.mid(14);
             }
         }
-        EXPECT_EQ(sent, plan.statements);
+        EXPECT_EQ(sent, plan.statements());
         return plan;
     }
 };
@@ -493,7 +531,7 @@ TEST_F(RolloverPlanning, VelCopiesBesideTheFileAndSendsThePlannedTexts)
     EXPECT_EQ(plan.backup, QStringLiteral("C:\\Prog\\01042021102030_Data.mdb"));
     EXPECT_TRUE(fakes.files.fileExists(plan.backup));
     EXPECT_EQ(plan.backupConnection, QString());
-    EXPECT_EQ(plan.statements, (QStringList{AccessActive, CountNext, AccessInsert, AccessUpdate}));
+    EXPECT_EQ(plan.statements(), (QStringList{AccessActive, CountNext, AccessInsert, AccessUpdate}));
     EXPECT_FALSE(plan.serverNumbered);
     EXPECT_EQ(plan.rowsAfter, (QList<QStringList>{year(1, false), year(2, false), year(3, true)}));
 }
@@ -507,8 +545,7 @@ TEST_F(RolloverPlanning, SqlServerNamesTheServersBackupAndMasksThePassword)
     EXPECT_TRUE(plan.backupConnection.startsWith(
         QStringLiteral("Provider=SQLOLEDB;Server=SRV1;Database=Mivra ;User Id='sa' ;Password=")))
         << plan.backupConnection.toStdString();
-    EXPECT_EQ(plan.statements, (QStringList{LockedServerActive, CountNext, FinancialYearTable::IdentityQuery,
-                                            ServerInsert,
+    EXPECT_EQ(plan.statements(), (QStringList{LockedServerActive, CountNext, ServerInsert,
                                             QStringLiteral("Update FinancialYear  Set IsActive='False' Where SessionID <>3")}));
 }
 
@@ -520,7 +557,7 @@ TEST_F(RolloverPlanning, WhenTheServerNumbersTheRowThePlanSaysSoAndExpectsTheLis
     fakes.database.results[RolloverStatements::tagQuery(QStringLiteral("3"))] = single(QStringLiteral("/21-22"));
     const RolloverPlan plan = planThenRollOver();
     EXPECT_TRUE(plan.serverNumbered);
-    EXPECT_EQ(plan.statements.mid(3), (QStringList{ServerIdentityInsert, RolloverStatements::IdentityQuery,
+    EXPECT_EQ(plan.statements().mid(2), (QStringList{ServerIdentityInsert, RolloverStatements::IdentityQuery,
                                                    RolloverStatements::tagQuery(QStringLiteral("3")),
                                                    QStringLiteral("Update FinancialYear  Set IsActive='False' Where SessionID <>3")}));
 }

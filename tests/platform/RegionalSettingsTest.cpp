@@ -117,6 +117,30 @@ TEST(RegionalSettings, TakesTheShortDateFormatFromTheStoreOrTheDefault)
     EXPECT_EQ(RegionalSettings(QStringLiteral("  ")).shortDateFormat(), RegionalSettings::DefaultShortDate);
 }
 
+TEST(RegionalSettings, ATwoDigitYearIsTheOneNearestTheReferenceYear)
+{
+    struct Case {
+        int reference; // 0: none
+        const char* text;
+        QDate expected;
+    };
+    const Case cases[] = {
+        {0, "1/4/29", QDate(2029, 4, 1)},    {0, "31/3/30", QDate(1930, 3, 31)},
+        {2030, "31/3/30", QDate(2030, 3, 31)}, {2030, "1/4/29", QDate(2029, 4, 1)},
+        {2030, "1/4/79", QDate(2079, 4, 1)},   {2030, "1/4/81", QDate(1981, 4, 1)},
+        {2030, "1/4/80", QDate(2080, 4, 1)},   {2099, "1/4/00", QDate(2100, 4, 1)},
+        {2101, "1/4/99", QDate(2099, 4, 1)},
+    };
+    for (const Case& c : cases) {
+        RegionalSettings regional(QStringLiteral("d/M/yy"));
+        if (c.reference != 0)
+            regional = regional.withReferenceYear(c.reference);
+        EXPECT_EQ(regional.readDate(QString::fromLatin1(c.text)), c.expected) << c.reference << " " << c.text;
+    }
+    // A four-digit format is read as it stands, whatever the reference.
+    EXPECT_EQ(RegionalSettings().withReferenceYear(2030).readDate(QStringLiteral("01/04/1931")), QDate(1931, 4, 1));
+}
+
 TEST(RegionalSettings, AddYearsTurnsTwentyNinthFebruaryIntoTwentyEighth)
 {
     EXPECT_EQ(RegionalSettings::addYears(QDate(2024, 2, 29), 1), QDate(2025, 2, 28));

@@ -64,10 +64,11 @@ void FaultyConnectionFactory::failExecute(int nth, InjectedFault fault)
     executesLeft_ = nth;
 }
 
-void FaultyConnectionFactory::failNextStatementStartingWith(const QString& start, InjectedFault fault)
+void FaultyConnectionFactory::failNextStatementStartingWith(const QString& start, InjectedFault fault, int skip)
 {
     startingWith_ = {!start.trimmed().isEmpty(), std::move(fault)};
     start_ = start.trimmed();
+    startingWithToSkip_ = skip;
 }
 
 void FaultyConnectionFactory::failNextCommit(InjectedFault fault)
@@ -90,7 +91,7 @@ void FaultyConnectionFactory::beforeOpen()
 
 void FaultyConnectionFactory::beforeStatement(const QString& sql, bool isExecute)
 {
-    if (startingWith_.armed && sql.trimmed().startsWith(start_, Qt::CaseInsensitive))
+    if (startingWith_.armed && sql.trimmed().startsWith(start_, Qt::CaseInsensitive) && startingWithToSkip_-- == 0)
         fire(startingWith_);
     if (isExecute && nthExecute_.armed && --executesLeft_ == 0)
         fire(nthExecute_);

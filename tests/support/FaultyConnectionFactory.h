@@ -40,8 +40,9 @@ public:
     // connection it comes; the statements before it run.
     void failExecute(int nth, InjectedFault fault = {});
     // The next statement (execute or openRecordSet) whose text starts with
-    // start, blanks before it and case ignored, fails.
-    void failNextStatementStartingWith(const QString& start, InjectedFault fault = {});
+    // start, blanks before it and case ignored, fails; with skip, the one
+    // after skip such statements have run.
+    void failNextStatementStartingWith(const QString& start, InjectedFault fault = {}, int skip = 0);
     // The next commit() fails; the transaction stays open, so the caller's
     // rollback decides what the table keeps.
     void failNextCommit(InjectedFault fault = {});
@@ -66,6 +67,7 @@ private:
     int executesLeft_ = 0;
     Switch startingWith_;
     QString start_;
+    int startingWithToSkip_ = 0;
     Switch commit_;
     int fired_ = 0;
 };
