@@ -5,6 +5,7 @@
 #include "platform/Program.h"
 #include "platform/console/ConsoleDialogs.h"
 #include "support/Fakes.h"
+#include "support/RolloverDay.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -147,15 +148,7 @@ TEST(WindowlessPrint, ToADeviceWritesWhatATextStreamWould)
 
 class WindowlessRun : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        const QList<QStringList> rows = {
-            {"1", "01/04/2022", "31/03/2023", "01/04/2022", "/22-23", "False", "MV", "False", "False"},
-            {"2", "01/04/2023", "31/03/2024", "01/04/2023", "/23-24", "True", "MV", "False", "False"}};
-        fakes.database.results[FinancialYearTable::ListQuery] = RecordSet(FinancialYearTable::Columns, rows);
-        fakes.database.results[FinancialYearTable::activeYearQuery(QStringLiteral("ACC"))] =
-            RecordSet(FinancialYearTable::Columns, {rows[1]});
-    }
+    void SetUp() override { test::scriptTwoYears(fakes); }
     // A windowless command line for version, pressing "Update Financial Year" when update.
     static CommandLine line(CommandLine::Version version, bool update = false)
     {
@@ -244,10 +237,7 @@ TEST_F(WindowlessRun, Ka5WithoutTypeFileIsAFatalStop)
 // gone when it returns.
 TEST_F(WindowlessRun, ARolloverOnItsDayEndsTheRunWithStatusZeroLeavingNothingOpen)
 {
-    fakes.database.results[QStringLiteral("Select Count(*) From FinancialYear Where SessionID=3")] =
-        RecordSet({QStringLiteral("n")}, {{QStringLiteral("0")}});
-    fakes.files.addFile(QStringLiteral("C:\\Prog\\Data.mdb"), QStringLiteral("db"));
-    fakes.clock.set(QDateTime(QDate(2024, 4, 1), QTime(8, 0)));
+    test::scriptRolloverDay(fakes);
 
     EXPECT_EQ(Windowless::run(services(), line(CommandLine::Version::Vel, true), out), ExitStatus::Ok);
     EXPECT_TRUE(outText.endsWith(QStringLiteral("\tnext\n"))) << outText.toStdString();

@@ -7,6 +7,7 @@
 #include "platform/qt/Fonts.h"
 #include "platform/qt/QtGrid.h"
 #include "support/Fakes.h"
+#include "support/RolloverDay.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -163,12 +164,7 @@ private slots:
     void loadingFillsTheRealGridWithOneYellowRow()
     {
         test::FakeServices fakes;
-        const QList<QStringList> rows = {
-            {"1", "01/04/2022", "31/03/2023", "01/04/2022", "/22-23", "False", "MV", "False", "False"},
-            {"2", "01/04/2023", "31/03/2024", "01/04/2023", "/23-24", "True", "MV", "False", "False"}};
-        fakes.database.results[FinancialYearTable::ListQuery] = RecordSet(FinancialYearTable::Columns, rows);
-        fakes.database.results[FinancialYearTable::activeYearQuery(QStringLiteral("ACC"))] =
-            RecordSet(FinancialYearTable::Columns, {rows[1]});
+        test::scriptTwoYears(fakes);
         RunState state;
         Globel globel(fakes.services(), state);
         FinancialYearForm form;
@@ -206,16 +202,7 @@ private slots:
     void updateRollsOverOnTheDayHoldingOffEveryOtherCommand()
     {
         test::FakeServices fakes;
-        const QList<QStringList> rows = {
-            {"1", "01/04/2022", "31/03/2023", "01/04/2022", "/22-23", "False", "MV", "False", "False"},
-            {"2", "01/04/2023", "31/03/2024", "01/04/2023", "/23-24", "True", "MV", "False", "False"}};
-        fakes.database.results[FinancialYearTable::ListQuery] = RecordSet(FinancialYearTable::Columns, rows);
-        fakes.database.results[FinancialYearTable::activeYearQuery(QStringLiteral("ACC"))] =
-            RecordSet(FinancialYearTable::Columns, {rows[1]});
-        fakes.database.results[QStringLiteral("Select Count(*) From FinancialYear Where SessionID=3")] =
-            RecordSet({QStringLiteral("n")}, {{QStringLiteral("0")}});
-        fakes.files.addFile(QStringLiteral("C:\\Prog\\Data.mdb"), QStringLiteral("db"));
-        fakes.clock.set(QDateTime(QDate(2024, 4, 1), QTime(8, 0)));
+        test::scriptRolloverDay(fakes);
         Wired wired(fakes);
         FinancialYearForm& form = wired.form;
         QCOMPARE(wired.handlers.Form_Load(), CommandOutcome::Listed);
