@@ -6,6 +6,7 @@
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
 #include "support/Fakes.h"
+#include "support/RolloverDay.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -64,29 +65,21 @@ private slots:
         fakes.dialogs.onShow = [&](const test::ShownDialog&) {
             visibleAtMessage = static_cast<int>(visibleWindows().size());
         };
-        try {
-            Main(fakes.services()).run();
-            QFAIL("the program went on");
-        } catch (const test::ProgramEnded& ended) {
-            QCOMPARE(ended.exitStatus, 3);
-        }
+        QCOMPARE(Main(fakes.services()).run(), ExitStatus::FatalStop);
         QCOMPARE(fakes.dialogs.texts(), QStringList{QStringLiteral("Connection Type not Found.")});
         QCOMPARE(visibleAtMessage, 0);
         QVERIFY(visibleWindows().isEmpty());
+        QCOMPARE(fakes.database.connectionsAlive, 0);
     }
 
     void anUntrappedErrorWhileLoadingIsShownAndEndsTheProgram()
     {
         test::FakeServices fakes;
         fakes.database.failStatementContaining = QStringLiteral("Order By");
-        try {
-            Main(fakes.services()).run();
-            QFAIL("the program went on");
-        } catch (const test::ProgramEnded& ended) {
-            QCOMPARE(ended.exitStatus, 2);
-        }
+        QCOMPARE(Main(fakes.services()).run(), ExitStatus::Failed);
         QCOMPARE(fakes.dialogs.texts(), QStringList{fakes.database.failDescription});
         QVERIFY(visibleWindows().isEmpty());
+        QCOMPARE(fakes.database.connectionsAlive, 0);
     }
 
     // The backup window's entry builds it as Main builds the main window: the
@@ -146,17 +139,49 @@ private slots:
         QVERIFY(visibleWindows().isEmpty());
     }
 
-    void theUntrappedErrorPathShowsTheDescriptionAndEndsAsFailed()
+    void theUntrappedErrorPathShowsTheDescriptionAndReportsFailed()
     {
         test::FakeServices fakes;
-        try {
-            endOnUntrappedError(fakes.services(), RunTimeError(ErrorNumber::PermissionDenied, QStringLiteral("Denied")));
-            QFAIL("the program went on");
-        } catch (const test::ProgramEnded& ended) {
-            QCOMPARE(ended.exitStatus, ExitStatus::Failed);
-        }
+        QCOMPARE(reportUntrappedError(fakes.services(),
+                                      RunTimeError(ErrorNumber::PermissionDenied, QStringLiteral("Denied"))),
+                 ExitStatus::Failed);
         QCOMPARE(fakes.dialogs.texts(), QStringList{QStringLiteral("Denied")});
         QCOMPARE(fakes.dialogs.shown.first().style, MsgStyle::Critical);
+    }
+
+    // A rollover completed in the window ends the run at once with status
+    // 0: nothing more is asked, the window is gone and every connection the
+    // run opened is released by the time run returns.
+    void aRolloverCompletedInTheWindowEndsTheRunWithStatusZero()
+    {
+        test::FakeServices fakes;
+        test::scriptRolloverDay(fakes);
+        // Exit answered Yes, should it be asked after all: the run would
+        // still end with 0, but the question shows in the texts below.
+        fakes.dialogs.answers.enqueue(MsgAnswer::Yes);
+
+        bool clicked = false;
+        QTimer::singleShot(0, [&] {
+            const QList<QWidget*> windows = visibleWindows();
+            if (windows.isEmpty())
+                return;
+            clicked = true;
+            QTest::mouseClick(windows.first()->findChild<QPushButton*>(QStringLiteral("cmdFYearUpdate")),
+                              Qt::LeftButton);
+        });
+        // A run the rollover did not end is ended here with a status of its
+        // own, so that the comparison below says what went wrong.
+        QObject watchdog;
+        QTimer::singleShot(10000, &watchdog, [] { QCoreApplication::exit(99); });
+
+        QCOMPARE(Main(fakes.services()).run(), ExitStatus::Ok);
+        QVERIFY(clicked);
+        QCOMPARE(fakes.dialogs.texts(),
+                 (QStringList{QStringLiteral("Backup Saved To Disk Location\rC:\\Prog\\Data.mdb"),
+                              QStringLiteral("Financial Year Updated Successfully!!!")}));
+        QCOMPARE(fakes.database.executed().size(), 2);
+        QVERIFY(visibleWindows().isEmpty());
+        QCOMPARE(fakes.database.connectionsAlive, 0);
     }
 };
 

@@ -1,10 +1,11 @@
 #include "app/Windowless.h"
 
 #include "financial_year/FinancialYearTable.h"
-#include "platform/MemoryGrid.h"
+#include "financial_year/FinancialYearListing.h"
 #include "platform/Program.h"
 #include "platform/console/ConsoleDialogs.h"
 #include "support/Fakes.h"
+#include "support/RolloverDay.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -12,50 +13,99 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 namespace fyear {
 namespace {
 
-TEST(WindowlessPrint, ListsWhereTheDataIsThenEveryRowAndMarksTheNextYear)
+// The nine columns of a row, from their texts in the table's order.
+YearRow yearRow(const QStringList& cells)
 {
-    MemoryGrid grid;
-    grid.setCols(3);
-    grid.setRows(3);
-    grid.setTextMatrix(0, 0, QStringLiteral("A"));
-    grid.setTextMatrix(0, 1, QStringLiteral("B"));
-    grid.setTextMatrix(1, 0, QStringLiteral("1"));
-    grid.setTextMatrix(2, 0, QStringLiteral("2"));
-    grid.setTextMatrix(2, 2, QStringLiteral("x"));
-    grid.setRow(2);
-    for (int c = 0; c < 3; ++c) {
-        grid.setCol(c);
-        grid.setCellBackColor(Colour(255, 255, 0));
+    return YearRows(RecordSet(FinancialYearTable::Columns, {cells})).at(0);
+}
+
+// A listing as a load leaves it: the rows as the query gave them (in the
+// columns' order given), and the next year when one was worked out.
+FinancialYearListing listing(const QString& location, const QString& fileName, const QList<QStringList>& rows,
+                             const std::optional<QStringList>& next,
+                             const QStringList& columns = FinancialYearTable::Columns)
+{
+    FinancialYearListing l;
+    l.location = location;
+    l.fileName = fileName;
+    l.shown = true;
+    // The query's columns in its own order: each row rearranged to match.
+    QList<QStringList> queried;
+    for (const QStringList& row : rows) {
+        QStringList cells;
+        for (const QString& column : columns)
+            cells << row[FinancialYearTable::Columns.indexOf(column)];
+        queried << cells;
     }
+    l.rows = YearRows(RecordSet(columns, queried));
+    if (next)
+        l.next = NextYear{yearRow(*next), {}, {}, {}};
+    return l;
+}
+
+QString printed(const FinancialYearListing& l)
+{
     QString text;
     QTextStream out(&text, QIODevice::WriteOnly);
-    Windowless::print(QStringLiteral("ACC"), QStringLiteral("/srv/Data.mdb"), grid, 2, out);
-    EXPECT_EQ(text, QStringLiteral("Location\tACC\nFileName\t/srv/Data.mdb\nA\tB\t\n1\t\t\n2\t\tx\tnext\n"));
+    Windowless::print(l, out);
+    return text;
+}
+
+const QString Headings = FinancialYearTable::Columns.join(u'\t');
+
+TEST(WindowlessPrint, ListsWhereTheDataIsThenEveryRowAndMarksTheNextYear)
+{
+    const QList<QStringList> rows = {
+        {"1", "01/04/2022", "31/03/2023", "01/04/2022", "/22-23", "False", "MV", "False", "False"},
+        {"2", "01/04/2023", "31/03/2024", "01/04/2023", "", "True", "MV", "False", "False"}};
+    const QStringList next = {"3", "01/04/2024", "31/03/2025", "01/04/2024", "/24-25", "True", "MV", "False", "False"};
+    // The query may give the columns in any order: the listing is in the table's.
+    QStringList reversed = FinancialYearTable::Columns;
+    std::reverse(reversed.begin(), reversed.end());
+    for (const QStringList& columns : {FinancialYearTable::Columns, reversed}) {
+        EXPECT_EQ(printed(listing(QStringLiteral("ACC"), QStringLiteral("/srv/Data.mdb"), rows, next, columns)),
+                  QStringLiteral("Location\tACC\nFileName\t/srv/Data.mdb\n") + Headings + u'\n'
+                      + rows[0].join(u'\t') + u'\n' + rows[1].join(u'\t') + u'\n' + next.join(u'\t')
+                      + QStringLiteral("\tnext\n"))
+            << columns.first().toStdString();
+    }
+
+    // No next year: the rows alone. A table that was never read: no
+    // headings and no rows, whatever the listing holds.
+    EXPECT_EQ(printed(listing(QStringLiteral("ACC"), QStringLiteral("/srv/Data.mdb"), rows, std::nullopt)),
+              QStringLiteral("Location\tACC\nFileName\t/srv/Data.mdb\n") + Headings + u'\n' + rows[0].join(u'\t')
+                  + u'\n' + rows[1].join(u'\t') + u'\n');
+    FinancialYearListing unread = listing(QStringLiteral("ACC"), QString(), rows, next);
+    unread.shown = false;
+    EXPECT_EQ(printed(unread), QStringLiteral("Location\tACC\nFileName\t\n"));
 }
 
 TEST(WindowlessPrint, EscapesWhatWouldSplitAFieldOrARow)
 {
-    MemoryGrid grid;
-    grid.setCols(2);
-    grid.setRows(2);
-    grid.setTextMatrix(0, 0, QStringLiteral("Tag"));
-    grid.setTextMatrix(0, 1, QStringLiteral("Code"));
-    grid.setTextMatrix(1, 0, QStringLiteral("/22\t23"));
-    grid.setTextMatrix(1, 1, QStringLiteral("MV\r\n01\\x"));
-    QString text;
-    QTextStream out(&text, QIODevice::WriteOnly);
-    Windowless::print(QStringLiteral("ACC\n"), QStringLiteral("C:\\Data\\new\tData.mdb\r\n"), grid, -1, out);
+    const QStringList row = {"1", "01/04/2022", "31/03/2023", "01/04/2022", "/22\t23", "True", "MV\r\n01\\x",
+                             "False", "False"};
+    QStringList next = row;
+    next[0] = QStringLiteral("2");
+    next[4] = QStringLiteral("/23\n24");
+    const QString text = printed(listing(QStringLiteral("ACC\n"), QStringLiteral("C:\\Data\\new\tData.mdb\r\n"),
+                                         {row}, next));
     EXPECT_EQ(text, QStringLiteral("Location\tACC\\n\n"
-                                   "FileName\tC:\\Data\\new\\tData.mdb\\r\\n\n"
-                                   "Tag\tCode\n"
-                                   "/22\\t23\tMV\\r\\n01\\x\n"));
+                                   "FileName\tC:\\Data\\new\\tData.mdb\\r\\n\n")
+                        + Headings
+                        + QStringLiteral("\n"
+                                         "1\t01/04/2022\t31/03/2023\t01/04/2022\t/22\\t23\tTrue\tMV\\r\\n01\\x\tFalse\tFalse\n"
+                                         "2\t01/04/2022\t31/03/2023\t01/04/2022\t/23\\n24\tTrue\tMV\\r\\n01\\x\tFalse\tFalse\tnext\n"));
 }
 
 // The standard output is a device: the listing is written to it as bytes.
-// Every kind of cell must come out as the text stream would write it.
+// Every kind of cell must come out as the text stream would write it, from
+// rows in the table's column order and in any other.
 TEST(WindowlessPrint, ToADeviceWritesWhatATextStreamWould)
 {
     const QStringList cells = {
@@ -68,37 +118,45 @@ TEST(WindowlessPrint, ToADeviceWritesWhatATextStreamWould)
         QString::fromUtf8("\xe2\x82\xac") + QChar(0x9b) + QStringLiteral("\t"), // wide and control together
         QString(70000, QChar(u'z')),                                          // past the output buffer
     };
-    MemoryGrid grid;
-    grid.setCols(3);
-    grid.setRows(int(cells.size()));
-    for (int r = 0; r < cells.size(); ++r)
-        for (int c = 0; c < 3; ++c)
-            grid.setTextMatrix(r, c, cells[(r + c) % cells.size()]);
+    const int columnCount = int(FinancialYearTable::Columns.size());
+    QList<QStringList> rows;
+    for (int r = 0; r < cells.size(); ++r) {
+        QStringList row;
+        for (int c = 0; c < columnCount; ++c)
+            row << cells[(r + c) % cells.size()];
+        rows << row;
+    }
+    QStringList reversed = FinancialYearTable::Columns;
+    std::reverse(reversed.begin(), reversed.end());
+    for (const QStringList& columns : {FinancialYearTable::Columns, reversed}) {
+        const FinancialYearListing l =
+            listing(QStringLiteral("ACC"), QStringLiteral("/srv/Data.mdb"), rows, rows[4], columns);
+        const QString text = printed(l);
 
-    QString text;
-    QTextStream toText(&text, QIODevice::WriteOnly);
-    Windowless::print(QStringLiteral("ACC"), QStringLiteral("/srv/Data.mdb"), grid, 4, toText);
-
-    QBuffer device;
-    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
-    QTextStream toDevice(&device);
-    Windowless::print(QStringLiteral("ACC"), QStringLiteral("/srv/Data.mdb"), grid, 4, toDevice);
-    toDevice.flush();
-    EXPECT_EQ(QString::fromUtf8(device.data()), text);
-    EXPECT_TRUE(text.contains(QStringLiteral("\\x1b[31m\\x7f\\x85\\x9f") + QChar(0xa0)));
-    EXPECT_TRUE(text.contains(QString::fromUtf8("\xe2\x82\xac") + QStringLiteral("\\x9b\\t")));
+        QBuffer device;
+        ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+        QTextStream toDevice(&device);
+        Windowless::print(l, toDevice);
+        toDevice.flush();
+        EXPECT_EQ(QString::fromUtf8(device.data()), text) << columns.first().toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("\\x1b[31m\\x7f\\x85\\x9f") + QChar(0xa0)));
+        EXPECT_TRUE(text.contains(QString::fromUtf8("\xe2\x82\xac") + QStringLiteral("\\x9b\\t")));
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\tnext\n")));
+        EXPECT_EQ(text.count(u'\n'), 2 + 1 + rows.size() + 1);
+    }
 }
 
 class WindowlessRun : public testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { test::scriptTwoYears(fakes); }
+    // A windowless command line for version, pressing "Update Financial Year" when update.
+    static CommandLine line(CommandLine::Version version, bool update = false)
     {
-        const QList<QStringList> rows = {
-            {"1", "01/04/2022", "31/03/2023", "01/04/2022", "/22-23", "False", "MV", "False", "False"},
-            {"2", "01/04/2023", "31/03/2024", "01/04/2023", "/23-24", "True", "MV", "False", "False"}};
-        fakes.database.results[FinancialYearTable::ListQuery] = RecordSet(FinancialYearTable::Columns, rows);
-        fakes.database.results[FinancialYearTable::activeYearQuery(QStringLiteral("ACC"))] =
-            RecordSet(FinancialYearTable::Columns, {rows[1]});
+        CommandLine l;
+        l.mode = CommandLine::Mode::Windowless;
+        l.version = version;
+        l.update = update;
+        return l;
     }
     Services services()
     {
@@ -116,7 +174,7 @@ protected:
 
 TEST_F(WindowlessRun, StartsUpLikeTheWindowAndPrintsTheListing)
 {
-    EXPECT_EQ(Windowless::run(services(), CommandLine::Version::Automatic, false, out),
+    EXPECT_EQ(Windowless::run(services(), line(CommandLine::Version::Automatic), out),
               ExitStatus::Ok);
     const QStringList lines = outText.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 6);
@@ -131,7 +189,7 @@ TEST_F(WindowlessRun, AVendorMessageIsAFailure)
 {
     fakes.database.results[FinancialYearTable::activeYearQuery(QStringLiteral("ACC"))] =
         RecordSet(FinancialYearTable::Columns, {});
-    EXPECT_EQ(Windowless::run(services(), CommandLine::Version::Vel, false, out),
+    EXPECT_EQ(Windowless::run(services(), line(CommandLine::Version::Vel), out),
               ExitStatus::Failed);
     EXPECT_EQ(errText, ApplicationTitle + QStringLiteral(": Please Contact Your Vendor!!!\n"));
     EXPECT_FALSE(outText.contains(QStringLiteral("next")));
@@ -139,7 +197,7 @@ TEST_F(WindowlessRun, AVendorMessageIsAFailure)
 
 TEST_F(WindowlessRun, UpdateOnAnotherDayIsRefusedByTheDateGuardAfterTheListing)
 {
-    EXPECT_EQ(Windowless::run(services(), CommandLine::Version::Vel, true, out), ExitStatus::Refused);
+    EXPECT_EQ(Windowless::run(services(), line(CommandLine::Version::Vel, true), out), ExitStatus::Refused);
     EXPECT_TRUE(outText.contains(QStringLiteral("\tnext\n")));
     EXPECT_EQ(errText, ApplicationTitle + QStringLiteral(": You Can not Update Financial Year\nCheck Your System Date.\n"));
     EXPECT_TRUE(fakes.database.executed().isEmpty());
@@ -157,28 +215,38 @@ TEST_F(WindowlessRun, TheExitStatusFollowsWhatTheCommandReported)
         EXPECT_EQ(Windowless::exitStatusOf(c.outcome), c.status) << static_cast<int>(c.outcome);
 }
 
-TEST_F(WindowlessRun, AnUntrappedErrorIsShownAndEndsTheProgram)
+TEST_F(WindowlessRun, AnUntrappedErrorIsShownAndEndsTheRunAsFailed)
 {
     fakes.database.failStatementContaining = QStringLiteral("Order By");
-    try {
-        Windowless::run(services(), CommandLine::Version::Vel, false, out);
-        FAIL() << "the program went on";
-    } catch (const test::ProgramEnded& ended) {
-        EXPECT_EQ(ended.exitStatus, ExitStatus::Failed);
-    }
+    EXPECT_EQ(Windowless::run(services(), line(CommandLine::Version::Vel), out), ExitStatus::Failed);
     EXPECT_EQ(errText, ApplicationTitle + QStringLiteral(": ") + fakes.database.failDescription + u'\n');
     EXPECT_EQ(outText, QString());
+    EXPECT_EQ(fakes.database.connectionsAlive, 0);
 }
 
 TEST_F(WindowlessRun, Ka5WithoutTypeFileIsAFatalStop)
 {
-    try {
-        Windowless::run(services(), CommandLine::Version::Ka5, false, out);
-        FAIL() << "the program went on";
-    } catch (const test::ProgramEnded& ended) {
-        EXPECT_EQ(ended.exitStatus, ExitStatus::FatalStop);
-    }
+    EXPECT_EQ(Windowless::run(services(), line(CommandLine::Version::Ka5), out), ExitStatus::FatalStop);
     EXPECT_EQ(errText, QString());
+    EXPECT_EQ(outText, QString());
+    EXPECT_EQ(fakes.database.connectionsAlive, 0);
+}
+
+// A completed rollover reports the end of the program: the run returns 0 at
+// once, after the listing and the two messages, and everything it opened is
+// gone when it returns.
+TEST_F(WindowlessRun, ARolloverOnItsDayEndsTheRunWithStatusZeroLeavingNothingOpen)
+{
+    test::scriptRolloverDay(fakes);
+
+    EXPECT_EQ(Windowless::run(services(), line(CommandLine::Version::Vel, true), out), ExitStatus::Ok);
+    EXPECT_TRUE(outText.endsWith(QStringLiteral("\tnext\n"))) << outText.toStdString();
+    EXPECT_EQ(errText, QStringLiteral("Information...: Backup Saved To Disk Location\nC:\\Prog\\Data.mdb\n")
+                           + ApplicationTitle + QStringLiteral(": Financial Year Updated Successfully!!!\n"));
+    EXPECT_EQ(fakes.database.executed().size(), 2);
+    EXPECT_TRUE(fakes.files.fileExists(QStringLiteral("C:\\Prog\\01042024080000_Data.mdb")));
+    EXPECT_GT(fakes.database.connectionsCreated, 0);
+    EXPECT_EQ(fakes.database.connectionsAlive, 0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// What the engine leaves on disk: connections closed at the end of the
-// program even though nothing unwinds, and a logins file nobody else reads.
+// What the engine leaves on disk: connections closed, and rolled back, as
+// they are destroyed at the end of the run, and a logins file nobody else
+// reads.
 
 #include "engine/EmbeddedConnection.h"
 #include "engine/EmbeddedServerFolder.h"
@@ -31,13 +32,27 @@ QFileDevice::Permissions modeOf(const QString& path)
     return QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
 }
 
+#ifdef Q_OS_LINUX
+// How many of this process's descriptors are open on path.
+int descriptorsOpenOn(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int open = 0;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (QFileInfo(descriptors.filePath(fd)).symLinkTarget() == target)
+            ++open;
+    return open;
+}
+#endif
+
 class ClosingAndSecrets : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     QTemporaryDir dir;
 };
 
-TEST_F(ClosingAndSecrets, CloseAllRollsBackAndLeavesNoWalFilesWhileTheConnectionsStillExist)
+TEST_F(ClosingAndSecrets, DestroyingTheConnectionsRollsBackClosesTheFileAndLeavesNoWalFiles)
 {
     const QString file = dir.filePath(QStringLiteral("Data.mdb"));
     FinancialYearDatabase::createFile(file, FinancialYearDatabase::generate(3, QDate(2025, 4, 1), QStringLiteral("C")),
@@ -55,18 +70,27 @@ TEST_F(ClosingAndSecrets, CloseAllRollsBackAndLeavesNoWalFilesWhileTheConnection
     std::unique_ptr<Connection> writer = factory.createConnection();
     std::unique_ptr<Connection> neverOpened = factory.createConnection();
     reader->open(access);
-    reader->openRecordSet(QStringLiteral("Select * From FinancialYear"), CursorType::Static);
+    const RecordSet listed = reader->openRecordSet(QStringLiteral("Select * From FinancialYear"), CursorType::Static);
     writer->open(access);
     writer->beginTransaction();
     writer->execute(QStringLiteral("Update FinancialYear Set Tag='half done'"));
     ASSERT_TRUE(QFileInfo::exists(file + QStringLiteral("-wal")));
+#ifdef Q_OS_LINUX
+    ASSERT_GT(descriptorsOpenOn(file), 0);
+#endif
 
-    factory.closeAll();
-    EXPECT_EQ(reader->state(), StateClosed);
-    EXPECT_EQ(writer->state(), StateClosed);
-    EXPECT_EQ(neverOpened->state(), StateClosed);
+    // Nobody closes them: the run ends and what held them goes, as when a
+    // handler reports the end of the program and the entry point returns.
+    writer.reset();
+    reader.reset();
+    neverOpened.reset();
     EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-wal")));
     EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-shm")));
+#ifdef Q_OS_LINUX
+    EXPECT_EQ(descriptorsOpenOn(file), 0);
+#endif
+    // What was read stays readable after its connection went.
+    EXPECT_EQ(listed.recordCount(), 3);
 
     // The open transaction was rolled back, not half kept.
     EmbeddedConnection check{RegionalSettings()};
@@ -74,10 +98,34 @@ TEST_F(ClosingAndSecrets, CloseAllRollsBackAndLeavesNoWalFilesWhileTheConnection
     RecordSet rs = check.openRecordSet(QStringLiteral("Select Count(*) From FinancialYear Where Tag='half done'"),
                                        CursorType::Static);
     EXPECT_EQ(rs.field(0), QStringLiteral("0"));
+}
 
-    // Closing twice, or after the connections went, is harmless.
-    writer.reset();
-    factory.closeAll();
+TEST_F(ClosingAndSecrets, AConnectionClosedBeforeItIsDestroyedKeepsWhatWasCommitted)
+{
+    const QString file = dir.filePath(QStringLiteral("Data.mdb"));
+    FinancialYearDatabase::createFile(file, FinancialYearDatabase::generate(3, QDate(2025, 4, 1), QStringLiteral("C")),
+                                      FinancialYearDatabase::SessionIdKind::Plain, true);
+    const QString access = QStringLiteral("DBQ=") + file + QStringLiteral(";Driver={Microsoft Access Driver (*.mdb)};");
+    IniSettingsStore settings(dir.filePath(QStringLiteral("config")));
+    DatabaseConnectionFactory factory(settings, RegionalSettings(), test::registeredEngines());
+    {
+        std::unique_ptr<Connection> writer = factory.createConnection();
+        writer->open(access);
+        writer->beginTransaction();
+        writer->execute(QStringLiteral("Update FinancialYear Set Tag='kept' Where SessionID=1"));
+        writer->commit();
+        // Closed, then destroyed: the second close the destruction makes is harmless.
+        writer->close();
+        EXPECT_EQ(writer->state(), StateClosed);
+    }
+#ifdef Q_OS_LINUX
+    EXPECT_EQ(descriptorsOpenOn(file), 0);
+#endif
+    EmbeddedConnection check{RegionalSettings()};
+    check.openFile(file);
+    RecordSet rs = check.openRecordSet(QStringLiteral("Select Count(*) From FinancialYear Where Tag='kept'"),
+                                       CursorType::Static);
+    EXPECT_EQ(rs.field(0), QStringLiteral("1"));
 }
 
 #ifdef Q_OS_UNIX

@@ -7,6 +7,7 @@
 #include "platform/qt/Fonts.h"
 #include "platform/qt/QtGrid.h"
 #include "support/Fakes.h"
+#include "support/RolloverDay.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -56,6 +57,22 @@ private:
             return e->text();
         return QString();
     }
+
+    // A form wired to its handlers over fakes, recording the status of
+    // every end of the program it reports; an untrapped error fails.
+    struct Wired {
+        explicit Wired(test::FakeServices& fakes) : globel(fakes.services(), state), handlers(globel, form)
+        {
+            form.connectHandlers(
+                handlers, [](const RunTimeError&) { QFAIL("untrapped error"); },
+                [this](int status) { ended << status; });
+        }
+        RunState state;
+        Globel globel;
+        FinancialYearForm form;
+        FinancialYear handlers;
+        QList<int> ended;
+    };
 
     bool tahoma_ = false;
 
@@ -147,19 +164,15 @@ private slots:
     void loadingFillsTheRealGridWithOneYellowRow()
     {
         test::FakeServices fakes;
-        const QList<QStringList> rows = {
-            {"1", "01/04/2022", "31/03/2023", "01/04/2022", "/22-23", "False", "MV", "False", "False"},
-            {"2", "01/04/2023", "31/03/2024", "01/04/2023", "/23-24", "True", "MV", "False", "False"}};
-        fakes.database.results[FinancialYearTable::ListQuery] = RecordSet(FinancialYearTable::Columns, rows);
-        fakes.database.results[FinancialYearTable::activeYearQuery(QStringLiteral("ACC"))] =
-            RecordSet(FinancialYearTable::Columns, {rows[1]});
+        test::scriptTwoYears(fakes);
         RunState state;
         Globel globel(fakes.services(), state);
         FinancialYearForm form;
         FinancialYear handlers(globel, form);
-        form.connectHandlers(handlers, [](const RunTimeError&) { QFAIL("untrapped error"); });
+        form.connectHandlers(
+            handlers, [](const RunTimeError&) { QFAIL("untrapped error"); }, [](int) { QFAIL("ended"); });
 
-        handlers.Form_Load();
+        QCOMPARE(handlers.Form_Load(), CommandOutcome::Listed);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -189,22 +202,10 @@ private slots:
     void updateRollsOverOnTheDayHoldingOffEveryOtherCommand()
     {
         test::FakeServices fakes;
-        const QList<QStringList> rows = {
-            {"1", "01/04/2022", "31/03/2023", "01/04/2022", "/22-23", "False", "MV", "False", "False"},
-            {"2", "01/04/2023", "31/03/2024", "01/04/2023", "/23-24", "True", "MV", "False", "False"}};
-        fakes.database.results[FinancialYearTable::ListQuery] = RecordSet(FinancialYearTable::Columns, rows);
-        fakes.database.results[FinancialYearTable::activeYearQuery(QStringLiteral("ACC"))] =
-            RecordSet(FinancialYearTable::Columns, {rows[1]});
-        fakes.database.results[QStringLiteral("Select Count(*) From FinancialYear Where SessionID=3")] =
-            RecordSet({QStringLiteral("n")}, {{QStringLiteral("0")}});
-        fakes.files.addFile(QStringLiteral("C:\\Prog\\Data.mdb"), QStringLiteral("db"));
-        fakes.clock.set(QDateTime(QDate(2024, 4, 1), QTime(8, 0)));
-        RunState state;
-        Globel globel(fakes.services(), state);
-        FinancialYearForm form;
-        FinancialYear handlers(globel, form);
-        form.connectHandlers(handlers, [](const RunTimeError&) { QFAIL("untrapped error"); });
-        handlers.Form_Load();
+        test::scriptRolloverDay(fakes);
+        Wired wired(fakes);
+        FinancialYearForm& form = wired.form;
+        QCOMPARE(wired.handlers.Form_Load(), CommandOutcome::Listed);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -223,13 +224,10 @@ private slots:
             QVERIFY(!form.close());
         };
 
-        int ended = -1;
-        try {
-            QTest::mouseClick(form.findChild<QPushButton*>("cmdFYearUpdate"), Qt::LeftButton);
-        } catch (const test::ProgramEnded& e) {
-            ended = e.exitStatus;
-        }
-        QCOMPARE(ended, 0);
+        // The clicks made while it yields end nothing: the rollover alone
+        // reports the end of the program, once, with status 0.
+        QTest::mouseClick(form.findChild<QPushButton*>("cmdFYearUpdate"), Qt::LeftButton);
+        QCOMPARE(wired.ended, QList<int>{0});
         QCOMPARE(yields, 4);
         const QString saved = QStringLiteral("Backup Saved To Disk Location\rC:\\Prog\\Data.mdb");
         QCOMPARE(seen, (QStringList{saved + QStringLiteral(" | ") + saved,
@@ -245,11 +243,8 @@ private slots:
     void theButtonsReachTheirHandlers()
     {
         test::FakeServices fakes;
-        RunState state;
-        Globel globel(fakes.services(), state);
-        FinancialYearForm form;
-        FinancialYear handlers(globel, form);
-        form.connectHandlers(handlers, [](const RunTimeError&) { QFAIL("untrapped error"); });
+        Wired wired(fakes);
+        FinancialYearForm& form = wired.form;
         form.show();
 
         QTest::mouseClick(form.findChild<QPushButton*>("cmd_initial"), Qt::LeftButton);
@@ -260,6 +255,46 @@ private slots:
         QTest::mouseClick(form.findChild<QPushButton*>("cmdFYearUpdate"), Qt::LeftButton);
         QCOMPARE(fakes.dialogs.texts().last(), QStringLiteral("Next Financial Year not Found.\r\nFinancial Year not Updated."));
         QVERIFY(fakes.database.executed().isEmpty());
+        // Exit answered No: the program goes on.
+        QCOMPARE(wired.ended, QList<int>{});
+    }
+
+    // What a command reports ends the program through the entry point's
+    // callback with its status: Exit answered Yes with 0, a fatal stop with
+    // 3; a command that goes on calls it never.
+    void anEndingCommandReportsItsStatus_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("typeFileNamesNoKnownConnection");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QList<int>>("ended");
+        QTest::addColumn<QString>("lastMessage");
+        QTest::newRow("Exit answered Yes") << "CmdExit" << false << int(MsgAnswer::Yes) << QList<int>{ExitStatus::Ok}
+                                           << QStringLiteral("Do You Want to Exit!!!");
+        QTest::newRow("Exit answered No") << "CmdExit" << false << int(MsgAnswer::No) << QList<int>{}
+                                          << QStringLiteral("Do You Want to Exit!!!");
+        QTest::newRow("a fatal stop while loading")
+            << "cmd_initial" << true << int(MsgAnswer::No) << QList<int>{ExitStatus::FatalStop}
+            << QStringLiteral("Connection Type not Found.");
+    }
+
+    void anEndingCommandReportsItsStatus()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, typeFileNamesNoKnownConnection);
+        QFETCH(int, answer);
+        QFETCH(QList<int>, ended);
+        QFETCH(QString, lastMessage);
+        test::FakeServices fakes;
+        if (typeFileNamesNoKnownConnection)
+            fakes.files.addFile(QStringLiteral("C:\\Prog\\Layouts\\DBType.dll"), QStringLiteral("sql\r\n"));
+        fakes.dialogs.answers.enqueue(answer);
+        Wired wired(fakes);
+        wired.form.selectOptKa();
+        QTest::mouseClick(wired.form.findChild<QPushButton*>(button), Qt::LeftButton);
+        QCOMPARE(wired.ended, ended);
+        QVERIFY(!fakes.dialogs.texts().isEmpty());
+        QCOMPARE(fakes.dialogs.texts().last(), lastMessage);
     }
 
     void anUntrappedErrorGoesToTheEntryPoint()
@@ -271,7 +306,9 @@ private slots:
         FinancialYearForm form;
         FinancialYear handlers(globel, form);
         QString reported;
-        form.connectHandlers(handlers, [&reported](const RunTimeError& e) { reported = e.description(); });
+        form.connectHandlers(
+            handlers, [&reported](const RunTimeError& e) { reported = e.description(); },
+            [](int) { QFAIL("ended"); });
         form.selectOptVel();
         QTest::mouseClick(form.findChild<QPushButton*>("cmd_initial"), Qt::LeftButton);
         QCOMPARE(reported, fakes.database.failDescription);

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 
 namespace fyear {
 namespace {
@@ -42,20 +41,6 @@ TEST(QtProgram, ProcessEventsRunsWhatIsPending)
     QMetaObject::invokeMethod(qApp, [&] { ran = true; }, Qt::QueuedConnection);
     QtProgram(QStringLiteral("/x")).processEvents();
     EXPECT_TRUE(ran);
-}
-
-TEST(QtProgramDeathTest, EndFlushesOutputAndEndsWithTheStatus)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            // Fully buffered, so only a flush gets the text out before the end.
-            static char buffer[BUFSIZ];
-            std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
-            std::fputs("written before the end", stderr);
-            QtProgram(QStringLiteral("/x")).end(3);
-        },
-        ::testing::ExitedWithCode(3), "written before the end");
 }
 
 TEST(SystemClock, GivesTheCurrentLocalTime)

@@ -1,0 +1,64 @@
+// The program ends by returning from its entry point: nothing is closed by an
+// end of its own, so what a run opened must go with the objects that hold it.
+// Here the connection the platform makes: destroying it releases the engine's
+// connection it chose, open transaction and all (the embedded engine's own
+// rollback and tidying up: ClosingAndSecretsTest).
+
+#include "platform/console/ConsoleProgram.h"
+#include "platform/database/DatabaseConnectionFactory.h"
+#include "support/Fakes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace fyear {
+namespace {
+
+TEST(ProgramEnd, DestroyingAConnectionReleasesTheEnginesConnectionItOpened)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("Data.mdb"));
+    QFile data(file);
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write("not empty");
+    data.close();
+
+    test::FakeDatabase engine;
+    DatabaseEngines engines;
+    engines.isEmbeddedFile = [](const QString&) { return true; };
+    engines.embedded = [&engine](const RegionalSettings&, const QString&) { return engine.createConnection(); };
+    test::MemorySettingsStore settings;
+    DatabaseConnectionFactory factory(settings, RegionalSettings(), engines);
+
+    std::unique_ptr<Connection> writer = factory.createConnection();
+    std::unique_ptr<Connection> neverOpened = factory.createConnection();
+    writer->open(QStringLiteral("DBQ=%1;Driver={Microsoft Access Driver (*.mdb)};").arg(QDir::toNativeSeparators(file)));
+    writer->beginTransaction();
+    ASSERT_EQ(engine.connectionsAlive, 1);
+
+    // Nothing but the owner holds them: no list of open connections keeps
+    // one alive, or closes one a second time, once it is gone.
+    writer.reset();
+    EXPECT_EQ(engine.connectionsAlive, 0);
+    neverOpened.reset();
+    EXPECT_EQ(engine.connectionsAlive, 0);
+    EXPECT_EQ(engine.connectionsCreated, 1);
+}
+
+TEST(ProgramEnd, TheConsoleProgramReportsItsFolderAndRunsWhatIsPending)
+{
+    ConsoleProgram program(QStringLiteral("/opt/records"));
+    EXPECT_EQ(program.programFolder(), QStringLiteral("/opt/records"));
+    bool ran = false;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { ran = true; }, Qt::QueuedConnection);
+    program.processEvents();
+    EXPECT_TRUE(ran);
+}
+
+} // namespace
+} // namespace fyear
