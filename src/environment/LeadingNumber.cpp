@@ -1,4 +1,5 @@
-// The leading-number rule of the settings-number file (and the platform's Val).
+// The leading-number rules: the settings-number file's, and the plain one
+// that reads a session number or a tag's year.
 
 #include "environment/LeadingNumber.h"
 

@@ -12,8 +12,8 @@ namespace fyear {
 // range raises the overflow error.
 std::int32_t leadingWholeNumber(const QString& text);
 
-// The platform's Val rule: the leading number of text (blanks skipped), 0 when
-// there is none.
+// The leading number of text (leading blanks skipped), 0 when there is none,
+// not rounded: how a session number or a tag's year is read.
 double leadingNumber(const QString& text);
 
 } // namespace fyear

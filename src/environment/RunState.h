@@ -18,8 +18,8 @@ inline const QString SqlServer = QStringLiteral("SQL");
 
 // The shared variables of a run. They start empty and live for the whole run;
 // what one action learns (database kind, connection, where the data lies, the
-// SQL Server settings) is read by the later ones. The shared file-system object
-// of the design is the FileSystem service.
+// SQL Server settings) is read by the later ones. Files are reached through
+// the FileSystem service, not through a variable of the run.
 struct RunState {
     QString DBType;                    // DBTypes::Access, DBTypes::SqlServer, or whatever the type file said
     std::unique_ptr<Connection> Conn;  // the one connection of the run; replaced, never shared

@@ -10,9 +10,8 @@ namespace fyear {
 
 // How a record set may be walked, and where its cursor lives. Both are
 // accepted and ignored by every backend: record sets are always fetched
-// whole, with an exact count, which is what the system's client-side static
-// cursors gave it. The callers pass them so that their statements read as the
-// system's do.
+// whole, with an exact count, as a client-side static cursor gives them. The
+// callers still pass them, so that each statement says how its rows are read.
 enum class CursorType { ForwardOnly = 0, Static = 3 };
 inline constexpr int CursorLocationClient = 3;
 // A time-out of this many seconds is no limit.

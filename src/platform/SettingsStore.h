@@ -5,8 +5,8 @@
 namespace fyear {
 
 // The per-user program settings, addressed by application name, section and
-// key (on Windows the registry area of the program-settings functions; on
-// Linux one INI file per application name). Called on the window thread.
+// key (on Linux one INI file per application name, see IniSettingsStore).
+// Called on the window thread.
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;

@@ -101,8 +101,8 @@ FinancialYearForm::FinancialYearForm(QWidget* parent)
     lblmsg->setTextFormat(Qt::PlainText);
 
     // Rows as tall as the grid's text needs, and text clipped at the cell
-    // border rather than shortened with an ellipsis, as on the grid control
-    // the window was designed with.
+    // border rather than shortened with an ellipsis: a cell shows as much of
+    // its value as fits, and nothing that is not in it.
     QTableView* table = Grd->table();
     table->verticalHeader()->setMinimumSectionSize(1);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + px(60));
@@ -155,8 +155,8 @@ void FinancialYearForm::setFileNameText(const QString& text) { FileName->setText
 QString FinancialYearForm::fileNameText() const { return FileName->text(); }
 void FinancialYearForm::setLblmsgCaption(const QString& text)
 {
-    // The caption keeps its carriage return as given; on the screen it
-    // breaks the line, as it did on the label the window was designed with.
+    // The caption keeps its carriage returns as given; on the screen each
+    // one breaks the line.
     lblmsgCaption_ = text;
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -27,7 +27,7 @@ QString trimmedBlanks(const QString& text)
 
 [[noreturn]] void malformed()
 {
-    // Worded after the message OLE DB gives for the same fault.
+    // One description for every fault, naming no part of the string.
     throw RunTimeError(ErrorNumber::DatabaseError,
                        QStringLiteral("Format of the initialization string does not conform to the "
                                       "OLE DB rules for such strings."));

@@ -7,10 +7,10 @@
 
 namespace fyear {
 
-// A connection string of key=value pairs separated by ";", read by the rules
-// that OLE DB providers and ODBC drivers share: blanks around keys and values
-// are dropped, a value may stand between ' or " (the same quote doubled inside
-// stands for one) or, ODBC style, between braces ("}}" inside stands for "}").
+// A connection string of key=value pairs separated by ";", read by the usual
+// rules for such strings: blanks around keys and values are dropped, a value
+// may stand between ' or " (the same quote doubled inside stands for one) or,
+// ODBC style, between braces ("}}" inside stands for "}").
 class ConnectionString {
 public:
     enum class Form { Access, SqlServer, Other };
@@ -27,8 +27,9 @@ public:
     // The value of the first of several alternative keys that is present.
     QString valueOf(const QStringList& keys) const;
 
-    // Access: a DBQ key or an Access driver. SQL Server: a SQL Server OLE DB
-    // provider. Anything else is handed to ODBC as it stands.
+    // Access: a DBQ key or an Access driver. SQL Server: a Provider of
+    // SQLOLEDB, SQLNCLI or MSOLEDBSQL. Anything else is handed to ODBC as it
+    // stands.
     Form form() const;
     QString databaseFile() const;  // DBQ
     QString server() const;        // Server / Data Source / Address

@@ -50,8 +50,8 @@ void DatabaseConnection::open(const QString& connectionString)
 
     const ConnectionString parsed = ConnectionString::parse(connectionString);
     // Whatever engine would serve it, an Access database whose file is not
-    // there cannot be opened; say so as a missing file, as the Access driver
-    // does, rather than with whatever the driver manager makes of it.
+    // there cannot be opened; say so as a missing file, naming it, rather
+    // than with whatever the driver manager makes of it.
     if (parsed.form() == ConnectionString::Form::Access && !parsed.databaseFile().isEmpty()
         && !QFileInfo::exists(paths::normalized(parsed.databaseFile())))
         throw RunTimeError(ErrorNumber::FileNotFound,

@@ -59,7 +59,8 @@ private:
     DatabaseEngines engines_;
     std::unique_ptr<Connection> backend_;
     Engine engine_ = Engine::None;
-    int connectionTimeout_ = 15; // the defaults an ADO connection starts with
+    // Seconds an open and a statement may take until the caller says otherwise.
+    int connectionTimeout_ = 15;
     int commandTimeout_ = 30;
 };
 

@@ -11,7 +11,8 @@ namespace fyear {
 // $XDG_CONFIG_HOME (default ~/.config). Inside, "[Section]" lines open a
 // section and "Key=value" lines hold values; blank lines and lines starting
 // with ";" or "#" are ignored. Application names (the file's name), sections
-// and keys match without regard to case, as the registry does.
+// and keys match without regard to case, so that a file edited by hand finds
+// its settings however a name is capitalised.
 //
 // The files are meant to be edited by hand, so a value is taken literally up
 // to the end of its line, blanks around it removed: "HOST\SQLEXPRESS" and

@@ -17,10 +17,10 @@ namespace fyear {
 // writeText refuse to replace. The hidden mark of a dot name cannot be
 // cleared without renaming the entry, so setAttributesNormal leaves the name.
 //
-// Error numbers follow the operation's family: the file functions (create a
-// folder, read or write a text file) refuse with 75, the file-system object's
-// operations (copy, delete) with 70; a missing file is 53 and a missing folder
-// on the way 76. The description carries the operating system's own text.
+// Error numbers follow the kind of operation: creating a folder and reading
+// or writing a text file refuse with 75, copying and deleting a file with 70;
+// a missing file is 53 and a missing folder on the way 76. The description
+// carries the operating system's own text.
 class LocalFileSystem : public FileSystem {
 public:
     bool fileExists(const QString& path) const override;

@@ -63,7 +63,8 @@ private:
     QString name_;
     QStringList secrets_;
     QStringList loginNames_;
-    int connectionTimeout_ = 15; // the defaults an ADO connection starts with
+    // Seconds an open and a statement may take until the caller says otherwise.
+    int connectionTimeout_ = 15;
     int commandTimeout_ = 30;
 };
 

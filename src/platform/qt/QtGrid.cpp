@@ -29,7 +29,7 @@ namespace {
     throw RunTimeError(ErrorNumber::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
 }
 
-// Rows as high as a line of the table's font, as on the FlexGrid.
+// Rows as high as a line of the table's font and a small margin (60 twips).
 void fitRowsToFont(QTableView* table)
 {
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() +
@@ -140,9 +140,9 @@ void QtGrid::setUp()
     table_->setModel(model_);
     table_->horizontalHeader()->hide();
     table_->verticalHeader()->hide();
-    // Rows as high as a line of the table's font, as on the FlexGrid, also
-    // after the window sets its font. Every row has the same height, so that
-    // adding a row never measures or moves the ones already there.
+    // Rows as high as a line of the table's font, also after the window
+    // sets its font. Every row has the same height, so that adding a row
+    // never measures or moves the ones already there.
     table_->verticalHeader()->setMinimumSectionSize(1);
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     fitRowsToFont(table_);
@@ -223,7 +223,7 @@ void QtGrid::setTextMatrix(int row, int col, const QString& text)
 void QtGrid::setColWidth(int col, int twips)
 {
     checkCol(col);
-    // A negative width asks for the default one, as on the FlexGrid.
+    // A negative width asks for the table's default width.
     const int pixels = twips < 0 ? table_->horizontalHeader()->defaultSectionSize()
                                  : form::twipsToPixels(twips, table_->logicalDpiX());
     table_->setColumnWidth(col, pixels);

@@ -25,8 +25,8 @@ class GridModel;
 // scaled by the table's logical dpi. Column resizing by the operator drags
 // the column borders inside the fixed row; resizing rows is not offered.
 // Cells are not editable. The current cell (setRow / setCol) is the grid's
-// own, as on the FlexGrid; it does not move the table's selection, so the
-// colour given to it stays visible.
+// own: it does not move the table's selection, so the colour given to it
+// stays visible.
 class QtGrid : public Grid {
 public:
     // A table of its own, child of parent; without a parent the grid owns it
