@@ -102,9 +102,11 @@ RolloverPlan Rollover::plan(const FinancialYearListing& listing, bool serverAwar
     plan.insert = RolloverStatements::insertStatement(plan.form, next, listing.dbType);
     plan.deactivate = RolloverStatements::deactivateStatement(plan.dialect, next.row.SessionID);
 
-    // The checks of the transaction, read without its lock.
-    const std::optional<YearRow> active = activeRow(conn, FinancialYearTable::activeYearQuery(plan.dialect));
+    // The checks of the transaction, read without its lock. Another run may
+    // commit the same year between the two reads: the count is read first,
+    // so that such a run is always told as the year already updated.
     const QString count = SQLResult(conn, plan.sessionCountQuery);
+    const std::optional<YearRow> active = activeRow(conn, FinancialYearTable::activeYearQuery(plan.dialect));
     plan.refusal = refusal(plan, active, count).value_or(QString());
 
     // The listed rows, every one but the new year inactive, then the new year.

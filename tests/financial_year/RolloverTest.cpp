@@ -157,8 +157,8 @@ TEST_F(Rollover, VelOnTheDayBacksUpAddsTheYearInOneTransactionAndEnds)
     EXPECT_EQ(done.caption, ApplicationTitle);
 
     // The plan's reads, then the transaction.
-    EXPECT_EQ(rolloverCalls().mid(0, 2), (QStringList{QStringLiteral("query[static] ") + AccessActive,
-                                                      QStringLiteral("query[static] ") + CountNext}));
+    EXPECT_EQ(rolloverCalls().mid(0, 2), (QStringList{QStringLiteral("query[static] ") + CountNext,
+                                                      QStringLiteral("query[static] ") + AccessActive}));
     EXPECT_EQ(executedCalls(),
               (QStringList{QStringLiteral("begin"), QStringLiteral("query[static] ") + AccessActive,
                            QStringLiteral("query[static] ") + CountNext, QStringLiteral("execute ") + AccessInsert,
