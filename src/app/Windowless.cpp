@@ -45,78 +45,103 @@ void printLine(const QString& key, const QStringList& fields, QTextStream& out)
 
 } // namespace
 
-namespace {
-
-// The main window's controls in memory, for a front end that writes the
-// listing out itself: the grid is left empty, so that the table is held
-// once, in the listing.
-class ListingView : public MemoryFinancialYearView {
-public:
-    void showHeadings() override {}
-    void showRows(const YearRows&) override {}
-    void showNextYear(const YearRow&) override {}
-};
-
-} // namespace
-
-void Windowless::print(const FinancialYearListing& listing, QTextStream& out)
+ListingOutput::ListingOutput(QTextStream& out, bool quiet) : out_(out), quiet_(quiet)
 {
-    out << "Location\t" << escaped(listing.location) << '\n';
-    out << "FileName\t" << escaped(listing.fileName) << '\n';
-    if (!listing.shown) {
-        out.flush();
+    buffer_.reserve(FlushAt + 4096);
+}
+
+ListingOutput::~ListingOutput()
+{
+    finish();
+}
+
+void ListingOutput::showHeadings()
+{
+    // Written with the first rows: a table that cannot be read leaves
+    // nothing half written.
+    headingsDue_ = true;
+}
+
+void ListingOutput::begin()
+{
+    if (!headingsDue_ || quiet_)
         return;
-    }
+    headingsDue_ = false;
+    out_ << "Location\t" << escaped(locationText()) << '\n';
+    out_ << "FileName\t" << escaped(fileNameText()) << '\n';
     // The rows are built as UTF-8 a buffer at a time. A stream that writes
     // UTF-8 to a device (the standard output) is given the bytes themselves;
     // any other takes them as text. A buffer always ends with a whole line.
-    QIODevice* device = out.encoding() == QStringConverter::Utf8 ? out.device() : nullptr;
-    out.flush();
-    const auto write = [&](const std::string& lines) {
-        if (device)
-            device->write(lines.data(), qint64(lines.size()));
-        else
-            out << QString::fromUtf8(lines.data(), qsizetype(lines.size()));
-    };
-    constexpr std::size_t flushAt = 64 * 1024;
-    std::string buffer;
-    buffer.reserve(flushAt + 4096);
-    // One line of cells, escaped where they hold a control character.
-    const auto addCells = [&](const QStringList& cells) {
-        for (qsizetype c = 0; c < cells.size(); ++c) {
-            if (c > 0)
-                buffer += '\t';
-            buffer += escaped(cells[c]).toStdString();
-        }
-    };
-    const auto endLine = [&] {
-        buffer += '\n';
-        if (buffer.size() >= flushAt) {
-            write(buffer);
-            buffer.clear();
-        }
-    };
+    out_.flush();
+    device_ = out_.encoding() == QStringConverter::Utf8 ? out_.device() : nullptr;
     addCells(FinancialYearTable::Columns);
     endLine();
-    for (int r = 0; r < listing.rows.size(); ++r) {
+}
+
+void ListingOutput::showRows(const YearRows& rows)
+{
+    begin();
+    if (quiet_)
+        return;
+    for (int r = 0; r < rows.size(); ++r) {
         // A whole row at once; one that holds a control character is written
         // again cell by cell, escaped.
-        const std::size_t rowAt = buffer.size();
-        if (listing.rows.appendUtf8(r, '\t', buffer)) {
-            buffer.resize(rowAt);
-            addCells(listing.rows.at(r).cells());
+        const std::size_t rowAt = buffer_.size();
+        if (rows.appendUtf8(r, '\t', buffer_)) {
+            buffer_.resize(rowAt);
+            addCells(rows.at(r).cells());
         }
         endLine();
     }
-    if (listing.next) {
-        addCells(listing.next->row.cells());
-        buffer += "\tnext";
-        endLine();
+}
+
+void ListingOutput::showColumns()
+{
+    begin();
+}
+
+void ListingOutput::showNextYear(const YearRow& next)
+{
+    if (quiet_)
+        return;
+    addCells(next.cells());
+    buffer_ += "\tnext";
+    endLine();
+}
+
+void ListingOutput::addCells(const QStringList& cells)
+{
+    for (qsizetype c = 0; c < cells.size(); ++c) {
+        if (c > 0)
+            buffer_ += '\t';
+        buffer_ += escaped(cells[c]).toStdString();
     }
-    write(buffer);
-    out.flush();
+}
+
+void ListingOutput::endLine()
+{
+    buffer_ += '\n';
+    if (buffer_.size() >= FlushAt)
+        write();
+}
+
+void ListingOutput::write()
+{
+    if (buffer_.empty())
+        return;
+    if (device_)
+        device_->write(buffer_.data(), qint64(buffer_.size()));
+    else
+        out_ << QString::fromUtf8(buffer_.data(), qsizetype(buffer_.size()));
+    buffer_.clear();
+}
+
+void ListingOutput::finish()
+{
+    write();
+    out_.flush();
     // What a file device holds back goes out now, as a stream's flush does.
-    if (auto* file = qobject_cast<QFileDevice*>(device))
+    if (auto* file = qobject_cast<QFileDevice*>(device_))
         file->flush();
 }
 
@@ -144,7 +169,8 @@ int Windowless::run(Services services, const CommandLine& line, QTextStream& out
 {
     RunState state;
     Globel globel(services, state);
-    ListingView view;
+    // A scheduled run stays quiet: the listing is for an operator.
+    ListingOutput view(out, line.update && line.ifDue);
     FinancialYear window(globel, view);
 
     CommandOutcome loaded = CommandOutcome::Nothing;
@@ -167,11 +193,9 @@ int Windowless::run(Services services, const CommandLine& line, QTextStream& out
         services.dialogs.messageBox(error.description(), MsgStyle::Critical, QString());
         return ExitStatus::Failed;
     }
+    view.finish();
     if (const auto status = programEndStatus(loaded))
         return *status;
-    // A scheduled run stays quiet: the listing is for an operator.
-    if (!(line.update && line.ifDue))
-        print(window.listing(), out);
 
     if (!line.update)
         return exitStatusOf(loaded);

@@ -2,15 +2,55 @@
 
 #include "app/CommandLine.h"
 #include "financial_year/CommandOutcome.h"
+#include "financial_year/MemoryFinancialYearView.h"
 #include "platform/Services.h"
 
+#include <string>
+
+class QIODevice;
 class QTextStream;
 
 namespace fyear {
 
 class FinancialYear;
-struct FinancialYearListing;
 struct RolloverPlan;
+
+// The main window's controls in memory, showing the listing by writing it
+// out as it is loaded, so that no table is held: Location, FileName, then the
+// headings and every row, and the next year, one line each, cells joined by
+// TAB; the next year ends with one more field, "next". Nothing is written
+// until the first rows arrive (a table that cannot be read writes nothing),
+// and nothing at all when quiet. In each field a TAB is written \t, a CR \r
+// and a LF \n, so that a value can neither shift the fields nor split the
+// line. Backslashes stay as they are: the values are mostly Windows paths,
+// which scripts compare as they stand.
+class ListingOutput : public MemoryFinancialYearView {
+public:
+    ListingOutput(QTextStream& out, bool quiet = false);
+    ~ListingOutput() override;
+    ListingOutput(const ListingOutput&) = delete;
+    ListingOutput& operator=(const ListingOutput&) = delete;
+
+    void showHeadings() override;
+    void showRows(const YearRows& rows) override;
+    void showColumns() override;
+    void showNextYear(const YearRow& next) override;
+    // Writes out what is still held; before anything else writes to out.
+    void finish();
+
+private:
+    static constexpr std::size_t FlushAt = 64 * 1024;
+    void begin();
+    void addCells(const QStringList& cells);
+    void endLine();
+    void write();
+
+    QTextStream& out_;
+    bool quiet_;
+    bool headingsDue_ = false;
+    QIODevice* device_ = nullptr;
+    std::string buffer_;
+};
 
 // The main window's commands without a window: the same handlers on a view
 // held in memory, with the console dialogs of services.
@@ -30,22 +70,13 @@ public:
     // The plan's lines: Backup, Connection and BackupStatement (SQL Server),
     // Statement in the order of sending, Note when the server numbers the
     // new row, and After for every row as it would stand; fields escaped as
-    // in print.
+    // in the listing.
     static void printPlan(const RolloverPlan& plan, QTextStream& out);
 
     // ExitStatus::Ok for a listing with its next year or nothing done,
     // Refused for the date guard's refusal, Failed for everything that went
     // wrong (no next year included).
     static int exitStatusOf(CommandOutcome outcome);
-
-    // Location, FileName, then the headings and every row of the listing,
-    // and its next year, one line each, cells joined by TAB; the next year
-    // ends with one more field, "next". No headings or rows when the listing
-    // shows none (the table was never read). In each field
-    // a TAB is written \t, a CR \r and a LF \n, so that a value can neither
-    // shift the fields nor split the line. Backslashes stay as they are: the
-    // values are mostly Windows paths, which scripts compare as they stand.
-    static void print(const FinancialYearListing& listing, QTextStream& out);
 
 private:
     static int scheduled(Services& services, FinancialYear& window, CommandOutcome loaded, QTextStream& out);

@@ -320,8 +320,11 @@ void addColumnText(const SqliteStatement& statement, int column, ColumnKind kind
 
 } // namespace
 
-void EmbeddedConnection::run(const QString& sql, RecordSet* result)
+void EmbeddedConnection::run(const QString& sql, RecordSet* result, const RowBatches* batches)
 {
+    // Rows handed on a batch at a time are this many, so that a reader of a
+    // large table holds a few hundred kilobytes of it at most.
+    constexpr int BatchRows = 4096;
     // The clock runs only while this statement does, whichever way it ends;
     // a clock left over would cut short the column lookup of the translation
     // or whatever runs next.
@@ -350,7 +353,7 @@ void EmbeddedConnection::run(const QString& sql, RecordSet* result)
                              : QStringLiteral("No value given for one or more required parameters."));
         }
         const int columnCount = statement.columnCount();
-        const bool capture = result && !captured && columnCount > 0;
+        const bool capture = (result || batches) && !captured && columnCount > 0;
         QStringList columns;
         QList<ColumnKind> kinds;
         TextRows rows(columnCount);
@@ -368,12 +371,25 @@ void EmbeddedConnection::run(const QString& sql, RecordSet* result)
             for (int i = 0; i < columnCount; ++i)
                 addColumnText(statement, i, kinds[i], regional_, dates, rows);
             rows.endRow();
+            if (batches && rows.rows() == BatchRows) {
+                RecordSet batch = RecordSet::fromRows(columns, std::move(rows));
+                rows = TextRows(columnCount);
+                // The time the reader takes over a batch is not the
+                // statement's: a slow reader must not time the query out.
+                const qint64 handedOn = clock_.milliseconds();
+                (*batches)(batch);
+                statementStart_ += clock_.milliseconds() - handedOn;
+            }
         }
         if (rc != SQLITE_DONE)
             fail(rc == SQLITE_INTERRUPT ? QStringLiteral("Query timeout expired")
                                         : QString::fromUtf8(sqlite3_errmsg(db_)));
         if (capture) {
-            *result = RecordSet::fromRows(columns, std::move(rows));
+            RecordSet last = RecordSet::fromRows(columns, std::move(rows));
+            if (batches)
+                (*batches)(last);
+            else
+                *result = std::move(last);
             captured = true;
         }
     }
@@ -445,6 +461,14 @@ RecordSet EmbeddedConnection::openRecordSet(const QString& sql, CursorType)
         return result;
     run(sql, &result);
     return result;
+}
+
+void EmbeddedConnection::readRecordSet(const QString& sql, const RowBatches& batches)
+{
+    requireOpen();
+    if (serverMode_ && backupStatement(sql))
+        return;
+    run(sql, nullptr, &batches);
 }
 
 void EmbeddedConnection::beginTransaction()

@@ -49,6 +49,7 @@ public:
 
     void execute(const QString& sql) override;
     RecordSet openRecordSet(const QString& sql, CursorType cursor) override;
+    void readRecordSet(const QString& sql, const RowBatches& batches) override;
 
     void beginTransaction() override;
     void commit() override;
@@ -64,7 +65,9 @@ private:
     QString translate(const QString& sql) const;
     // Runs every statement of the text; the rows of the first one that
     // returns columns go into result when it is given.
-    void run(const QString& sql, RecordSet* result);
+    // Runs sql; the rows of its first statement that gives any go into
+    // result, or to batches a batch at a time, when either is given.
+    void run(const QString& sql, RecordSet* result, const RowBatches* batches = nullptr);
     // Runs a "Backup Database" statement; false for any other statement.
     bool backupStatement(const QString& sql);
     void applyTimeouts();

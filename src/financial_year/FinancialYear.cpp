@@ -134,7 +134,7 @@ void FinancialYear::rollOver(bool serverAware)
 
 RolloverPlan FinancialYear::planUpdate()
 {
-    return rollover_.plan(listing_, view_.optKaSelected(), globel_.services().clock.now());
+    return rollover_.plan(listing_, view_.optKaSelected(), globel_.services().clock.now(), true);
 }
 
 QString FinancialYear::SQLResult(const QString& Sql)
@@ -154,8 +154,12 @@ CommandOutcome FinancialYear::LoadFYearGrid(const QString& location, const QStri
     view_.showHeadings();
     listing_.shown = true;
 
-    listing_.rows = YearRows(state.connection().openRecordSet(FinancialYearTable::ListQuery, CursorType::Static));
-    view_.showRows(listing_.rows);
+    state.connection().readRecordSet(FinancialYearTable::ListQuery, [this](RecordSet& batch) {
+        const YearRows rows(std::move(batch));
+        listing_.rowCount += rows.size();
+        view_.showRows(rows);
+    });
+    view_.showColumns();
     return findNextYear();
 }
 

@@ -49,8 +49,9 @@ public:
     const FinancialYearListing& listing() const { return listing_; }
 
     // What "Update Financial Year" would do now with the version selected,
-    // date guard aside, worked out with reads only: nothing is written.
-    // Needs a listed next year. Errors go to the caller.
+    // date guard aside, worked out with reads only, the rows afterwards
+    // included: nothing is written. Needs a listed next year. Errors go to
+    // the caller.
     RolloverPlan planUpdate();
     // The date guard: whether today is the listed next year's first day.
     bool isFirstDayOfNextYear(const QDate& today) const;

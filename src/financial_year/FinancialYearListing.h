@@ -33,8 +33,9 @@ struct YearRow {
     bool operator==(const YearRow&) const = default;
 };
 
-// The rows of a listing as the query gave them, held once: each row's nine
-// columns are found by name in the query's columns when the rows are taken.
+// Rows of FinancialYear as a query gave them (a listing's rows, a batch at a
+// time): each row's nine columns are found by name in the query's columns
+// once, when the rows are taken.
 class YearRows {
 public:
     YearRows() = default;
@@ -65,10 +66,12 @@ struct NextYear {
     QDate other;
 };
 
-// What "Load Data" found: where the data is, the rows listed, the active row
-// and the year that follows it. Everything after a load (the date guard, the
-// rollover, the dry run, the scheduled run, the windowless listing) works
-// from this value, never from what a window shows.
+// What "Load Data" found: where the data is, how many rows it listed, the
+// active row and the year that follows it. The rows themselves pass on to the
+// view as they are read and are not kept here: a large table is held by what
+// shows it, once, or by nothing at all when it is only written out.
+// Everything after a load (the date guard, the rollover, the dry run, the
+// scheduled run) works from this value, never from what a window shows.
 struct FinancialYearListing {
     // Where the data is, as the window shows it.
     QString location;
@@ -78,7 +81,7 @@ struct FinancialYearListing {
     QString dbType;
     // True once the table's headings were shown (the connection was tried).
     bool shown = false;
-    YearRows rows;
+    int rowCount = 0;
     // The active row the next year was worked out from, and its first day
     // (null when it could not be read).
     std::optional<YearRow> active;

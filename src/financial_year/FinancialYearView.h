@@ -35,11 +35,12 @@ public:
     virtual Grid& grid() = 0;
 
     // Shows a listing as it is loaded: its headings before the table is
-    // read, its rows, then its next year. The grid, unless a view shows the
-    // listing another way (the windowless mode writes it out from the
-    // listing itself).
+    // read, its rows a batch at a time as they are read, the columns laid
+    // out once they are all there, then its next year. The grid, unless a
+    // view shows the listing another way (the windowless mode writes it out).
     virtual void showHeadings() { ListingGrid::showHeadings(grid()); }
     virtual void showRows(const YearRows& rows) { ListingGrid::showRows(grid(), rows); }
+    virtual void showColumns() { ListingGrid::showColumns(grid()); }
     virtual void showNextYear(const YearRow& next) { ListingGrid::showNextYear(grid(), next); }
 };
 

@@ -25,12 +25,17 @@ void showHeadings(Grid& grid)
 void showRows(Grid& grid, const YearRows& rows)
 {
     const int columns = static_cast<int>(FinancialYearTable::Columns.size());
-    const int n = rows.size();
-    for (int i = 1; i <= n; ++i) {
-        grid.setRows(grid.rows() + 1);
+    for (int i = 0; i < rows.size(); ++i) {
+        const int row = grid.rows();
+        grid.setRows(row + 1);
         for (int c = 0; c < columns; ++c)
-            grid.setTextMatrix(i, c, rows.text(i - 1, c));
+            grid.setTextMatrix(row, c, rows.text(i, c));
     }
+}
+
+void showColumns(Grid& grid)
+{
+    const int columns = static_cast<int>(FinancialYearTable::Columns.size());
     for (int c = 0; c < columns; ++c)
         grid.setColWidth(c, FinancialYearTable::ColumnWidths[c]);
     grid.setScrollBars(GridScrollBars::Both);

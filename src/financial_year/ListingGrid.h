@@ -13,9 +13,10 @@ namespace ListingGrid {
 // The grid emptied down to its row of headings, one column per column of
 // the table.
 void showHeadings(Grid& grid);
-// The rows below the headings, the column widths, scroll bars and column
-// resizing.
+// The rows added below those the grid holds.
 void showRows(Grid& grid, const YearRows& rows);
+// The column widths, scroll bars and column resizing.
+void showColumns(Grid& grid);
 // The next year added as the last row, every cell of it yellow; the current
 // cell is left on its last column.
 void showNextYear(Grid& grid, const YearRow& next);

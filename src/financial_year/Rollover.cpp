@@ -62,7 +62,8 @@ Connection& Rollover::connection()
     return globel_.state().connection();
 }
 
-RolloverPlan Rollover::plan(const FinancialYearListing& listing, bool serverAware, const QDateTime& now)
+RolloverPlan Rollover::plan(const FinancialYearListing& listing, bool serverAware, const QDateTime& now,
+                            bool withRowsAfter)
 {
     if (!listing.next || !listing.active)
         throw RunTimeError(ChangedSinceLoaded,
@@ -109,15 +110,20 @@ RolloverPlan Rollover::plan(const FinancialYearListing& listing, bool serverAwar
     const std::optional<YearRow> active = activeRow(conn, FinancialYearTable::activeYearQuery(plan.dialect));
     plan.refusal = refusal(plan, active, count).value_or(QString());
 
-    // The listed rows, every one but the new year inactive, then the new year.
+    if (!withRowsAfter)
+        return plan;
+    // The rows as the table holds them now, every one but the new year
+    // inactive, then the new year.
     const QString inactive = QStringLiteral("False");
-    plan.rowsAfter.reserve(listing.rows.size() + 1);
-    for (int r = 0; r < listing.rows.size(); ++r) {
-        YearRow row = listing.rows.at(r);
-        if (row.SessionID != next.row.SessionID)
-            row.IsActive = inactive;
-        plan.rowsAfter << row.cells();
-    }
+    conn.readRecordSet(FinancialYearTable::ListQuery, [&](RecordSet& batch) {
+        const YearRows rows(std::move(batch));
+        for (int r = 0; r < rows.size(); ++r) {
+            YearRow row = rows.at(r);
+            if (row.SessionID != next.row.SessionID)
+                row.IsActive = inactive;
+            plan.rowsAfter << row.cells();
+        }
+    });
     plan.rowsAfter << next.row.cells();
     return plan;
 }

@@ -40,9 +40,11 @@ public:
     // made here without a lock). serverAware: the routine of the second
     // version, which follows the listing's database type (a backup by the
     // server and the SQL Server statements unless it is exactly Access's);
-    // otherwise the Access routine. Throws when the listing has no next year
-    // or there is no connection.
-    RolloverPlan plan(const FinancialYearListing& listing, bool serverAware, const QDateTime& now);
+    // otherwise the Access routine. withRowsAfter: the plan also lists every
+    // row as it would stand afterwards (the table is read again for them).
+    // Throws when the listing has no next year or there is no connection.
+    RolloverPlan plan(const FinancialYearListing& listing, bool serverAware, const QDateTime& now,
+                      bool withRowsAfter = false);
 
     // Carries the plan out: the backup, the message that tells of it, then
     // the checks under the lock and the plan's statements in one

@@ -46,8 +46,8 @@ struct RolloverPlan {
     bool serverNumbered = false;
     QString deactivate;
 
-    // Every row of the table as it would stand afterwards, nine cells each,
-    // in the listing's order, the new year last.
+    // When asked for: every row of the table as it would stand afterwards,
+    // nine cells each, in the listing's order, the new year last.
     QList<QStringList> rowsAfter;
     // Why the checks would refuse to write, in the words the rollover would
     // show; "" when they would let it through.

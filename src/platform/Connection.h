@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace fyear {
@@ -49,6 +50,16 @@ public:
     // Runs a query and fetches all its rows (see RecordSet); cursor is
     // accepted and ignored (see CursorType).
     virtual RecordSet openRecordSet(const QString& sql, CursorType cursor) = 0;
+    // Hands the rows of a query on as they are read, a batch of consecutive
+    // rows at a time (each a record set of its own, columns and all), for a
+    // reader that need not hold them all at once; a batch is not kept once
+    // handed on. An engine that fetches its rows whole hands them on in one.
+    using RowBatches = std::function<void(RecordSet& batch)>;
+    virtual void readRecordSet(const QString& sql, const RowBatches& batches)
+    {
+        RecordSet rs = openRecordSet(sql, CursorType::Static);
+        batches(rs);
+    }
 
     // One transaction at a time. The embedded engine takes its write lock at
     // the start (waiting for another writer within the busy time-out), so

@@ -25,35 +25,58 @@ YearRow yearRow(const QStringList& cells)
     return YearRows(RecordSet(FinancialYearTable::Columns, {cells})).at(0);
 }
 
-// A listing as a load leaves it: the rows as the query gave them (in the
-// columns' order given), and the next year when one was worked out.
-FinancialYearListing listing(const QString& location, const QString& fileName, const QList<QStringList>& rows,
-                             const std::optional<QStringList>& next,
-                             const QStringList& columns = FinancialYearTable::Columns)
+// A listing as a load shows it: where the data is, the rows as the query
+// gave them (in the columns' order given, in batches of batchRows), and the
+// next year when one was worked out.
+struct Listing {
+    QString location;
+    QString fileName;
+    QList<QStringList> rows;
+    std::optional<QStringList> next;
+    QStringList columns = FinancialYearTable::Columns;
+    bool read = true; // whether the table could be read at all
+    int batchRows = 2;
+};
+
+Listing listing(const QString& location, const QString& fileName, const QList<QStringList>& rows,
+                const std::optional<QStringList>& next, const QStringList& columns = FinancialYearTable::Columns)
 {
-    FinancialYearListing l;
-    l.location = location;
-    l.fileName = fileName;
-    l.shown = true;
+    return {location, fileName, rows, next, columns};
+}
+
+// Shows the listing on a ListingOutput writing to out, as the handlers do.
+void show(const Listing& l, QTextStream& out)
+{
+    ListingOutput view(out);
+    view.setLocationText(l.location);
+    view.setFileNameText(l.fileName);
+    view.showHeadings();
+    if (!l.read)
+        return;
     // The query's columns in its own order: each row rearranged to match.
     QList<QStringList> queried;
-    for (const QStringList& row : rows) {
+    for (const QStringList& row : l.rows) {
         QStringList cells;
-        for (const QString& column : columns)
+        for (const QString& column : l.columns)
             cells << row[FinancialYearTable::Columns.indexOf(column)];
         queried << cells;
     }
-    l.rows = YearRows(RecordSet(columns, queried));
-    if (next)
-        l.next = NextYear{yearRow(*next), {}, {}, {}};
-    return l;
+    for (qsizetype first = 0; first < queried.size() || first == 0; first += l.batchRows) {
+        view.showRows(YearRows(RecordSet(l.columns, queried.mid(first, l.batchRows))));
+        if (queried.isEmpty())
+            break;
+    }
+    view.showColumns();
+    if (l.next)
+        view.showNextYear(yearRow(*l.next));
+    view.finish();
 }
 
-QString printed(const FinancialYearListing& l)
+QString printed(const Listing& l)
 {
     QString text;
     QTextStream out(&text, QIODevice::WriteOnly);
-    Windowless::print(l, out);
+    show(l, out);
     return text;
 }
 
@@ -76,14 +99,17 @@ TEST(WindowlessPrint, ListsWhereTheDataIsThenEveryRowAndMarksTheNextYear)
             << columns.first().toStdString();
     }
 
-    // No next year: the rows alone. A table that was never read: no
-    // headings and no rows, whatever the listing holds.
+    // No next year: the rows alone. A table that could not be read: nothing
+    // at all, not half a listing.
     EXPECT_EQ(printed(listing(QStringLiteral("ACC"), QStringLiteral("/srv/Data.mdb"), rows, std::nullopt)),
               QStringLiteral("Location\tACC\nFileName\t/srv/Data.mdb\n") + Headings + u'\n' + rows[0].join(u'\t')
                   + u'\n' + rows[1].join(u'\t') + u'\n');
-    FinancialYearListing unread = listing(QStringLiteral("ACC"), QString(), rows, next);
-    unread.shown = false;
-    EXPECT_EQ(printed(unread), QStringLiteral("Location\tACC\nFileName\t\n"));
+    Listing unread = listing(QStringLiteral("ACC"), QString(), rows, next);
+    unread.read = false;
+    EXPECT_EQ(printed(unread), QString());
+    // An empty table: where it is and its headings.
+    EXPECT_EQ(printed(listing(QStringLiteral("ACC"), QStringLiteral("/srv/Data.mdb"), {}, std::nullopt)),
+              QStringLiteral("Location\tACC\nFileName\t/srv/Data.mdb\n") + Headings + u'\n');
 }
 
 TEST(WindowlessPrint, EscapesWhatWouldSplitAFieldOrARow)
@@ -129,14 +155,13 @@ TEST(WindowlessPrint, ToADeviceWritesWhatATextStreamWould)
     QStringList reversed = FinancialYearTable::Columns;
     std::reverse(reversed.begin(), reversed.end());
     for (const QStringList& columns : {FinancialYearTable::Columns, reversed}) {
-        const FinancialYearListing l =
-            listing(QStringLiteral("ACC"), QStringLiteral("/srv/Data.mdb"), rows, rows[4], columns);
+        const Listing l = listing(QStringLiteral("ACC"), QStringLiteral("/srv/Data.mdb"), rows, rows[4], columns);
         const QString text = printed(l);
 
         QBuffer device;
         ASSERT_TRUE(device.open(QIODevice::WriteOnly));
         QTextStream toDevice(&device);
-        Windowless::print(l, toDevice);
+        show(l, toDevice);
         toDevice.flush();
         EXPECT_EQ(QString::fromUtf8(device.data()), text) << columns.first().toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("\\x1b[31m\\x7f\\x85\\x9f") + QChar(0xa0)));

@@ -142,6 +142,11 @@ RecordSet DatabaseConnection::openRecordSet(const QString& sql, CursorType curso
     return backend().openRecordSet(sql, cursor);
 }
 
+void DatabaseConnection::readRecordSet(const QString& sql, const RowBatches& batches)
+{
+    backend().readRecordSet(sql, batches);
+}
+
 void DatabaseConnection::beginTransaction()
 {
     backend().beginTransaction();

@@ -41,6 +41,7 @@ public:
 
     void execute(const QString& sql) override;
     RecordSet openRecordSet(const QString& sql, CursorType cursor) override;
+    void readRecordSet(const QString& sql, const RowBatches& batches) override;
 
     void beginTransaction() override;
     void commit() override;
