@@ -175,7 +175,8 @@ TEST_F(FyearHostileInput, TheProgramsEndClosesItsConnectionsSoAWalDatabaseKeepsN
 {
     createAccess(FinancialYearDatabase::generate(3, QDate::currentDate(), QStringLiteral("MV01")));
     alter(QStringLiteral("PRAGMA journal_mode=WAL"));
-    // The rollover ends the program from inside its handler, with status 0.
+    // The rollover reports that the program ends, with status 0; its
+    // connections close on the way out of main.
     const RunResult r = run({QStringLiteral("--update")});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     // Looked at before anything opens the database again: the last
