@@ -80,10 +80,10 @@ void removeInstallationFile(const QString& literal)
     QFile::remove(localPath(literal));
 }
 
-int RecordingDialogs::messageBox(const QString& text, int style, const QString&)
+int RecordingDialogs::messageBox(const QString& text, MsgStyle style, const QString&)
 {
     shown.append(text);
-    return (style & MsgStyle::YesNo) ? MsgAnswer::No : MsgAnswer::Ok;
+    return buttonsOf(style) == MsgStyle::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
 }
 
 QString RecordingDialogs::inputBox(const QString& prompt, const QString&, const QString&)

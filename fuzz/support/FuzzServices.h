@@ -45,7 +45,7 @@ void removeInstallationFile(const QString& literal);
 
 class RecordingDialogs : public Dialogs {
 public:
-    int messageBox(const QString& text, int style, const QString& caption) override;
+    int messageBox(const QString& text, MsgStyle style, const QString& caption) override;
     QString inputBox(const QString& prompt, const QString& caption, const QString& defaultText) override;
     FileChoice chooseFile(const QString& preset) override;
     QStringList shown;

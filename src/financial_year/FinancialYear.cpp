@@ -75,7 +75,7 @@ CommandOutcome FinancialYear::CmdExit_Click()
         return CommandOutcome::Nothing;
     CommandGuard::Scope running(guard_);
     const int answer = globel_.services().dialogs.messageBox(
-        QStringLiteral("Do You Want to Exit!!!"), MsgStyle::Critical + MsgStyle::YesNo, QString());
+        QStringLiteral("Do You Want to Exit!!!"), MsgStyle::Critical | MsgStyle::YesNo, QString());
     return answer == MsgAnswer::Yes ? CommandOutcome::Exit : CommandOutcome::Nothing;
 }
 

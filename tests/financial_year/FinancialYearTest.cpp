@@ -191,7 +191,7 @@ TEST_F(FinancialYearHandlers, AnEmptyTableShowsOnlyHeadingsThenAsksForTheVendor)
 
     ASSERT_EQ(fakes.dialogs.shown.size(), 1);
     EXPECT_EQ(fakes.dialogs.shown[0].text, QStringLiteral("Please Contact Your Vendor!!!"));
-    EXPECT_EQ(fakes.dialogs.shown[0].style, 16);
+    EXPECT_EQ(toInt(fakes.dialogs.shown[0].style), 16);
     EXPECT_EQ(fakes.dialogs.shown[0].caption, ApplicationTitle);
     EXPECT_EQ(view.grid().rows(), 1);
     EXPECT_TRUE(yellowRows().isEmpty());
@@ -264,7 +264,7 @@ TEST_F(FinancialYearHandlers, AnUnreadableDateIsReportedAndTheListingStays)
 
         ASSERT_EQ(fakes.dialogs.shown.size(), 1) << bad;
         EXPECT_EQ(fakes.dialogs.shown[0].text, QStringLiteral("Type mismatch"));
-        EXPECT_EQ(fakes.dialogs.shown[0].style, 16);
+        EXPECT_EQ(toInt(fakes.dialogs.shown[0].style), 16);
         ASSERT_EQ(view.grid().rows(), 3);
         EXPECT_EQ(gridRow(2), broken);
         EXPECT_TRUE(yellowRows().isEmpty());
@@ -294,7 +294,7 @@ TEST_F(FinancialYearHandlers, LoadWithoutAVersionAsksForOneAndTouchesNothing)
     window.cmd_initial_Click();
     ASSERT_EQ(fakes.dialogs.shown.size(), 1);
     EXPECT_EQ(fakes.dialogs.shown[0].text, QStringLiteral("Please Select Software Version."));
-    EXPECT_EQ(fakes.dialogs.shown[0].style, 0);
+    EXPECT_EQ(toInt(fakes.dialogs.shown[0].style), 0);
     EXPECT_EQ(fakes.dialogs.shown[0].caption, ApplicationTitle);
     EXPECT_EQ(fakes.database.connectionsCreated, 0);
     EXPECT_EQ(state.DBType, QString());
@@ -324,7 +324,7 @@ TEST_F(FinancialYearHandlers, ExitAnsweredYesEndsTheProgram)
     EXPECT_EQ(programEndStatus(outcome), ExitStatus::Ok);
     ASSERT_EQ(fakes.dialogs.shown.size(), 1);
     EXPECT_EQ(fakes.dialogs.shown[0].text, QStringLiteral("Do You Want to Exit!!!"));
-    EXPECT_EQ(fakes.dialogs.shown[0].style, 20);
+    EXPECT_EQ(toInt(fakes.dialogs.shown[0].style), 20);
     EXPECT_EQ(fakes.dialogs.shown[0].caption, ApplicationTitle);
 }
 
