@@ -139,7 +139,7 @@ public:
     void setCommandTimeout(int) override {}
     void setCursorLocation(int) override {}
     void execute(const QString& sql) override { database_.executed.append(sql); }
-    RecordSet openRecordSet(const QString&, CursorType) override { return RecordSet(); }
+    RecordSet openRecordSet(const QString&) override { return RecordSet(); }
     void beginTransaction() override {}
     void commit() override {}
     void rollback() override {}

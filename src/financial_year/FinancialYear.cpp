@@ -154,7 +154,7 @@ CommandOutcome FinancialYear::LoadFYearGrid(const QString& location, const QStri
     view_.showHeadings();
     listing_.shown = true;
 
-    listing_.rows = YearRows(state.connection().openRecordSet(FinancialYearTable::ListQuery, CursorType::Static));
+    listing_.rows = YearRows(state.connection().openRecordSet(FinancialYearTable::ListQuery));
     view_.showRows(listing_.rows);
     return findNextYear();
 }
@@ -163,8 +163,7 @@ CommandOutcome FinancialYear::findNextYear()
 {
     const RunState& state = globel_.state();
     Services& services = globel_.services();
-    RecordSet rs = state.connection().openRecordSet(FinancialYearTable::activeYearQuery(state.DBType),
-                                                    CursorType::ForwardOnly);
+    RecordSet rs = state.connection().openRecordSet(FinancialYearTable::activeYearQuery(state.DBType));
     if (rs.recordCount() < 1) {
         services.dialogs.messageBox(QStringLiteral("Please Contact Your Vendor!!!"), MsgStyle::Critical, QString());
         return CommandOutcome::NoNextYear;

@@ -8,11 +8,9 @@
 
 namespace fyear {
 
-// How a record set may be walked, and where its cursor lives. Both are
-// accepted and ignored by every backend: record sets are always fetched
-// whole, with an exact count, as a client-side static cursor gives them. The
-// callers still pass them, so that each statement says how its rows are read.
-enum class CursorType { ForwardOnly = 0, Static = 3 };
+// Where a record set's cursor lives. Accepted and ignored by every backend:
+// record sets are always fetched whole, with an exact count, as a client-side
+// static cursor gives them. The connection steps still set it all the same.
 inline constexpr int CursorLocationClient = 3;
 // A time-out of this many seconds is no limit.
 inline constexpr int NoTimeLimit = 0;
@@ -46,9 +44,8 @@ public:
     // Runs a statement to its end (every result and message it sends
     // consumed); throws if it or any of its results failed.
     virtual void execute(const QString& sql) = 0;
-    // Runs a query and fetches all its rows (see RecordSet); cursor is
-    // accepted and ignored (see CursorType).
-    virtual RecordSet openRecordSet(const QString& sql, CursorType cursor) = 0;
+    // Runs a query and fetches all its rows (see RecordSet).
+    virtual RecordSet openRecordSet(const QString& sql) = 0;
 
     // One transaction at a time. The embedded engine takes its write lock at
     // the start (waiting for another writer within the busy time-out), so

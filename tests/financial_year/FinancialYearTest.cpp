@@ -97,8 +97,8 @@ TEST_F(FinancialYearHandlers, FirstStartWithoutTypeFileChoosesVelAndListsTheAcce
     EXPECT_EQ(window.Tag(), QStringLiteral("/22-23"));
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty()) << fakes.dialogs.texts().join(u'|').toStdString();
 
-    EXPECT_EQ(queries(), (QStringList{QStringLiteral("query[static] ") + FinancialYearTable::ListQuery,
-                                      QStringLiteral("query[forward] ") + AccessActive}));
+    EXPECT_EQ(queries(), (QStringList{QStringLiteral("query ") + FinancialYearTable::ListQuery,
+                                      QStringLiteral("query ") + AccessActive}));
 }
 
 TEST_F(FinancialYearHandlers, TheGridGetsItsWidthsScrollBarsAndResizing)
@@ -151,7 +151,7 @@ TEST_F(FinancialYearHandlers, Ka5OnSqlServerUsesTheQuotedActiveTest)
 
     EXPECT_EQ(view.locationText(), QStringLiteral("SRV1"));
     EXPECT_EQ(view.fileNameText(), QStringLiteral("Mivra"));
-    EXPECT_TRUE(queries().contains(QStringLiteral("query[forward] ") + ServerActive));
+    EXPECT_TRUE(queries().contains(QStringLiteral("query ") + ServerActive));
     EXPECT_EQ(yellowRows(), QList<int>{2});
 }
 
@@ -360,7 +360,7 @@ TEST_F(FinancialYearHandlers, SqlResultGivesTheFirstColumnOfTheFirstRow)
         RecordSet({QStringLiteral("a"), QStringLiteral("b")}, {{QStringLiteral("1"), QStringLiteral("x")},
                                                                 {QStringLiteral("0"), QStringLiteral("y")}});
     EXPECT_EQ(window.SQLResult(identity), QStringLiteral("1"));
-    EXPECT_EQ(queries().last(), QStringLiteral("query[static] ") + identity);
+    EXPECT_EQ(queries().last(), QStringLiteral("query ") + identity);
 
     fakes.database.results[identity] = RecordSet({QStringLiteral("a")}, {});
     EXPECT_EQ(window.SQLResult(identity), QString());

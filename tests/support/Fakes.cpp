@@ -106,10 +106,9 @@ public:
         requireOpen();
         maybeFail(sql);
     }
-    RecordSet openRecordSet(const QString& sql, CursorType cursor) override
+    RecordSet openRecordSet(const QString& sql) override
     {
-        db_.log.calls << QStringLiteral("query%1 %2")
-                             .arg(cursor == CursorType::Static ? QStringLiteral("[static]") : QStringLiteral("[forward]"), sql);
+        db_.log.calls << QStringLiteral("query ") + sql;
         requireOpen();
         maybeFail(sql);
         if (!db_.results.contains(sql))
