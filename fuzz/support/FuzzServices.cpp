@@ -80,10 +80,10 @@ void removeInstallationFile(const QString& literal)
     QFile::remove(localPath(literal));
 }
 
-int RecordingDialogs::messageBox(const QString& text, int style, const QString&)
+int RecordingDialogs::messageBox(const QString& text, MsgStyle style, const QString&)
 {
     shown.append(text);
-    return (style & MsgStyle::YesNo) ? MsgAnswer::No : MsgAnswer::Ok;
+    return buttonsOf(style) == MsgStyle::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
 }
 
 QString RecordingDialogs::inputBox(const QString& prompt, const QString&, const QString&)
@@ -100,11 +100,6 @@ FileChoice RecordingDialogs::chooseFile(const QString&)
 QString FolderProgram::programFolder() const
 {
     return fuzz::programFolder();
-}
-
-void FolderProgram::end(int exitStatus)
-{
-    throw ProgramEnded{exitStatus};
 }
 
 QString MemorySettings::value(const QString& application, const QString& section, const QString& key) const
@@ -139,7 +134,7 @@ public:
     void setCommandTimeout(int) override {}
     void setCursorLocation(int) override {}
     void execute(const QString& sql) override { database_.executed.append(sql); }
-    RecordSet openRecordSet(const QString&, CursorType) override { return RecordSet(); }
+    RecordSet openRecordSet(const QString&) override { return RecordSet(); }
     void beginTransaction() override {}
     void commit() override {}
     void rollback() override {}

@@ -45,15 +45,11 @@ void removeInstallationFile(const QString& literal);
 
 class RecordingDialogs : public Dialogs {
 public:
-    int messageBox(const QString& text, int style, const QString& caption) override;
+    int messageBox(const QString& text, MsgStyle style, const QString& caption) override;
     QString inputBox(const QString& prompt, const QString& caption, const QString& defaultText) override;
     FileChoice chooseFile(const QString& preset) override;
     QStringList shown;
     QStringList inputs; // answers to prompts, first first; then Cancel
-};
-
-struct ProgramEnded {
-    int exitStatus;
 };
 
 class FolderProgram : public Program {
@@ -61,7 +57,6 @@ public:
     QString programFolder() const override;
     void processEvents() override {}
     void setBusy(bool) override {}
-    [[noreturn]] void end(int exitStatus) override;
 };
 
 class MemorySettings : public SettingsStore {

@@ -453,7 +453,7 @@ void EmbeddedConnection::execute(const QString& sql)
     run(sql, nullptr);
 }
 
-RecordSet EmbeddedConnection::openRecordSet(const QString& sql, CursorType)
+RecordSet EmbeddedConnection::openRecordSet(const QString& sql)
 {
     requireOpen();
     RecordSet result;

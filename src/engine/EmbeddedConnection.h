@@ -48,7 +48,7 @@ public:
     void setCursorLocation(int location) override;
 
     void execute(const QString& sql) override;
-    RecordSet openRecordSet(const QString& sql, CursorType cursor) override;
+    RecordSet openRecordSet(const QString& sql) override;
     void readRecordSet(const QString& sql, const RowBatches& batches) override;
 
     void beginTransaction() override;

@@ -16,7 +16,7 @@ QString SQLResult(Connection& conn, const QString& sql)
     QString result;
     if (sql.isEmpty())
         return result;
-    RecordSet rs = conn.openRecordSet(sql, CursorType::Static);
+    RecordSet rs = conn.openRecordSet(sql);
     if (!rs.eof())
         result = rs.field(0);
     rs.close();

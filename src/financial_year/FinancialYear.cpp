@@ -75,7 +75,7 @@ CommandOutcome FinancialYear::CmdExit_Click()
         return CommandOutcome::Nothing;
     CommandGuard::Scope running(guard_);
     const int answer = globel_.services().dialogs.messageBox(
-        QStringLiteral("Do You Want to Exit!!!"), MsgStyle::Critical + MsgStyle::YesNo, QString());
+        QStringLiteral("Do You Want to Exit!!!"), MsgStyle::Critical | MsgStyle::YesNo, QString());
     return answer == MsgAnswer::Yes ? CommandOutcome::Exit : CommandOutcome::Nothing;
 }
 
@@ -167,8 +167,7 @@ CommandOutcome FinancialYear::findNextYear()
 {
     const RunState& state = globel_.state();
     Services& services = globel_.services();
-    RecordSet rs = state.connection().openRecordSet(FinancialYearTable::activeYearQuery(state.DBType),
-                                                    CursorType::ForwardOnly);
+    RecordSet rs = state.connection().openRecordSet(FinancialYearTable::activeYearQuery(state.DBType));
     if (rs.recordCount() < 1) {
         services.dialogs.messageBox(QStringLiteral("Please Contact Your Vendor!!!"), MsgStyle::Critical, QString());
         return CommandOutcome::NoNextYear;

@@ -43,7 +43,7 @@ QString freeStamp(const FileSystem& files, const QString& stamp, PathOf pathOf)
 // The active row as the table holds it now; none when no row is active.
 std::optional<YearRow> activeRow(Connection& conn, const QString& query)
 {
-    RecordSet rs = conn.openRecordSet(query, CursorType::Static);
+    RecordSet rs = conn.openRecordSet(query);
     std::optional<YearRow> active;
     if (!rs.eof())
         active = YearRow::read(rs);

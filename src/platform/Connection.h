@@ -9,11 +9,9 @@
 
 namespace fyear {
 
-// How a record set may be walked, and where its cursor lives. Both are
-// accepted and ignored by every backend: record sets are always fetched
-// whole, with an exact count, as a client-side static cursor gives them. The
-// callers still pass them, so that each statement says how its rows are read.
-enum class CursorType { ForwardOnly = 0, Static = 3 };
+// Where a record set's cursor lives. Accepted and ignored by every backend:
+// record sets are always fetched whole, with an exact count, as a client-side
+// static cursor gives them. The connection steps still set it all the same.
 inline constexpr int CursorLocationClient = 3;
 // A time-out of this many seconds is no limit.
 inline constexpr int NoTimeLimit = 0;
@@ -47,9 +45,8 @@ public:
     // Runs a statement to its end (every result and message it sends
     // consumed); throws if it or any of its results failed.
     virtual void execute(const QString& sql) = 0;
-    // Runs a query and fetches all its rows (see RecordSet); cursor is
-    // accepted and ignored (see CursorType).
-    virtual RecordSet openRecordSet(const QString& sql, CursorType cursor) = 0;
+    // Runs a query and fetches all its rows (see RecordSet).
+    virtual RecordSet openRecordSet(const QString& sql) = 0;
     // Hands the rows of a query on as they are read, a batch of consecutive
     // rows at a time (each a record set of its own, columns and all), for a
     // reader that need not hold them all at once; a batch is not kept once
@@ -57,7 +54,7 @@ public:
     using RowBatches = std::function<void(RecordSet& batch)>;
     virtual void readRecordSet(const QString& sql, const RowBatches& batches)
     {
-        RecordSet rs = openRecordSet(sql, CursorType::Static);
+        RecordSet rs = openRecordSet(sql);
         batches(rs);
     }
 

@@ -4,38 +4,56 @@
 
 namespace fyear {
 
-// Message box styles and answers, as numbers, so that the texts of the system
-// can name them the way operators' documentation does.
-// A style is the sum of one set of buttons and one icon; buttonsOf and iconOf
-// take it apart, the one place that knows how.
-namespace MsgStyle {
-// Buttons.
-inline constexpr int OkOnly = 0;
-inline constexpr int OkCancel = 1;
-inline constexpr int AbortRetryIgnore = 2;
-inline constexpr int YesNoCancel = 3;
-inline constexpr int YesNo = 4;
-inline constexpr int RetryCancel = 5;
-// Icons.
-inline constexpr int NoIcon = 0;
-inline constexpr int Critical = 16;
-inline constexpr int Question = 32;
-inline constexpr int Exclamation = 48;
-inline constexpr int Information = 64;
+// Message box styles, numbered the way operators' documentation numbers them
+// (0 OK only, 16 critical stop, 20 critical stop with Yes and No, ...).
+// A style is one set of buttons, one icon and, optionally, which button is
+// the default, combined with |; buttonsOf, iconOf and defaultButtonOf take it
+// apart, the one place that knows how.
+enum class MsgStyle : int {
+    // Buttons.
+    OkOnly = 0,
+    OkCancel = 1,
+    AbortRetryIgnore = 2,
+    YesNoCancel = 3,
+    YesNo = 4,
+    RetryCancel = 5,
+    // Icons.
+    NoIcon = 0,
+    Critical = 16,
+    Question = 32,
+    Exclamation = 48,
+    Information = 64,
+    // Default button (the first when none is named).
+    DefaultButton1 = 0,
+    DefaultButton2 = 256,
+    DefaultButton3 = 512,
+};
 
-inline constexpr int ButtonsMask = 0x07;
-inline constexpr int IconMask = 0x70;
-// The buttons part of a style (OkOnly ... RetryCancel).
-constexpr int buttonsOf(int style)
+// The style's number, as shown and compared.
+constexpr int toInt(MsgStyle style)
 {
-    return style & ButtonsMask;
+    return static_cast<int>(style);
+}
+constexpr MsgStyle operator|(MsgStyle a, MsgStyle b)
+{
+    return static_cast<MsgStyle>(toInt(a) | toInt(b));
+}
+// The buttons part of a style (OkOnly ... RetryCancel).
+constexpr MsgStyle buttonsOf(MsgStyle style)
+{
+    return static_cast<MsgStyle>(toInt(style) & 0x07);
 }
 // The icon part of a style (NoIcon, Critical ... Information).
-constexpr int iconOf(int style)
+constexpr MsgStyle iconOf(MsgStyle style)
 {
-    return style & IconMask;
+    return static_cast<MsgStyle>(toInt(style) & 0x70);
 }
-} // namespace MsgStyle
+// Which button is the default: 0 for the first, 1 the second, 2 the third.
+constexpr int defaultButtonOf(MsgStyle style)
+{
+    return (toInt(style) >> 8) & 3;
+}
+
 namespace MsgAnswer {
 inline constexpr int Ok = 1;
 inline constexpr int Yes = 6;
@@ -59,10 +77,10 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
-    // Shows text with the buttons and icon of style (a sum of MsgStyle values);
-    // an empty caption shows ApplicationTitle. Returns MsgAnswer::Ok for a box
+    // Shows text with the buttons and icon of style; an empty caption shows
+    // ApplicationTitle. Returns MsgAnswer::Ok for a box
     // with an OK button only, otherwise Yes or No.
-    virtual int messageBox(const QString& text, int style, const QString& caption) = 0;
+    virtual int messageBox(const QString& text, MsgStyle style, const QString& caption) = 0;
 
     // Asks for one line of text. Returns the answer, or "" when the operator
     // cancels. An empty caption shows ApplicationTitle.

@@ -66,7 +66,7 @@ protected:
         auto conn = connections.createConnection();
         conn->setCursorLocation(CursorLocationClient);
         conn->open(connectionString);
-        return conn->openRecordSet(ListAll, CursorType::Static).rows();
+        return conn->openRecordSet(ListAll).rows();
     }
     QList<QStringList> serverRows()
     {

@@ -54,7 +54,7 @@ struct BackUpBench {
     // The one dialog shown; a failure, and a dialog that matches nothing, otherwise.
     const test::ShownDialog& onlyDialog() const
     {
-        static const test::ShownDialog none{test::ShownDialog::Message, s("(no dialog)"), -1, s("(none)")};
+        static const test::ShownDialog none{test::ShownDialog::Message, s("(no dialog)"), static_cast<MsgStyle>(-1), s("(none)")};
         EXPECT_EQ(fake.dialogs.shown.size(), 1);
         return fake.dialogs.shown.isEmpty() ? none : fake.dialogs.shown.front();
     }

@@ -70,7 +70,7 @@ TEST_F(ClosingAndSecrets, DestroyingTheConnectionsRollsBackClosesTheFileAndLeave
     std::unique_ptr<Connection> writer = factory.createConnection();
     std::unique_ptr<Connection> neverOpened = factory.createConnection();
     reader->open(access);
-    const RecordSet listed = reader->openRecordSet(QStringLiteral("Select * From FinancialYear"), CursorType::Static);
+    const RecordSet listed = reader->openRecordSet(QStringLiteral("Select * From FinancialYear"));
     writer->open(access);
     writer->beginTransaction();
     writer->execute(QStringLiteral("Update FinancialYear Set Tag='half done'"));
@@ -95,8 +95,7 @@ TEST_F(ClosingAndSecrets, DestroyingTheConnectionsRollsBackClosesTheFileAndLeave
     // The open transaction was rolled back, not half kept.
     EmbeddedConnection check{RegionalSettings()};
     check.openFile(file);
-    RecordSet rs = check.openRecordSet(QStringLiteral("Select Count(*) From FinancialYear Where Tag='half done'"),
-                                       CursorType::Static);
+    RecordSet rs = check.openRecordSet(QStringLiteral("Select Count(*) From FinancialYear Where Tag='half done'"));
     EXPECT_EQ(rs.field(0), QStringLiteral("0"));
 }
 
@@ -123,8 +122,7 @@ TEST_F(ClosingAndSecrets, AConnectionClosedBeforeItIsDestroyedKeepsWhatWasCommit
 #endif
     EmbeddedConnection check{RegionalSettings()};
     check.openFile(file);
-    RecordSet rs = check.openRecordSet(QStringLiteral("Select Count(*) From FinancialYear Where Tag='kept'"),
-                                       CursorType::Static);
+    RecordSet rs = check.openRecordSet(QStringLiteral("Select Count(*) From FinancialYear Where Tag='kept'"));
     EXPECT_EQ(rs.field(0), QStringLiteral("1"));
 }
 

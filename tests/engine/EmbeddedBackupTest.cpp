@@ -59,7 +59,7 @@ TEST_F(EmbeddedBackupFile, ACompleteCopyReplacesTheTargetInOneStep)
     EXPECT_TRUE(moves[0].endsWith(QStringLiteral(".partial -> Data.bak"))) << moves[0].toStdString();
     EmbeddedConnection copy{RegionalSettings()};
     copy.openFile(target);
-    EXPECT_EQ(copy.openRecordSet(QStringLiteral("Select Count(*) From FinancialYear"), CursorType::ForwardOnly).field(0),
+    EXPECT_EQ(copy.openRecordSet(QStringLiteral("Select Count(*) From FinancialYear")).field(0),
               QStringLiteral("3"));
     EXPECT_EQ(files(), QStringList({QStringLiteral("Data.bak"), QStringLiteral("Data.mdb")}));
 }

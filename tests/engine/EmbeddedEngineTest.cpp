@@ -92,7 +92,7 @@ protected:
     // Every row after a rollover to year 6: only year 6 active.
     static void expectRolledOver(Connection& conn)
     {
-        const RecordSet rs = conn.openRecordSet(ListAll, CursorType::Static);
+        const RecordSet rs = conn.openRecordSet(ListAll);
         ASSERT_EQ(rs.recordCount(), 6);
         EXPECT_EQ(rs.rows()[5], NewYearRow);
         for (int i = 0; i < 5; ++i) {
@@ -103,8 +103,7 @@ protected:
         // Stored the way any SQLite tool stores dates and flags.
         const RecordSet raw = conn.openRecordSet(
             QStringLiteral("Select SDOFY || '' As S, typeof(IsActive) As T, IsActive + 0 As A, "
-                           "typeof(IsDatabaseBreak) As B From FinancialYear Where SessionID = 6"),
-            CursorType::ForwardOnly);
+                           "typeof(IsDatabaseBreak) As B From FinancialYear Where SessionID = 6"));
         EXPECT_EQ(raw.rows().value(0), QStringList({"2027-04-01", "integer", "1", "integer"}));
     }
 
@@ -123,8 +122,7 @@ TEST_F(EmbeddedEngine, AccessDialectRunsTheRolloverStatementsAsSent)
     auto conn = connect(QStringLiteral("DBQ=") + file + AccessTail);
     EXPECT_EQ(dynamic_cast<DatabaseConnection&>(*conn).engine(), DatabaseConnection::Engine::Embedded);
 
-    RecordSet active = conn->openRecordSet(QStringLiteral("Select * From FinancialYear Where IsActive=True"),
-                                           CursorType::ForwardOnly);
+    RecordSet active = conn->openRecordSet(QStringLiteral("Select * From FinancialYear Where IsActive=True"));
     ASSERT_EQ(active.recordCount(), 1);
     EXPECT_EQ(active.field(QStringLiteral("SessionID")), QStringLiteral("5"));
     EXPECT_EQ(active.field(QStringLiteral("Tag")), QStringLiteral("/26-27"));
@@ -140,10 +138,10 @@ TEST_F(EmbeddedEngine, SqlServerDialectRunsTheRolloverStatementsAsSentOnAPlainTa
     auto conn = connect(sqlServerString(QStringLiteral("SRV"), QStringLiteral("Records"), QStringLiteral("sa"), password));
     EXPECT_EQ(dynamic_cast<DatabaseConnection&>(*conn).engine(), DatabaseConnection::Engine::EmbeddedServer);
 
-    EXPECT_EQ(conn->openRecordSet(QStringLiteral("Select * From FinancialYear Where IsActive='True'"),
-                                  CursorType::ForwardOnly).field(QStringLiteral("SessionID")),
+    EXPECT_EQ(conn->openRecordSet(QStringLiteral("Select * From FinancialYear Where IsActive='True'"))
+                  .field(QStringLiteral("SessionID")),
               QStringLiteral("5"));
-    EXPECT_EQ(conn->openRecordSet(ColumnPropertyQuery, CursorType::ForwardOnly).field(0), QStringLiteral("0"));
+    EXPECT_EQ(conn->openRecordSet(ColumnPropertyQuery).field(0), QStringLiteral("0"));
     conn->execute(SqlInsert);
     conn->execute(SqlUpdate);
     expectRolledOver(*conn);
@@ -153,15 +151,14 @@ TEST_F(EmbeddedEngine, IdentityColumnIsReportedAndNumbersTheNewRow)
 {
     makeServerDatabase(QStringLiteral("Records"), FinancialYearDatabase::SessionIdKind::Identity);
     auto conn = connect(sqlServerString(QStringLiteral("SRV"), QStringLiteral("records"), QStringLiteral("SA"), password));
-    EXPECT_EQ(conn->openRecordSet(ColumnPropertyQuery, CursorType::ForwardOnly).field(0), QStringLiteral("1"));
+    EXPECT_EQ(conn->openRecordSet(ColumnPropertyQuery).field(0), QStringLiteral("1"));
     conn->execute(SqlIdentityInsert);
     conn->execute(SqlUpdate);
     expectRolledOver(*conn);
 
     const auto property = [&](const QString& table, const QString& column) {
         return conn->openRecordSet(QStringLiteral("Select ColumnProperty(object_Id('%1'),'%2','IsIdentity')")
-                                       .arg(table, column),
-                                   CursorType::ForwardOnly)
+                                       .arg(table, column))
             .field(0);
     };
     EXPECT_EQ(property(QStringLiteral("FinancialYear"), QStringLiteral("Tag")), QStringLiteral("0"));
@@ -177,11 +174,10 @@ TEST_F(EmbeddedEngine, IntegerPrimaryKeyWithoutAutoincrementIsNoIdentity)
         .add(FinancialYearDatabase::generate(5, QDate(2027, 4, 1), QStringLiteral("C")))
         .writeServer(serverFolder, QStringLiteral("Records"), QStringLiteral("sa"), QStringLiteral("p;w'd"));
     auto conn = connect(sqlServerString(QStringLiteral("SRV"), QStringLiteral("Records"), QStringLiteral("sa"), password));
-    EXPECT_TRUE(conn->openRecordSet(QStringLiteral("Select sql From sqlite_master Where name = 'FinancialYear'"),
-                                    CursorType::ForwardOnly)
+    EXPECT_TRUE(conn->openRecordSet(QStringLiteral("Select sql From sqlite_master Where name = 'FinancialYear'"))
                     .field(0)
                     .contains(QStringLiteral("SessionID INTEGER PRIMARY KEY,")));
-    EXPECT_EQ(conn->openRecordSet(ColumnPropertyQuery, CursorType::ForwardOnly).field(0), QStringLiteral("0"));
+    EXPECT_EQ(conn->openRecordSet(ColumnPropertyQuery).field(0), QStringLiteral("0"));
 }
 
 TEST_F(EmbeddedEngine, TextThatLooksLikeADateOrAFlagIsStoredAsTyped)
@@ -193,8 +189,8 @@ TEST_F(EmbeddedEngine, TextThatLooksLikeADateOrAFlagIsStoredAsTyped)
             "Insert into FinancialYear (SessionID,SDOFY,EDOFY,ODOFY,Tag,IsActive,CompanyCode,IsFreshCounterStart,"
             "IsDatabaseBreak)  values (7, #01/Apr/2027#, #31/Mar/2028#, #01/Apr/2027#, '01/Apr/2027',True,'True',"
             "False,False)"));
-        const RecordSet rs = conn->openRecordSet(QStringLiteral("Select Tag, CompanyCode From FinancialYear Where SessionID=7"),
-                                                 CursorType::ForwardOnly);
+        const RecordSet rs =
+            conn->openRecordSet(QStringLiteral("Select Tag, CompanyCode From FinancialYear Where SessionID=7"));
         EXPECT_EQ(rs.rows().value(0), QStringList({"01/Apr/2027", "True"}));
     }
     makeServerDatabase(QStringLiteral("Records"), FinancialYearDatabase::SessionIdKind::Plain);
@@ -204,8 +200,8 @@ TEST_F(EmbeddedEngine, TextThatLooksLikeADateOrAFlagIsStoredAsTyped)
         "IsDatabaseBreak)  values (7, '01/Apr/2027', '31/Mar/2028', '01/Apr/2027', '#01/Apr/2027#','True','False',"
         "'False','False')"));
     conn->execute(QStringLiteral("Update FinancialYear Set CompanyCode='31/Mar/2028' Where Tag='#01/Apr/2027#'"));
-    const RecordSet rs = conn->openRecordSet(QStringLiteral("Select Tag, CompanyCode, SDOFY From FinancialYear Where SessionID=7"),
-                                             CursorType::ForwardOnly);
+    const RecordSet rs =
+        conn->openRecordSet(QStringLiteral("Select Tag, CompanyCode, SDOFY From FinancialYear Where SessionID=7"));
     EXPECT_EQ(rs.rows().value(0), QStringList({"#01/Apr/2027#", "31/Mar/2028", "01/04/2027"}));
 }
 
@@ -218,7 +214,7 @@ TEST_F(EmbeddedEngine, DatabaseWrittenByAnotherToolReadsInTextForms)
     conn->execute(QStringLiteral("Insert Into Other Values (1, '2024-04-01 10:30:00', 1, 0, 12.75)"));
     conn->execute(QStringLiteral("Insert Into Other Values (2, '2024-04-01T00:00:00', 0, 1, 12)"));
     conn->execute(QStringLiteral("Insert Into Other Values (3, 'not a date', 'true', NULL, NULL)"));
-    const RecordSet rs = conn->openRecordSet(QStringLiteral("Select * From Other Order By Id"), CursorType::Static);
+    const RecordSet rs = conn->openRecordSet(QStringLiteral("Select * From Other Order By Id"));
     ASSERT_EQ(rs.recordCount(), 3);
     EXPECT_EQ(rs.rows()[0], QStringList({"1", "01/04/2024 10:30:00", "True", "False", "12.75"}));
     EXPECT_EQ(rs.rows()[1], QStringList({"2", "01/04/2024", "False", "True", "12"}));
@@ -241,14 +237,14 @@ TEST_F(EmbeddedEngine, BackupWritesACopyThatOpensWithTheSameRows)
 
     EmbeddedConnection copy(regional);
     copy.openFile(written);
-    EXPECT_EQ(copy.openRecordSet(ListAll, CursorType::Static).rows(),
-              conn->openRecordSet(ListAll, CursorType::Static).rows());
+    EXPECT_EQ(copy.openRecordSet(ListAll).rows(),
+              conn->openRecordSet(ListAll).rows());
 
     // Another database of the same server, and a second backup over the first.
     conn->execute(QStringLiteral("Backup Database [Other] To Disk ='") + target + u'\'');
     EmbeddedConnection other(regional);
     other.openFile(written);
-    EXPECT_EQ(other.openRecordSet(ListAll, CursorType::Static).recordCount(), 5);
+    EXPECT_EQ(other.openRecordSet(ListAll).recordCount(), 5);
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("backups"))).entryList(QDir::Files | QDir::Hidden),
               QStringList({QStringLiteral("08122026203307_Records.bak")}));
 }
@@ -319,8 +315,8 @@ TEST_F(EmbeddedEngine, BackupWaitsForABusyDatabaseWithinTheCommandTimeout)
             EXPECT_GE(clock.now, c.writerDoneAt);
             EmbeddedConnection copy(regional);
             copy.openFile(target);
-            EXPECT_EQ(copy.openRecordSet(ListAll, CursorType::Static).rows(),
-                      conn.openRecordSet(ListAll, CursorType::Static).rows());
+            EXPECT_EQ(copy.openRecordSet(ListAll).rows(),
+                      conn.openRecordSet(ListAll).rows());
         } else {
             try {
                 conn.execute(backup);
@@ -400,22 +396,22 @@ TEST_F(EmbeddedEngine, ASecondConnectionWaitsForTheFirstToCommit)
                 conn = connectSecond();
             switch (second) {
             case Second::Opens:
-                EXPECT_EQ(conn->openRecordSet(QStringLiteral("Select Tag From FinancialYear Where SessionID=1"),
-                                              CursorType::ForwardOnly).field(0),
+                EXPECT_EQ(conn->openRecordSet(QStringLiteral("Select Tag From FinancialYear Where SessionID=1"))
+                              .field(0),
                           QStringLiteral("/first"));
                 break;
             case Second::Writes:
                 conn->execute(QStringLiteral("Update FinancialYear Set Tag=Tag || '/second' Where SessionID=1"));
-                EXPECT_EQ(conn->openRecordSet(QStringLiteral("Select Tag From FinancialYear Where SessionID=1"),
-                                              CursorType::ForwardOnly).field(0),
+                EXPECT_EQ(conn->openRecordSet(QStringLiteral("Select Tag From FinancialYear Where SessionID=1"))
+                              .field(0),
                           QStringLiteral("/first/second"));
                 break;
             case Second::BacksUp: {
                 conn->execute(QStringLiteral("Backup Database [Records] To Disk ='") + target + u'\'');
                 EmbeddedConnection copy(regional);
                 copy.openFile(target);
-                EXPECT_EQ(copy.openRecordSet(QStringLiteral("Select Tag From FinancialYear Where SessionID=1"),
-                                             CursorType::ForwardOnly).field(0),
+                EXPECT_EQ(copy.openRecordSet(QStringLiteral("Select Tag From FinancialYear Where SessionID=1"))
+                              .field(0),
                           QStringLiteral("/first"));
                 break;
             }
@@ -504,9 +500,9 @@ TEST_F(EmbeddedEngine, ConnectionStateFollowsOpenAndClose)
     EXPECT_THROW(conn->open(QStringLiteral("DBQ=") + file + AccessTail), RunTimeError);
     conn->close();
     EXPECT_EQ(conn->state(), StateClosed);
-    EXPECT_THROW(conn->openRecordSet(ListAll, CursorType::Static), RunTimeError);
+    EXPECT_THROW(conn->openRecordSet(ListAll), RunTimeError);
     conn->open(QStringLiteral("DBQ=") + file + AccessTail);
-    EXPECT_EQ(conn->openRecordSet(ListAll, CursorType::Static).recordCount(), 5);
+    EXPECT_EQ(conn->openRecordSet(ListAll).recordCount(), 5);
 }
 
 TEST_F(EmbeddedEngine, CommandTimeoutEndsALongStatement)
@@ -520,7 +516,7 @@ TEST_F(EmbeddedEngine, CommandTimeoutEndsALongStatement)
         "With Recursive n(i) As (Select 1 Union All Select i + 1 From n) Select Count(*) From n");
     const qint64 before = clock.now;
     try {
-        conn.openRecordSet(endless, CursorType::ForwardOnly);
+        conn.openRecordSet(endless);
         FAIL() << "the statement never ends by itself";
     } catch (const RunTimeError& e) {
         EXPECT_EQ(e.description(), QStringLiteral("Query timeout expired"));
@@ -529,7 +525,7 @@ TEST_F(EmbeddedEngine, CommandTimeoutEndsALongStatement)
     EXPECT_GT(clock.now - before, 1000);
     EXPECT_LE(clock.now - before, 1000 + 2 * clock.tick);
     // The connection stays usable.
-    EXPECT_EQ(conn.openRecordSet(ListAll, CursorType::Static).recordCount(), 5);
+    EXPECT_EQ(conn.openRecordSet(ListAll).recordCount(), 5);
 }
 
 // A failed statement must not leave its clock running: the next statement,
@@ -552,7 +548,7 @@ TEST_F(EmbeddedEngine, AFailedStatementLeavesNoClockToCutTheNextOneShort)
     clock.now += 1300;
 
     conn.execute(QStringLiteral("Insert into Wide (Flag) values ('True')"));
-    EXPECT_EQ(conn.openRecordSet(QStringLiteral("Select typeof(Flag) || ' ' || Flag From Wide"), CursorType::ForwardOnly)
+    EXPECT_EQ(conn.openRecordSet(QStringLiteral("Select typeof(Flag) || ' ' || Flag From Wide"))
                   .field(0),
               QStringLiteral("integer 1"));
 
@@ -560,7 +556,7 @@ TEST_F(EmbeddedEngine, AFailedStatementLeavesNoClockToCutTheNextOneShort)
     clock.now += 1300;
     const QString thousands = QStringLiteral(
         "With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < 5000) Select Count(*) From n");
-    EXPECT_EQ(conn.openRecordSet(thousands, CursorType::ForwardOnly).field(0), QStringLiteral("5000"));
+    EXPECT_EQ(conn.openRecordSet(thousands).field(0), QStringLiteral("5000"));
 }
 
 TEST_F(EmbeddedEngine, ServerNamesWithAnInstanceAreMappedThroughTheRealSettingsStore)
@@ -574,7 +570,7 @@ TEST_F(EmbeddedEngine, ServerNamesWithAnInstanceAreMappedThroughTheRealSettingsS
     conn->open(sqlServerString(QStringLiteral("OFFICE\\SQLEXPRESS"), QStringLiteral("Records"), QStringLiteral("sa"),
                                password));
     EXPECT_EQ(dynamic_cast<DatabaseConnection&>(*conn).engine(), DatabaseConnection::Engine::EmbeddedServer);
-    EXPECT_EQ(conn->openRecordSet(ListAll, CursorType::Static).recordCount(), 5);
+    EXPECT_EQ(conn->openRecordSet(ListAll).recordCount(), 5);
 }
 
 TEST_F(EmbeddedEngine, StatementsWithUnboundParametersAreRefusedInsteadOfWritingNulls)
@@ -590,8 +586,7 @@ TEST_F(EmbeddedEngine, StatementsWithUnboundParametersAreRefusedInsteadOfWriting
     } catch (const RunTimeError& e) {
         EXPECT_EQ(e.description(), QStringLiteral("Must declare the scalar variable \"@tag\"."));
     }
-    EXPECT_EQ(server->openRecordSet(QStringLiteral("Select Tag From FinancialYear Where SessionID=1"),
-                                    CursorType::ForwardOnly).field(0),
+    EXPECT_EQ(server->openRecordSet(QStringLiteral("Select Tag From FinancialYear Where SessionID=1")).field(0),
               QStringLiteral("/22-23"));
 }
 

@@ -78,8 +78,7 @@ protected:
     QStringList sessions(const QString& where)
     {
         const RecordSet rs = conn->openRecordSet(
-            QStringLiteral("Select * From FinancialYear Where ") + where + QStringLiteral(" Order By SessionID"),
-            CursorType::Static);
+            QStringLiteral("Select * From FinancialYear Where ") + where + QStringLiteral(" Order By SessionID"));
         QStringList ids;
         for (const QStringList& row : rs.rows())
             ids << row.value(0);
@@ -104,7 +103,7 @@ protected:
 TEST_P(EmbeddedFlags, TheGridShowsEachStoredValueAsAFlagOrAsItIs)
 {
     const RecordSet rs =
-        conn->openRecordSet(QStringLiteral("Select * From FinancialYear Order By SessionID"), CursorType::Static);
+        conn->openRecordSet(QStringLiteral("Select * From FinancialYear Order By SessionID"));
     ASSERT_EQ(rs.rows().size(), std::size(Stored));
     for (qsizetype i = 0; i < rs.rows().size(); ++i)
         EXPECT_EQ(rs.rows()[i].value(5), QString::fromLatin1(Stored[i].shown))
@@ -129,8 +128,7 @@ TEST_P(EmbeddedFlags, AnUpdateWritesPlainFlagsWhereItsConditionFindsThem)
     EXPECT_EQ(sessions(QStringLiteral("IsActive=") + flag(true)), QStringList());
     const RecordSet raw = conn->openRecordSet(
         QStringLiteral("Select SessionID From FinancialYear Where typeof(IsActive) = 'integer' And IsActive + 0 = 0 "
-                       "Order By SessionID"),
-        CursorType::Static);
+                       "Order By SessionID"));
     QStringList zeros;
     for (const QStringList& row : raw.rows())
         zeros << row.value(0);

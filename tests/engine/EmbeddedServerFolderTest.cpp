@@ -112,7 +112,7 @@ TEST_F(ServerFolder, TheMakersServerOpensWithItsLogin)
     EXPECT_THROW(conn.openServer(dir.path(), QStringLiteral("Records"), QStringLiteral("sa"), QStringLiteral("a:b;c")),
                  RunTimeError);
     conn.openServer(dir.path(), QStringLiteral("RECORDS"), QStringLiteral("sa"), QStringLiteral("second"));
-    EXPECT_EQ(conn.openRecordSet(QStringLiteral("Select Count(*) From FinancialYear"), CursorType::ForwardOnly).field(0),
+    EXPECT_EQ(conn.openRecordSet(QStringLiteral("Select Count(*) From FinancialYear")).field(0),
               QStringLiteral("3"));
 }
 

@@ -86,7 +86,7 @@ protected:
         auto conn = real.createConnection();
         conn->open(connectionString);
         QStringList ids, active;
-        const RecordSet rows = conn->openRecordSet(ListAll, CursorType::Static);
+        const RecordSet rows = conn->openRecordSet(ListAll);
         for (const QStringList& row : rows.rows()) {
             ids << row.value(0);
             if (row.value(5) == QStringLiteral("True"))
@@ -153,7 +153,7 @@ TEST_P(EngineBehindFaultSwitches, OpenSwitchFailsOneOpenAndTheConnectionStaysClo
 
     conn->open(connectionString);
     EXPECT_EQ(conn->state(), StateOpen);
-    EXPECT_EQ(conn->openRecordSet(ListAll, CursorType::Static).recordCount(), 5);
+    EXPECT_EQ(conn->openRecordSet(ListAll).recordCount(), 5);
 }
 
 TEST_P(EngineBehindFaultSwitches, StatementSwitchesFailOneStatementAndTheRollbackKeepsTheTable)
@@ -176,7 +176,7 @@ TEST_P(EngineBehindFaultSwitches, StatementSwitchesFailOneStatementAndTheRollbac
         EXPECT_EQ(faulty.faultsFired(), firedBefore + 1);
         expectUntouched();
         // The connection works on as before.
-        EXPECT_EQ(conn->openRecordSet(ListAll, CursorType::Static).recordCount(), 5);
+        EXPECT_EQ(conn->openRecordSet(ListAll).recordCount(), 5);
     }
     // Every switch has fired and is off: the same steps now go through.
     auto conn = connect();
@@ -188,13 +188,13 @@ TEST_P(EngineBehindFaultSwitches, StartSwitchWaitsForItsStatementAndSparesOthers
 {
     faulty.failNextStatementStartingWith(QStringLiteral("Update"));
     auto conn = connect();
-    EXPECT_EQ(conn->openRecordSet(ListAll, CursorType::Static).recordCount(), 5);
+    EXPECT_EQ(conn->openRecordSet(ListAll).recordCount(), 5);
     conn->beginTransaction();
     conn->execute(GetParam().insert);
     EXPECT_EQ(faulty.faultsFired(), 0);
     EXPECT_NE(failureOf([&] { conn->execute(GetParam().update); }), QStringLiteral("no failure"));
     // Inside the transaction the insert stands until the caller decides.
-    EXPECT_EQ(conn->openRecordSet(ListAll, CursorType::Static).recordCount(), 6);
+    EXPECT_EQ(conn->openRecordSet(ListAll).recordCount(), 6);
     conn->rollback();
     expectUntouched();
 }
@@ -203,7 +203,7 @@ TEST_P(EngineBehindFaultSwitches, ExecuteCountSpansConnectionsAndIgnoresQueries)
 {
     faulty.failExecute(2);
     auto first = connect();
-    first->openRecordSet(ListAll, CursorType::Static);
+    first->openRecordSet(ListAll);
     first->execute(GetParam().insert); // the first execute: it runs, outside any transaction
     auto second = connect();
     EXPECT_NE(failureOf([&] { second->execute(GetParam().update); }), QStringLiteral("no failure"));

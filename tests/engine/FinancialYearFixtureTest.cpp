@@ -31,7 +31,7 @@ QList<QStringList> query(const QString& path, const QString& sql)
 {
     EmbeddedConnection connection{RegionalSettings()};
     connection.openFile(path);
-    return connection.openRecordSet(sql, CursorType::Static).rows();
+    return connection.openRecordSet(sql).rows();
 }
 
 // How the engine holds each cell of one column: "integer:-1", "text:True", "null:".
@@ -103,7 +103,7 @@ TEST_P(FinancialYearFixtureShapes, AServerDatabaseOpensWithItsLoginAndHoldsTheRo
     EmbeddedConnection connection{RegionalSettings()};
     connection.openServer(folder, QStringLiteral("Records"), QStringLiteral("sa"), QStringLiteral("p'w"));
     const RecordSet rs =
-        connection.openRecordSet(QStringLiteral("Select * From FinancialYear Order By SessionID"), CursorType::Static);
+        connection.openRecordSet(QStringLiteral("Select * From FinancialYear Order By SessionID"));
     ASSERT_EQ(rs.recordCount(), 3);
     EXPECT_EQ(rs.rows()[2], QStringList({"3", "01/04/2026", "31/03/2027", "01/04/2026", "/26-27", "True", "C",
                                          "False", "False"}));

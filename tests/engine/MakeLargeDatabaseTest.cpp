@@ -63,7 +63,7 @@ TEST(MakeLargeDatabase, PaddingMakesTheFileLargeAndLeavesTheTable)
     EXPECT_GE(QFileInfo(file).size(), 3 * 1048576);
     EmbeddedConnection connection{RegionalSettings()};
     connection.openFile(file);
-    EXPECT_EQ(connection.openRecordSet(QStringLiteral("Select Count(*) From FinancialYear"), CursorType::ForwardOnly)
+    EXPECT_EQ(connection.openRecordSet(QStringLiteral("Select Count(*) From FinancialYear"))
                   .field(0),
               QStringLiteral("2"));
     EXPECT_THROW(padDatabase(dir.filePath(QStringLiteral("missing/Data.mdb")), 1), RunTimeError);

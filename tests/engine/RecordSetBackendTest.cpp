@@ -60,7 +60,7 @@ TEST_P(RecordSetBackend, ListsTheTableInTextFormsWithAnExactCount)
 {
     auto conn = open();
     ASSERT_EQ(conn->state(), StateOpen);
-    RecordSet rs = conn->openRecordSet(QStringLiteral("Select * From FinancialYear Order By SessionID"), CursorType::Static);
+    RecordSet rs = conn->openRecordSet(QStringLiteral("Select * From FinancialYear Order By SessionID"));
     ASSERT_EQ(rs.recordCount(), 3);
     EXPECT_EQ(rs.columns(), QStringList({"SessionID", "SDOFY", "EDOFY", "ODOFY", "Tag", "IsActive", "CompanyCode",
                                          "IsFreshCounterStart", "IsDatabaseBreak"}));
@@ -75,8 +75,7 @@ TEST_P(RecordSetBackend, ListsTheTableInTextFormsWithAnExactCount)
     rs.moveNext();
     EXPECT_TRUE(rs.eof());
 
-    RecordSet none = conn->openRecordSet(QStringLiteral("Select * From FinancialYear Where SessionID = 99"),
-                                         CursorType::ForwardOnly);
+    RecordSet none = conn->openRecordSet(QStringLiteral("Select * From FinancialYear Where SessionID = 99"));
     EXPECT_EQ(none.recordCount(), 0);
     EXPECT_TRUE(none.eof());
 }
@@ -91,7 +90,7 @@ TEST_P(RecordSetBackend, ReadsEveryKindOfValueInItsTextForm)
     conn->execute(QStringLiteral("INSERT INTO Kinds VALUES (2, NULL, '2024-12-31 00:00:00', 0, 1, 3.0, '')"));
     conn->execute(QStringLiteral("INSERT INTO Kinds VALUES (1234567890123, '2025-01-01', NULL, NULL, NULL, NULL, "
                                  "NULL)"));
-    RecordSet rs = conn->openRecordSet(QStringLiteral("SELECT * FROM Kinds ORDER BY Id"), CursorType::Static);
+    RecordSet rs = conn->openRecordSet(QStringLiteral("SELECT * FROM Kinds ORDER BY Id"));
     ASSERT_EQ(rs.recordCount(), 3);
     EXPECT_EQ(rs.rows()[0], QStringList({"1", "02/29/2024", "04/01/2024 10:30:05", "True", "False", "2.5", "01/Apr/2027"}));
     EXPECT_EQ(rs.rows()[1], QStringList({"2", "", "12/31/2024", "False", "True", "3", ""}));
@@ -106,7 +105,7 @@ TEST_P(RecordSetBackend, ReadsEveryStoredFlagByOneRule)
     auto conn = open();
     conn->execute(QStringLiteral("CREATE TABLE Flags (Id INTEGER, F BOOLEAN, B BIT)"));
     conn->execute(QStringLiteral("INSERT INTO Flags VALUES (1, -1, -1), (2, 1, 2), (3, 0, 0), (4, NULL, NULL)"));
-    RecordSet rs = conn->openRecordSet(QStringLiteral("SELECT F, B FROM Flags ORDER BY Id"), CursorType::Static);
+    RecordSet rs = conn->openRecordSet(QStringLiteral("SELECT F, B FROM Flags ORDER BY Id"));
     EXPECT_EQ(rs.rows(), QList<QStringList>({{"True", "True"}, {"True", "True"}, {"False", "False"}, {"", ""}}));
 }
 
@@ -117,18 +116,18 @@ TEST_P(RecordSetBackend, TransactionsCommitAndRollBack)
     conn->beginTransaction();
     conn->execute(QStringLiteral("DELETE FROM FinancialYear"));
     conn->rollback();
-    EXPECT_EQ(conn->openRecordSet(count, CursorType::ForwardOnly).field(0), QStringLiteral("3"));
+    EXPECT_EQ(conn->openRecordSet(count).field(0), QStringLiteral("3"));
     conn->beginTransaction();
     conn->execute(QStringLiteral("DELETE FROM FinancialYear WHERE SessionID = 1"));
     conn->commit();
-    EXPECT_EQ(conn->openRecordSet(count, CursorType::ForwardOnly).field(0), QStringLiteral("2"));
+    EXPECT_EQ(conn->openRecordSet(count).field(0), QStringLiteral("2"));
 }
 
 TEST_P(RecordSetBackend, FailuresCarryTheEnginesDescriptionAndClosedConnectionsRefuse)
 {
     auto conn = open();
     try {
-        conn->openRecordSet(QStringLiteral("SELECT * FROM NoSuchTable"), CursorType::Static);
+        conn->openRecordSet(QStringLiteral("SELECT * FROM NoSuchTable"));
         FAIL() << "an unknown table must fail";
     } catch (const RunTimeError& e) {
         EXPECT_EQ(e.number(), ErrorNumber::DatabaseError);
@@ -146,7 +145,7 @@ TEST_P(RecordSetBackend, FailuresCarryTheEnginesDescriptionAndClosedConnectionsR
     }
     // Closing did not touch the rows.
     auto again = open();
-    EXPECT_EQ(again->openRecordSet(QStringLiteral("SELECT * FROM FinancialYear"), CursorType::Static).recordCount(), 3);
+    EXPECT_EQ(again->openRecordSet(QStringLiteral("SELECT * FROM FinancialYear")).recordCount(), 3);
 }
 
 TEST_P(RecordSetBackend, CommandTimeoutsDoNotDisturbOrdinaryStatements)
@@ -155,8 +154,8 @@ TEST_P(RecordSetBackend, CommandTimeoutsDoNotDisturbOrdinaryStatements)
     for (int seconds : {0, 5}) {
         conn->setCommandTimeout(seconds);
         conn->execute(QStringLiteral("UPDATE FinancialYear SET Tag = 'x' WHERE SessionID = 1"));
-        EXPECT_EQ(conn->openRecordSet(QStringLiteral("SELECT Tag FROM FinancialYear WHERE SessionID = 1"),
-                                      CursorType::ForwardOnly).field(QStringLiteral("Tag")),
+        EXPECT_EQ(conn->openRecordSet(QStringLiteral("SELECT Tag FROM FinancialYear WHERE SessionID = 1"))
+                      .field(QStringLiteral("Tag")),
                   QStringLiteral("x"));
     }
 }

@@ -75,8 +75,7 @@ protected:
         EXPECT_TRUE(state.Conn);
         if (!state.Conn)
             return {};
-        RecordSet rows = state.Conn->openRecordSet(QStringLiteral("Select * From FinancialYear Order By SessionID"),
-                                                   CursorType::Static);
+        RecordSet rows = state.Conn->openRecordSet(QStringLiteral("Select * From FinancialYear Order By SessionID"));
         QStringList ids;
         for (; !rows.eof(); rows.moveNext())
             ids << rows.field(QStringLiteral("SessionID"));
@@ -88,7 +87,7 @@ protected:
         const QString query = state.DBType == QStringLiteral("ACC")
                                   ? QStringLiteral("Select * From FinancialYear Where IsActive=True")
                                   : QStringLiteral("Select * From FinancialYear Where IsActive='True'");
-        RecordSet rows = state.Conn->openRecordSet(query, CursorType::ForwardOnly);
+        RecordSet rows = state.Conn->openRecordSet(query);
         return rows.recordCount() == 1 ? rows.field(QStringLiteral("SessionID")) : QString();
     }
 

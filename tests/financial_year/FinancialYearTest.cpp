@@ -97,8 +97,8 @@ TEST_F(FinancialYearHandlers, FirstStartWithoutTypeFileChoosesVelAndListsTheAcce
     EXPECT_EQ(window.Tag(), QStringLiteral("/22-23"));
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty()) << fakes.dialogs.texts().join(u'|').toStdString();
 
-    EXPECT_EQ(queries(), (QStringList{QStringLiteral("query[static] ") + FinancialYearTable::ListQuery,
-                                      QStringLiteral("query[forward] ") + AccessActive}));
+    EXPECT_EQ(queries(), (QStringList{QStringLiteral("query ") + FinancialYearTable::ListQuery,
+                                      QStringLiteral("query ") + AccessActive}));
 }
 
 TEST_F(FinancialYearHandlers, TheGridGetsItsWidthsScrollBarsAndResizing)
@@ -151,7 +151,7 @@ TEST_F(FinancialYearHandlers, Ka5OnSqlServerUsesTheQuotedActiveTest)
 
     EXPECT_EQ(view.locationText(), QStringLiteral("SRV1"));
     EXPECT_EQ(view.fileNameText(), QStringLiteral("Mivra"));
-    EXPECT_TRUE(queries().contains(QStringLiteral("query[forward] ") + ServerActive));
+    EXPECT_TRUE(queries().contains(QStringLiteral("query ") + ServerActive));
     EXPECT_EQ(yellowRows(), QList<int>{2});
 }
 
@@ -191,7 +191,7 @@ TEST_F(FinancialYearHandlers, AnEmptyTableShowsOnlyHeadingsThenAsksForTheVendor)
 
     ASSERT_EQ(fakes.dialogs.shown.size(), 1);
     EXPECT_EQ(fakes.dialogs.shown[0].text, QStringLiteral("Please Contact Your Vendor!!!"));
-    EXPECT_EQ(fakes.dialogs.shown[0].style, 16);
+    EXPECT_EQ(toInt(fakes.dialogs.shown[0].style), 16);
     EXPECT_EQ(fakes.dialogs.shown[0].caption, ApplicationTitle);
     EXPECT_EQ(view.grid().rows(), 1);
     EXPECT_TRUE(yellowRows().isEmpty());
@@ -264,7 +264,7 @@ TEST_F(FinancialYearHandlers, AnUnreadableDateIsReportedAndTheListingStays)
 
         ASSERT_EQ(fakes.dialogs.shown.size(), 1) << bad;
         EXPECT_EQ(fakes.dialogs.shown[0].text, QStringLiteral("Type mismatch"));
-        EXPECT_EQ(fakes.dialogs.shown[0].style, 16);
+        EXPECT_EQ(toInt(fakes.dialogs.shown[0].style), 16);
         ASSERT_EQ(view.grid().rows(), 3);
         EXPECT_EQ(gridRow(2), broken);
         EXPECT_TRUE(yellowRows().isEmpty());
@@ -294,7 +294,7 @@ TEST_F(FinancialYearHandlers, LoadWithoutAVersionAsksForOneAndTouchesNothing)
     window.cmd_initial_Click();
     ASSERT_EQ(fakes.dialogs.shown.size(), 1);
     EXPECT_EQ(fakes.dialogs.shown[0].text, QStringLiteral("Please Select Software Version."));
-    EXPECT_EQ(fakes.dialogs.shown[0].style, 0);
+    EXPECT_EQ(toInt(fakes.dialogs.shown[0].style), 0);
     EXPECT_EQ(fakes.dialogs.shown[0].caption, ApplicationTitle);
     EXPECT_EQ(fakes.database.connectionsCreated, 0);
     EXPECT_EQ(state.DBType, QString());
@@ -324,7 +324,7 @@ TEST_F(FinancialYearHandlers, ExitAnsweredYesEndsTheProgram)
     EXPECT_EQ(programEndStatus(outcome), ExitStatus::Ok);
     ASSERT_EQ(fakes.dialogs.shown.size(), 1);
     EXPECT_EQ(fakes.dialogs.shown[0].text, QStringLiteral("Do You Want to Exit!!!"));
-    EXPECT_EQ(fakes.dialogs.shown[0].style, 20);
+    EXPECT_EQ(toInt(fakes.dialogs.shown[0].style), 20);
     EXPECT_EQ(fakes.dialogs.shown[0].caption, ApplicationTitle);
 }
 
@@ -360,7 +360,7 @@ TEST_F(FinancialYearHandlers, SqlResultGivesTheFirstColumnOfTheFirstRow)
         RecordSet({QStringLiteral("a"), QStringLiteral("b")}, {{QStringLiteral("1"), QStringLiteral("x")},
                                                                 {QStringLiteral("0"), QStringLiteral("y")}});
     EXPECT_EQ(window.SQLResult(identity), QStringLiteral("1"));
-    EXPECT_EQ(queries().last(), QStringLiteral("query[static] ") + identity);
+    EXPECT_EQ(queries().last(), QStringLiteral("query ") + identity);
 
     fakes.database.results[identity] = RecordSet({QStringLiteral("a")}, {});
     EXPECT_EQ(window.SQLResult(identity), QString());

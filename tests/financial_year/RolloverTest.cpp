@@ -157,11 +157,11 @@ TEST_F(Rollover, VelOnTheDayBacksUpAddsTheYearInOneTransactionAndEnds)
     EXPECT_EQ(done.caption, ApplicationTitle);
 
     // The plan's reads, then the transaction.
-    EXPECT_EQ(rolloverCalls().mid(0, 2), (QStringList{QStringLiteral("query[static] ") + CountNext,
-                                                      QStringLiteral("query[static] ") + AccessActive}));
+    EXPECT_EQ(rolloverCalls().mid(0, 2), (QStringList{QStringLiteral("query ") + CountNext,
+                                                      QStringLiteral("query ") + AccessActive}));
     EXPECT_EQ(executedCalls(),
-              (QStringList{QStringLiteral("begin"), QStringLiteral("query[static] ") + AccessActive,
-                           QStringLiteral("query[static] ") + CountNext, QStringLiteral("execute ") + AccessInsert,
+              (QStringList{QStringLiteral("begin"), QStringLiteral("query ") + AccessActive,
+                           QStringLiteral("query ") + CountNext, QStringLiteral("execute ") + AccessInsert,
                            QStringLiteral("execute ") + AccessUpdate, QStringLiteral("commit")}));
     EXPECT_EQ(window.Tag(), QStringLiteral("/21-22"));
     EXPECT_EQ(fakes.program.eventsProcessed - eventsAtLoad, 4);
@@ -216,7 +216,7 @@ TEST_F(Rollover, Ka5OnSqlServerHasTheServerBackUpOnItsOwnConnection)
     EXPECT_EQ(view.lblmsgCaption(), BackupSaved + QStringLiteral("C:\\Prog"));
     EXPECT_EQ(written(), (QStringList{ServerInsert, QStringLiteral(
                                                         "Update FinancialYear  Set IsActive='False' Where SessionID <>3")}));
-    EXPECT_TRUE(calls.contains(QStringLiteral("query[static] ") + LockedServerActive));
+    EXPECT_TRUE(calls.contains(QStringLiteral("query ") + LockedServerActive));
     // The backup's connection stays open until the program ends.
     EXPECT_EQ(fakes.database.connectionsAlive, 2);
 }
@@ -232,7 +232,7 @@ TEST_F(Rollover, WhenTheServerNumbersTheRowTheRowItMadeIsTheOneKeptActive)
                                                                 "Update FinancialYear  Set IsActive='False' Where SessionID <>17")}));
     const QStringList calls = rolloverCalls();
     EXPECT_LT(calls.indexOf(QStringLiteral("execute ") + ServerIdentityInsert),
-              calls.indexOf(QStringLiteral("query[static] ") + RolloverStatements::IdentityQuery));
+              calls.indexOf(QStringLiteral("query ") + RolloverStatements::IdentityQuery));
     EXPECT_EQ(calls.last(), QStringLiteral("commit"));
 }
 
@@ -516,8 +516,8 @@ protected:
                 EXPECT_EQ(QStringList{call.mid(8)}, plan.backupStatements);
             } else if (call.startsWith(QStringLiteral("execute "))) {
                 sent << call.mid(8);
-            } else if (call.startsWith(QStringLiteral("query[static] "))) {
-                sent << call.mid(14);
+            } else if (call.startsWith(QStringLiteral("query "))) {
+                sent << call.mid(6);
             }
         }
         EXPECT_EQ(sent, plan.statements());

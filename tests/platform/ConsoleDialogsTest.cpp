@@ -31,7 +31,7 @@ TEST_F(ConsoleDialogsTest, WritesCaptionAndTextWithItsLineBreaks)
 
 TEST_F(ConsoleDialogsTest, AnswersEveryQuestionNo)
 {
-    EXPECT_EQ(dialogs.messageBox(QStringLiteral("Do You Want to Exit!!!"), 20, QString()), MsgAnswer::No);
+    EXPECT_EQ(dialogs.messageBox(QStringLiteral("Do You Want to Exit!!!"), MsgStyle::Critical | MsgStyle::YesNo, QString()), MsgAnswer::No);
     EXPECT_EQ(errorText, ApplicationTitle + QStringLiteral(": Do You Want to Exit!!!\n"));
 }
 

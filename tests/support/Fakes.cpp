@@ -24,20 +24,20 @@ void MemorySettingsStore::setValue(const QString& application, const QString& se
     values_[address(application, section, key)] = value;
 }
 
-int ScriptedDialogs::messageBox(const QString& text, int style, const QString& caption)
+int ScriptedDialogs::messageBox(const QString& text, MsgStyle style, const QString& caption)
 {
     ShownDialog d{ShownDialog::Message, text, style, caption.isEmpty() ? ApplicationTitle : caption};
     shown << d;
     if (onShow)
         onShow(d);
-    if ((style & 7) == MsgStyle::YesNo)
+    if (buttonsOf(style) == MsgStyle::YesNo)
         return answers.isEmpty() ? MsgAnswer::No : answers.dequeue();
     return MsgAnswer::Ok;
 }
 
 QString ScriptedDialogs::inputBox(const QString& prompt, const QString& caption, const QString&)
 {
-    ShownDialog d{ShownDialog::Input, prompt, 0, caption.isEmpty() ? ApplicationTitle : caption};
+    ShownDialog d{ShownDialog::Input, prompt, MsgStyle::OkOnly, caption.isEmpty() ? ApplicationTitle : caption};
     shown << d;
     if (onShow)
         onShow(d);
@@ -46,7 +46,7 @@ QString ScriptedDialogs::inputBox(const QString& prompt, const QString& caption,
 
 FileChoice ScriptedDialogs::chooseFile(const QString& preset)
 {
-    ShownDialog d{ShownDialog::File, preset, 0, QString()};
+    ShownDialog d{ShownDialog::File, preset, MsgStyle::OkOnly, QString()};
     shown << d;
     if (onShow)
         onShow(d);
@@ -106,10 +106,9 @@ public:
         requireOpen();
         maybeFail(sql);
     }
-    RecordSet openRecordSet(const QString& sql, CursorType cursor) override
+    RecordSet openRecordSet(const QString& sql) override
     {
-        db_.log.calls << QStringLiteral("query%1 %2")
-                             .arg(cursor == CursorType::Static ? QStringLiteral("[static]") : QStringLiteral("[forward]"), sql);
+        db_.log.calls << QStringLiteral("query ") + sql;
         requireOpen();
         maybeFail(sql);
         if (!db_.results.contains(sql))

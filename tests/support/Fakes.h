@@ -49,7 +49,7 @@ private:
 struct ShownDialog {
     enum Kind { Message, Input, File } kind = Message;
     QString text;     // message text, prompt, or the file dialog's preset
-    int style = 0;
+    MsgStyle style = MsgStyle::OkOnly;
     QString caption;  // as shown: an empty caption becomes ApplicationTitle
 };
 
@@ -57,7 +57,7 @@ struct ShownDialog {
 // OK-only boxes, No for Yes/No boxes, Cancel ("") for prompts and file dialogs.
 class ScriptedDialogs : public Dialogs {
 public:
-    int messageBox(const QString& text, int style, const QString& caption) override;
+    int messageBox(const QString& text, MsgStyle style, const QString& caption) override;
     QString inputBox(const QString& prompt, const QString& caption, const QString& defaultText) override;
     FileChoice chooseFile(const QString& preset) override;
 

@@ -28,10 +28,10 @@ public:
         factory_.beforeStatement(sql, true);
         real_->execute(sql);
     }
-    RecordSet openRecordSet(const QString& sql, CursorType cursor) override
+    RecordSet openRecordSet(const QString& sql) override
     {
         factory_.beforeStatement(sql, false);
-        return real_->openRecordSet(sql, cursor);
+        return real_->openRecordSet(sql);
     }
     void beginTransaction() override { real_->beginTransaction(); }
     void commit() override

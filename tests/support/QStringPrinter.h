@@ -1,11 +1,13 @@
 #pragma once
 
-// Lets GoogleTest print a QString as its text instead of its bytes, and a
-// grid's Colour as its red, green and blue. Every
+// Lets GoogleTest print a QString as its text instead of its bytes, a grid's
+// Colour as its red, green and blue, and a message box style as its number.
+// Every
 // test binary includes this first (see CMakeLists.txt), so each translation
 // unit sees the same printer.
 
 #include "platform/Colour.h"
+#include "platform/Dialogs.h"
 
 #include <QString>
 
@@ -24,6 +26,11 @@ inline void PrintTo(const Colour& colour, std::ostream* os)
         *os << "Colour(" << colour.red() << ", " << colour.green() << ", " << colour.blue() << ')';
     else
         *os << "no colour";
+}
+
+inline void PrintTo(MsgStyle style, std::ostream* os)
+{
+    *os << "MsgStyle " << toInt(style);
 }
 
 } // namespace fyear

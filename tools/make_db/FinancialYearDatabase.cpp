@@ -224,8 +224,7 @@ QList<QStringList> FinancialYearDatabase::readTable(const QString& path)
 {
     EmbeddedConnection connection{RegionalSettings()};
     connection.openFile(path);
-    RecordSet rs = connection.openRecordSet(QStringLiteral("Select * From FinancialYear Order By SessionID"),
-                                            CursorType::Static);
+    RecordSet rs = connection.openRecordSet(QStringLiteral("Select * From FinancialYear Order By SessionID"));
     QList<QStringList> rows;
     for (; !rs.eof(); rs.moveNext()) {
         QStringList row;

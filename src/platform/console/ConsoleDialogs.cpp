@@ -33,10 +33,10 @@ QString ConsoleDialogs::readLine()
     return line;
 }
 
-int ConsoleDialogs::messageBox(const QString& text, int style, const QString& caption)
+int ConsoleDialogs::messageBox(const QString& text, MsgStyle style, const QString& caption)
 {
     write(caption, text);
-    return MsgStyle::buttonsOf(style) == MsgStyle::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+    return buttonsOf(style) == MsgStyle::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
 }
 
 QString ConsoleDialogs::inputBox(const QString& prompt, const QString& caption, const QString&)

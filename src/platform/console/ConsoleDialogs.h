@@ -16,7 +16,7 @@ public:
     // The streams are not owned and must outlive this object.
     ConsoleDialogs(QTextStream& input, QTextStream& error);
 
-    int messageBox(const QString& text, int style, const QString& caption) override;
+    int messageBox(const QString& text, MsgStyle style, const QString& caption) override;
     QString inputBox(const QString& prompt, const QString& caption, const QString& defaultText) override;
     FileChoice chooseFile(const QString& preset) override;
 

@@ -137,9 +137,9 @@ void DatabaseConnection::execute(const QString& sql)
     backend().execute(sql);
 }
 
-RecordSet DatabaseConnection::openRecordSet(const QString& sql, CursorType cursor)
+RecordSet DatabaseConnection::openRecordSet(const QString& sql)
 {
-    return backend().openRecordSet(sql, cursor);
+    return backend().openRecordSet(sql);
 }
 
 void DatabaseConnection::readRecordSet(const QString& sql, const RowBatches& batches)

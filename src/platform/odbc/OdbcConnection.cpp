@@ -259,7 +259,7 @@ void OdbcConnection::execute(const QString& sql)
     query.finish();
 }
 
-RecordSet OdbcConnection::openRecordSet(const QString& sql, CursorType)
+RecordSet OdbcConnection::openRecordSet(const QString& sql)
 {
     requireOpen();
     QSqlQuery query(db());

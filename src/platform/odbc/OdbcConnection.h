@@ -43,7 +43,7 @@ public:
     void setCursorLocation(int location) override;
 
     void execute(const QString& sql) override;
-    RecordSet openRecordSet(const QString& sql, CursorType cursor) override;
+    RecordSet openRecordSet(const QString& sql) override;
 
     void beginTransaction() override;
     void commit() override;

@@ -18,10 +18,10 @@ struct Button {
     int answer;
 };
 
-QList<Button> buttonsOf(int style)
+QList<Button> buttonsShownFor(MsgStyle style)
 {
     using B = QMessageBox;
-    switch (MsgStyle::buttonsOf(style)) {
+    switch (buttonsOf(style)) {
     case MsgStyle::OkCancel:
         return {{B::Ok, MsgAnswer::Ok}, {B::Cancel, QtDialogs::Cancel}};
     case MsgStyle::AbortRetryIgnore:
@@ -37,9 +37,9 @@ QList<Button> buttonsOf(int style)
     }
 }
 
-QMessageBox::Icon iconOf(int style)
+QMessageBox::Icon iconShownFor(MsgStyle style)
 {
-    switch (MsgStyle::iconOf(style)) {
+    switch (iconOf(style)) {
     case MsgStyle::Critical:
         return QMessageBox::Critical;
     case MsgStyle::Question:
@@ -67,17 +67,17 @@ QWidget* QtDialogs::owner()
     return QApplication::activeWindow();
 }
 
-int QtDialogs::messageBox(const QString& text, int style, const QString& caption)
+int QtDialogs::messageBox(const QString& text, MsgStyle style, const QString& caption)
 {
     QMessageBox box(owner());
     box.setWindowTitle(captionOr(caption));
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
-    box.setIcon(iconOf(style));
-    const QList<Button> buttons = buttonsOf(style);
+    box.setIcon(iconShownFor(style));
+    const QList<Button> buttons = buttonsShownFor(style);
     for (const Button& b : buttons)
         box.addButton(b.button);
-    const int defaultIndex = (style >> 8) & 3;
+    const int defaultIndex = defaultButtonOf(style);
     box.setDefaultButton(buttons.value(defaultIndex, buttons.first()).button);
     box.exec();
 

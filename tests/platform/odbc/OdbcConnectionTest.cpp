@@ -74,13 +74,13 @@ TEST(OdbcConnection, EachObjectHasItsOwnConnectionAndOpensAgainAfterClose)
     second.openOdbc(odbc);
     first.execute(QStringLiteral("DELETE FROM FinancialYear WHERE SessionID = 1"));
     first.close();
-    EXPECT_EQ(second.openRecordSet(count, CursorType::Static).field(0), QStringLiteral("1"));
+    EXPECT_EQ(second.openRecordSet(count).field(0), QStringLiteral("1"));
     first.openOdbc(odbc);
-    EXPECT_EQ(first.openRecordSet(count, CursorType::Static).field(0), QStringLiteral("1"));
+    EXPECT_EQ(first.openRecordSet(count).field(0), QStringLiteral("1"));
     for (int i = 0; i < 3; ++i) {
         OdbcConnection shortLived{RegionalSettings(), QString()};
         shortLived.openOdbc(odbc);
-        EXPECT_EQ(shortLived.openRecordSet(count, CursorType::Static).recordCount(), 1);
+        EXPECT_EQ(shortLived.openRecordSet(count).recordCount(), 1);
     }
     // A statement that returns rows is still run to its end by execute.
     EXPECT_NO_THROW(first.execute(QStringLiteral("SELECT * FROM FinancialYear")));

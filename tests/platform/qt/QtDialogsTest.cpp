@@ -48,7 +48,7 @@ void whenShown(std::function<void(D*)> act)
 }
 
 struct BoxCase {
-    int style;
+    MsgStyle style;
     const char* caption;
     QMessageBox::Icon icon;
     QMessageBox::StandardButtons buttons;
@@ -58,7 +58,7 @@ struct BoxCase {
 
 void PrintTo(const BoxCase& c, std::ostream* os)
 {
-    *os << "style " << c.style << " caption \"" << c.caption << '"';
+    *os << "style " << toInt(c.style) << " caption \"" << c.caption << '"';
 }
 
 class MessageBoxStyles : public ::testing::TestWithParam<BoxCase> {};
@@ -87,20 +87,21 @@ TEST_P(MessageBoxStyles, ShowIconButtonsAndCaptionAndReturnTheAnswer)
 }
 
 using B = QMessageBox;
+using S = MsgStyle;
 INSTANTIATE_TEST_SUITE_P(
     QtDialogs, MessageBoxStyles,
-    ::testing::Values(BoxCase{0, "", B::NoIcon, B::Ok, B::Ok, MsgAnswer::Ok},
-                      BoxCase{16, "Information...", B::Critical, B::Ok, B::Ok, MsgAnswer::Ok},
-                      BoxCase{20, "System Shutdown", B::Critical, B::Yes | B::No, B::Yes, MsgAnswer::Yes},
-                      BoxCase{20, "System Shutdown", B::Critical, B::Yes | B::No, B::No, MsgAnswer::No},
-                      BoxCase{20, "", B::Critical, B::Yes | B::No, B::NoButton, MsgAnswer::No},
-                      BoxCase{48, "", B::Warning, B::Ok, B::Ok, MsgAnswer::Ok},
-                      BoxCase{64, "Information...", B::Information, B::Ok, B::Ok, MsgAnswer::Ok},
-                      BoxCase{64, "", B::Information, B::Ok, B::NoButton, MsgAnswer::Ok},
-                      BoxCase{4 + 32, "", B::Question, B::Yes | B::No, B::Yes, MsgAnswer::Yes},
-                      BoxCase{3, "", B::NoIcon, B::Yes | B::No | B::Cancel, B::Cancel, QtDialogs::Cancel},
-                      BoxCase{1, "", B::NoIcon, B::Ok | B::Cancel, B::NoButton, QtDialogs::Cancel},
-                      BoxCase{2, "", B::NoIcon, B::Abort | B::Retry | B::Ignore, B::Retry, QtDialogs::Retry}));
+    ::testing::Values(BoxCase{S::OkOnly, "", B::NoIcon, B::Ok, B::Ok, MsgAnswer::Ok},
+                      BoxCase{S::Critical, "Information...", B::Critical, B::Ok, B::Ok, MsgAnswer::Ok},
+                      BoxCase{S::Critical | S::YesNo, "System Shutdown", B::Critical, B::Yes | B::No, B::Yes, MsgAnswer::Yes},
+                      BoxCase{S::Critical | S::YesNo, "System Shutdown", B::Critical, B::Yes | B::No, B::No, MsgAnswer::No},
+                      BoxCase{S::Critical | S::YesNo, "", B::Critical, B::Yes | B::No, B::NoButton, MsgAnswer::No},
+                      BoxCase{S::Exclamation, "", B::Warning, B::Ok, B::Ok, MsgAnswer::Ok},
+                      BoxCase{S::Information, "Information...", B::Information, B::Ok, B::Ok, MsgAnswer::Ok},
+                      BoxCase{S::Information, "", B::Information, B::Ok, B::NoButton, MsgAnswer::Ok},
+                      BoxCase{S::YesNo | S::Question, "", B::Question, B::Yes | B::No, B::Yes, MsgAnswer::Yes},
+                      BoxCase{S::YesNoCancel, "", B::NoIcon, B::Yes | B::No | B::Cancel, B::Cancel, QtDialogs::Cancel},
+                      BoxCase{S::OkCancel, "", B::NoIcon, B::Ok | B::Cancel, B::NoButton, QtDialogs::Cancel},
+                      BoxCase{S::AbortRetryIgnore, "", B::NoIcon, B::Abort | B::Retry | B::Ignore, B::Retry, QtDialogs::Retry}));
 
 TEST(QtDialogs, TheStyleChoosesTheDefaultButton)
 {
@@ -109,14 +110,14 @@ TEST(QtDialogs, TheStyleChoosesTheDefaultButton)
         defaultButton = box->standardButton(box->defaultButton());
         box->button(QMessageBox::Yes)->click();
     });
-    QtDialogs().messageBox(QStringLiteral("Do You Want to Exit!!!"), 4 + 256, QString());
+    QtDialogs().messageBox(QStringLiteral("Do You Want to Exit!!!"), MsgStyle::YesNo | MsgStyle::DefaultButton2, QString());
     EXPECT_EQ(defaultButton, QMessageBox::No);
 
     whenShown<QMessageBox>([&](QMessageBox* box) {
         defaultButton = box->standardButton(box->defaultButton());
         box->button(QMessageBox::Yes)->click();
     });
-    QtDialogs().messageBox(QStringLiteral("Do You Want to Exit!!!"), 20, QString());
+    QtDialogs().messageBox(QStringLiteral("Do You Want to Exit!!!"), MsgStyle::Critical | MsgStyle::YesNo, QString());
     EXPECT_EQ(defaultButton, QMessageBox::Yes);
 }
 
@@ -126,7 +127,7 @@ TEST(QtDialogs, TheMessageTextIsPlainText)
         EXPECT_EQ(box->textFormat(), Qt::PlainText);
         box->button(QMessageBox::Ok)->click();
     });
-    QtDialogs().messageBox(QStringLiteral("<b>not bold</b>"), 0, QString());
+    QtDialogs().messageBox(QStringLiteral("<b>not bold</b>"), MsgStyle::OkOnly, QString());
 }
 
 TEST(QtDialogs, InputBoxReturnsTheAnswerOrEmptyWhenCancelled)
