@@ -44,20 +44,38 @@ QString NextFinancialYear::nextDate(const QString& dateText, const QString& dbTy
     return regional.formatDate(nextDay(dateText, dbType, regional));
 }
 
-QString NextFinancialYear::nextTag(const QString& oldTag, const QString& start, const QString& end)
+namespace {
+
+// The last two digits of a year, as a four-digit year's text ends.
+QString twoDigitYear(int year)
 {
+    return QString::number(year % 100).rightJustified(2, u'0');
+}
+
+// A year in four digits at least, as the short date format's yyyy shows it.
+QString fourDigitYear(int year)
+{
+    return QString::number(year).rightJustified(4, u'0');
+}
+
+} // namespace
+
+QString NextFinancialYear::nextTag(const QString& oldTag, int startYear, int endYear)
+{
+    // The years themselves, not the date texts: a format such as yyyy-MM-dd
+    // ends with the day, and yy holds only two digits.
     switch (oldTag.length()) {
     case 2:
-        return start.right(2);
+        return twoDigitYear(startYear);
     case 3:
-        return u'/' + start.right(2);
+        return u'/' + twoDigitYear(startYear);
     case 5:
-        return u'/' + start.right(4);
+        return u'/' + fourDigitYear(startYear);
     case 6:
-        return u'/' + start.right(2) + u'-' + end.right(2);
+        return u'/' + twoDigitYear(startYear) + u'-' + twoDigitYear(endYear);
     case 10:
         // The second year follows the start year, whatever the end date says.
-        return u'/' + start.right(4) + u'-' + plainNumber(leadingNumber(start.right(4)) + 1);
+        return u'/' + fourDigitYear(startYear) + u'-' + QString::number(startYear + 1);
     default:
         return QString();
     }
@@ -75,7 +93,7 @@ NextYear NextFinancialYear::compute(const YearRow& active, const QString& dbType
     row.SDOFY = regional.formatDate(next.start);
     row.EDOFY = regional.formatDate(next.end);
     row.ODOFY = regional.formatDate(next.other);
-    row.Tag = nextTag(active.Tag, row.SDOFY, row.EDOFY);
+    row.Tag = nextTag(active.Tag, next.start.year(), next.end.year());
     row.IsActive = active.IsActive;
     row.CompanyCode = active.CompanyCode;
     row.IsFreshCounterStart = active.IsFreshCounterStart;

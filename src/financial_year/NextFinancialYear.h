@@ -33,9 +33,10 @@ public:
     static QDate nextDay(const QString& dateText, const QString& dbType, const RegionalSettings& regional);
 
     // The new tag, chosen by the old tag's length only: the shapes 24, /24,
-    // /2024, /24-25 and /2024-2025 take their digits from the ends of the new
-    // start (start) and end (end) date texts; any other length gives "".
-    static QString nextTag(const QString& oldTag, const QString& start, const QString& end);
+    // /2024, /24-25 and /2024-2025 take their digits from the years of the new
+    // start and end dates (the shape /2024-2025 from the start year and the
+    // one after it); any other length gives "".
+    static QString nextTag(const QString& oldTag, int startYear, int endYear);
 };
 
 } // namespace fyear

@@ -5,7 +5,6 @@
 
 #include <QLocale>
 #include <QRegularExpression>
-#include <QStringList>
 
 #include <algorithm>
 #include <cstring>
@@ -13,9 +12,24 @@
 
 namespace fyear {
 
-RegionalSettings::RegionalSettings(QString shortDateFormat) : shortDate_(std::move(shortDateFormat))
+namespace {
+
+// The refusal of a short date format, naming the setting it came from.
+[[noreturn]] void refuse(const QString& format, const QString& reason)
 {
-    if (shortDate_.trimmed().isEmpty())
+    throw RunTimeError(ErrorNumber::InvalidProcedureCall,
+                       QStringLiteral("The short date format \"%1\" (%2 / %3 / %4) cannot be used: %5. A short date "
+                                      "format shows a day (d or dd), a month (M, MM, MMM or MMMM) and a year (yy or "
+                                      "yyyy), such as dd/MM/yyyy.")
+                           .arg(format, PlatformSettings::Application, PlatformSettings::RegionalSection,
+                                PlatformSettings::ShortDateKey, reason));
+}
+
+} // namespace
+
+RegionalSettings::RegionalSettings(QString shortDateFormat) : shortDate_(std::move(shortDateFormat).trimmed())
+{
+    if (shortDate_.isEmpty())
         shortDate_ = DefaultShortDate;
     // Qt's date formatting takes time growing faster than the format's length.
     if (shortDate_.size() > MaxShortDateLength)
@@ -85,7 +99,7 @@ std::vector<RegionalSettings::Piece> RegionalSettings::compile(const QString& fo
                 text += format[j];
             }
             if (j >= format.size())
-                return {}; // an unclosed quote: Qt's own reading
+                refuse(format, QStringLiteral("a quote (') is not closed"));
             literal(text);
             i = j + 1;
             continue;
@@ -96,18 +110,64 @@ std::vector<RegionalSettings::Piece> RegionalSettings::compile(const QString& fo
         const int run = int(j - i);
         if (c == u'd' || c == u'M') {
             if (run > 4)
-                return {};
+                refuse(format, QStringLiteral("%1 letters %2 in a row are no field").arg(run).arg(c));
             pieces.push_back({c, run, QString()});
         } else if (c == u'y') {
             if (run != 2 && run != 4)
-                return {};
+                refuse(format, QStringLiteral("%1 letters y in a row are no year; the year is yy or yyyy").arg(run));
             pieces.push_back({c, run, QString()});
-        } else if (c.isLetter()) {
-            return {}; // a time field or a letter Qt may read: Qt formats it
+        } else if (QStringLiteral("hHmsztaA").contains(c)) {
+            refuse(format, QStringLiteral("it holds a time field (%1)").arg(format.mid(i, run)));
+        } else if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) {
+            // Qt reads fields from these letters; other scripts' letters are text.
+            refuse(format, QStringLiteral("the letter %1 is outside quotes; put literal text between quotes (')").arg(c));
         } else {
             literal(format.mid(i, run));
         }
         i = j;
+    }
+
+    // Each of day, month and year once, so that every date reads back as
+    // itself; a day name beside the day number is taken.
+    const auto count = [&pieces](QChar field, int fromLength, int toLength) {
+        return std::count_if(pieces.begin(), pieces.end(), [&](const Piece& piece) {
+            return piece.field == field && piece.length >= fromLength && piece.length <= toLength;
+        });
+    };
+    const struct {
+        QChar field;
+        int fromLength, toLength;
+        const char* name;
+    } parts[] = {{u'd', 1, 2, "day"}, {u'M', 1, 4, "month"}, {u'y', 2, 4, "year"}, {u'd', 3, 4, "day name"}};
+    for (const auto& part : parts) {
+        const auto n = count(part.field, part.fromLength, part.toLength);
+        if (n == 0 && part.fromLength < 3)
+            refuse(format, QStringLiteral("it has no %1").arg(QLatin1StringView(part.name)));
+        if (n > 1)
+            refuse(format, QStringLiteral("it has the %1 more than once").arg(QLatin1StringView(part.name)));
+    }
+
+    // A date's text begins and ends with what it shows: the reader trims the
+    // blanks around a text, so a quoted blank there would not read back.
+    if (!pieces.front().text.isEmpty() && pieces.front().text.front().isSpace())
+        refuse(format, QStringLiteral("it begins with a quoted blank"));
+    if (!pieces.back().text.isEmpty() && pieces.back().text.back().isSpace())
+        refuse(format, QStringLiteral("it ends with a quoted blank"));
+
+    // A one-letter day or month has one or two digits: a digit right after
+    // it would leave "1112024" either 1 November or 11 January.
+    for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
+        const Piece& piece = pieces[k];
+        const Piece& after = pieces[k + 1];
+        if (piece.length != 1)
+            continue;
+        const bool digitAfter = after.field.isNull()
+                                    ? after.text.front() >= u'0' && after.text.front() <= u'9'
+                                    : after.field == u'y' || after.length <= 2;
+        if (digitAfter)
+            refuse(format, QStringLiteral("the one-letter %1 is followed by a digit, so its dates could not be read "
+                                          "back; use %1%1 or put a separator after it")
+                               .arg(piece.field));
     }
     return pieces;
 }
@@ -273,56 +333,83 @@ QString splitOffTime(const QString& text)
     return m.hasMatch() ? m.captured(1).trimmed() : text;
 }
 
-// The short date format with single-letter day and month, so that "1/4/2024"
-// reads like "01/04/2024". Only runs of exactly two letters are relaxed: "MMM"
-// and "MMMM" (month names) and "ddd" (day names) stay as they are.
-QString relaxed(const QString& format)
-{
-    QString out;
-    for (qsizetype i = 0; i < format.size();) {
-        const QChar c = format[i];
-        qsizetype j = i;
-        while (j < format.size() && format[j] == c)
-            ++j;
-        if ((c == u'd' || c == u'M') && j - i == 2)
-            out += c;
-        else
-            out += format.mid(i, j - i);
-        i = j;
-    }
-    return out;
-}
-
-// True when the format writes the year with two digits ("yy" but not "yyyy").
-bool hasTwoDigitYear(const QString& format)
-{
-    for (qsizetype i = 0; i < format.size();) {
-        qsizetype j = i;
-        while (j < format.size() && format[j] == format[i])
-            ++j;
-        if (format[i] == u'y' && j - i == 2)
-            return true;
-        i = j;
-    }
-    return false;
-}
-
-// Qt reads a two-digit year as 19xx. With a reference year, the year of
-// those two digits nearest to it (a tie goes to the later one); without, the
-// usual window: 00 to 29 as 2000 to 2029 and 30 to 99 as 1930 to 1999.
-QDate windowed(const QDate& date, int referenceYear)
+// The year of two digits: without a reference year, 00 to 29 are 2000 to
+// 2029 and 30 to 99 are 1930 to 1999; with one, the year of those digits
+// nearest to it (a tie goes to the later one).
+int windowedYear(int twoDigits, int referenceYear)
 {
     if (referenceYear == 0)
-        return date.year() < 1930 ? date.addYears(100) : date;
-    int year = referenceYear - referenceYear % 100 + date.year() % 100;
+        return twoDigits < 30 ? 2000 + twoDigits : 1900 + twoDigits;
+    int year = referenceYear - referenceYear % 100 + twoDigits;
     if (year - referenceYear > 50)
         year -= 100;
     else if (referenceYear - year >= 50)
         year += 100;
-    return date.addYears(year - date.year());
+    return year;
+}
+
+// The 1-based place of the name at the start of text (the first three
+// letters, or the whole name), any case; 0 for none. length: what matched.
+int nameAt(QStringView text, const char* const* names, int count, bool abbreviated, qsizetype& length)
+{
+    for (int i = 0; i < count; ++i) {
+        const qsizetype n = abbreviated ? 3 : qsizetype(std::strlen(names[i]));
+        if (text.size() >= n && text.first(n).compare(QLatin1StringView(names[i], n), Qt::CaseInsensitive) == 0) {
+            length = n;
+            return i + 1;
+        }
+    }
+    return 0;
 }
 
 } // namespace
+
+std::optional<QDate> RegionalSettings::readPieces(QStringView text) const
+{
+    int year = 0, month = 0, day = 0, weekday = 0;
+    // The number of least to most ASCII digits at the start of text, or -1.
+    const auto number = [&text](int least, int most) {
+        int value = 0, count = 0;
+        while (count < most && count < text.size() && text[count] >= u'0' && text[count] <= u'9')
+            value = value * 10 + (text[count++].unicode() - u'0');
+        text = text.sliced(count);
+        return count >= least ? value : -1;
+    };
+    const auto name = [&text](const char* const* names, int count, bool abbreviated) {
+        qsizetype length = 0;
+        const int place = nameAt(text, names, count, abbreviated, length);
+        text = text.sliced(length);
+        return place > 0 ? place : -1;
+    };
+    for (const Piece& piece : pieces_) {
+        int value = 0;
+        if (piece.field.isNull()) {
+            if (!text.startsWith(piece.text))
+                return std::nullopt;
+            text = text.sliced(piece.text.size());
+            continue;
+        }
+        if (piece.field == u'd') {
+            // Two digits or fewer: "5/4/2024" reads in dd/MM/yyyy too.
+            value = piece.length <= 2 ? (day = number(1, 2)) : (weekday = name(DayNames, 7, piece.length == 3));
+        } else if (piece.field == u'M') {
+            value = month = piece.length <= 2 ? number(1, 2) : name(MonthNames, 12, piece.length == 3);
+        } else if (piece.length == 2) {
+            value = number(2, 2);
+            year = value < 0 ? 0 : windowedYear(value, referenceYear_);
+        } else {
+            value = year = number(4, 4);
+        }
+        if (value < 0)
+            return std::nullopt;
+    }
+    if (!text.isEmpty() || !QDate::isValid(year, month, day))
+        return std::nullopt;
+    const QDate date(year, month, day);
+    if (weekday != 0 && date.dayOfWeek() != weekday)
+        return std::nullopt;
+    return date;
+}
 
 std::optional<QDate> RegionalSettings::readDate(const QString& text) const
 {
@@ -331,17 +418,23 @@ std::optional<QDate> RegionalSettings::readDate(const QString& text) const
     // than the text.
     if (trimmed.size() > MaxDateTextLength)
         return std::nullopt;
+    // The whole text first: a format's own literal text may look like a
+    // time of day.
+    if (const auto whole = readPieces(trimmed))
+        return whole;
     const QString date = splitOffTime(trimmed);
     if (date.isEmpty())
         return std::nullopt;
+    if (date.size() != trimmed.size())
+        if (const auto d = readPieces(date))
+            return d;
     const QLocale c = QLocale::c();
-    const QStringList formats = {shortDate_, relaxed(shortDate_), QStringLiteral("d/MMM/yyyy"),
-                                 QStringLiteral("d-MMM-yyyy"), QStringLiteral("yyyy-M-d"),
-                                 QStringLiteral("d MMM yyyy")};
+    const QString formats[] = {QStringLiteral("d/MMM/yyyy"), QStringLiteral("d-MMM-yyyy"),
+                               QStringLiteral("yyyy-M-d"), QStringLiteral("d MMM yyyy")};
     for (const QString& f : formats) {
         const QDate d = c.toDate(date, f);
         if (d.isValid())
-            return hasTwoDigitYear(f) ? windowed(d, referenceYear_) : d;
+            return d;
     }
     return std::nullopt;
 }

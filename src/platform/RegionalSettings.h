@@ -22,8 +22,14 @@ public:
     static constexpr qsizetype MaxShortDateLength = 64;
     static constexpr qsizetype MaxDateTextLength = 256;
 
-    // Throws RunTimeError 5 (invalid procedure call) for a format longer than
-    // MaxShortDateLength; a blank one is the default.
+    // Blanks at the format's ends are dropped; a blank format is the default.
+    // Throws RunTimeError 5 (invalid procedure call), naming the setting, for a
+    // format longer than MaxShortDateLength and for one whose dates could not
+    // be read back as the same day: without a day number (d, dd), a month (M
+    // to MMMM) or a year (yy, yyyy), with a field twice, with a time field or
+    // another letter outside quotes, with an unclosed quote, with a quoted
+    // blank at either end, or with a one-letter day or month followed
+    // directly by a digit.
     explicit RegionalSettings(QString shortDateFormat = DefaultShortDate);
     // The short date format of the per-user store (fyear / Regional / ShortDate),
     // or the default when none is set.
@@ -55,10 +61,10 @@ public:
 
     // Reads a date from text: the short date format (day and month with or
     // without leading zeros), "dd/MMM/yyyy", ISO "yyyy-MM-dd", each optionally
-    // followed by a time of day; surrounding blanks are ignored. A short date
-    // format with a two-digit year reads 00 to 29 as 2000 to 2029 and 30 to 99
-    // as 1930 to 1999. nullopt when the text is not a date, as is any text
-    // longer than MaxDateTextLength once its blanks are trimmed.
+    // followed by a time of day; surrounding blanks are ignored. A two-digit
+    // year reads as withReferenceYear says. nullopt when the text is not a
+    // date, as is any text longer than MaxDateTextLength once its blanks are
+    // trimmed.
     std::optional<QDate> readDate(const QString& text) const;
     // As readDate, but throws RunTimeError 13 (type mismatch) for a non-date.
     QDate toDate(const QString& text) const;
@@ -69,18 +75,20 @@ public:
     static qint64 daysBetween(const QDate& from, const QDate& to);
 
 private:
-    // The short date format read once into pieces, so that formatting a date
-    // does not read the format again: a field (d, dd, ddd, dddd, M, MM, MMM,
-    // MMMM, yy, yyyy) or literal text. Empty when the format holds anything
-    // else; Qt then formats it.
+    // The short date format read once into pieces, so that formatting or
+    // reading a date does not read the format again: a field (d, dd, ddd,
+    // dddd, M, MM, MMM, MMMM, yy, yyyy) or literal text.
     struct Piece {
         QChar field; // u'd', u'M', u'y', or null for literal text
         int length = 0;
         QString text;
     };
     // The pieces of a format made only of day, month and year fields,
-    // literal text and quoted text (as Qt reads them); none for any other.
+    // literal text and quoted text (as Qt reads them). Throws RunTimeError 5
+    // for any other format, or one whose dates could not be read back.
     static std::vector<Piece> compile(const QString& format);
+    // The date a text (already trimmed) gives in the pieces, if any.
+    std::optional<QDate> readPieces(QStringView text) const;
     // Writes the pieces of a valid date (years 1 to 9999) to sink.
     template <typename Sink>
     void formatPieces(Sink& sink, int year, int month, int day) const;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace fyear {
 namespace {
 
@@ -54,8 +56,8 @@ TEST(NextFinancialYear, NullCopiedValuesStayEmpty)
 
 struct TagCase {
     const char* oldTag;
-    const char* start; // the new start date text
-    const char* end;   // the new end date text
+    int startYear; // the new start date's year
+    int endYear;   // the new end date's year
     const char* expected;
 };
 
@@ -64,31 +66,63 @@ class NextTag : public testing::TestWithParam<TagCase> {};
 TEST_P(NextTag, DependsOnTheOldTagsLengthOnly)
 {
     const TagCase& c = GetParam();
-    EXPECT_EQ(NextFinancialYear::nextTag(QString::fromUtf8(c.oldTag), QString::fromUtf8(c.start),
-                                         QString::fromUtf8(c.end)),
+    EXPECT_EQ(NextFinancialYear::nextTag(QString::fromUtf8(c.oldTag), c.startYear, c.endYear),
               QString::fromUtf8(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lengths, NextTag,
-    testing::Values(TagCase{"", "01/04/2024", "31/03/2025", ""},
-                    TagCase{"23", "01/04/2024", "31/03/2025", "24"},
-                    TagCase{"xy", "01/04/2024", "31/03/2025", "24"},
-                    TagCase{"/23", "01/04/2024", "31/03/2025", "/24"},
-                    TagCase{"2023", "01/04/2024", "31/03/2025", ""},
-                    TagCase{"/2023", "01/04/2024", "31/03/2025", "/2024"},
-                    TagCase{"/23-24", "01/04/2024", "31/03/2025", "/24-25"},
-                    TagCase{"abcdef", "01/04/2024", "31/03/2025", "/24-25"},
-                    TagCase{"/2023-2024", "01/04/2024", "31/03/2025", "/2024-2025"},
-                    TagCase{"/2023-24", "01/04/2024", "31/03/2025", ""},
-                    TagCase{"/2023-20245", "01/04/2024", "31/03/2025", ""},
+    testing::Values(TagCase{"", 2024, 2025, ""},
+                    TagCase{"23", 2024, 2025, "24"},
+                    TagCase{"xy", 2024, 2025, "24"},
+                    TagCase{"/23", 2024, 2025, "/24"},
+                    TagCase{"2023", 2024, 2025, ""},
+                    TagCase{"/2023", 2024, 2025, "/2024"},
+                    TagCase{"/23-24", 2024, 2025, "/24-25"},
+                    TagCase{"abcdef", 2024, 2025, "/24-25"},
+                    TagCase{"/2023-2024", 2024, 2025, "/2024-2025"},
+                    TagCase{"/2023-24", 2024, 2025, ""},
+                    TagCase{"/2023-20245", 2024, 2025, ""},
                     // A calendar year: the six-character shape takes its second
                     // year from the end date, the ten-character one from the
                     // start year + 1.
-                    TagCase{"/24-24", "01/01/2025", "31/12/2025", "/25-25"},
-                    TagCase{"/2024-2025", "01/01/2025", "31/12/2025", "/2025-2026"},
+                    TagCase{"/24-24", 2025, 2025, "/25-25"},
+                    TagCase{"/2024-2025", 2025, 2025, "/2025-2026"},
+                    // Two digits keep their leading zero; a short year shows four.
+                    TagCase{"/99-00", 2000, 2001, "/00-01"},
+                    TagCase{"/0804-0805", 805, 806, "/0805-806"},
+                    TagCase{"/0804", 805, 806, "/0805"},
                     // The year 9999 does not wrap around.
-                    TagCase{"/9998-9999", "01/04/9999", "31/03/9999", "/9999-10000"}));
+                    TagCase{"/9998-9999", 9999, 9999, "/9999-10000"}));
+
+// The tag from the dates themselves, in whatever order the short date
+// format shows the year: the same as for dd/MM/yyyy.
+TEST(NextFinancialYear, TheTagFollowsTheYearsInEveryShortDateFormat)
+{
+    struct Case {
+        const char* format;
+        const char* start;
+        const char* end;
+    };
+    const Case cases[] = {
+        {"dd/MM/yyyy", "01/04/2026", "31/03/2027"},   {"yyyy-MM-dd", "2026-04-01", "2027-03-31"},
+        {"yyyy/MM/dd", "2026/04/01", "2027/03/31"},   {"MM/dd/yyyy", "04/01/2026", "03/31/2027"},
+        {"d.M.yy", "1.4.26", "31.3.27"},              {"dd MMMM yyyy", "01 April 2026", "31 March 2027"},
+        {"yyyy'年'M'月'd'日'", "2026年4月1日", "2027年3月31日"},
+    };
+    for (const Case& c : cases) {
+        const RegionalSettings regional = RegionalSettings(QString::fromUtf8(c.format)).withReferenceYear(2026);
+        for (const auto& [oldTag, expected] : {std::pair{"/26-27", "/27-28"}, std::pair{"/2026-2027", "/2027-2028"},
+                                               std::pair{"/26", "/27"}, std::pair{"26", "27"},
+                                               std::pair{"/2026", "/2027"}}) {
+            const NextYear next =
+                NextFinancialYear::compute(row("9", c.start, c.end, c.start, oldTag), Acc, regional);
+            EXPECT_EQ(next.row.Tag, QString::fromUtf8(expected)) << c.format << " " << oldTag;
+            EXPECT_EQ(next.start, QDate(2027, 4, 1)) << c.format;
+            EXPECT_EQ(next.end, QDate(2028, 3, 31)) << c.format;
+        }
+    }
+}
 
 struct SessionCase {
     const char* text;

@@ -53,7 +53,7 @@ TEST(HugeDateText, AShortDateFormatLongerThanAnyRealOneIsRefused)
     } catch (const RunTimeError& error) {
         EXPECT_EQ(error.number(), ErrorNumber::InvalidProcedureCall);
         EXPECT_TRUE(error.description().contains(QStringLiteral("short date format"))) << error.description().toStdString();
-        EXPECT_TRUE(error.description().contains(QString::number(megabyte.size()))) << error.description().toStdString();
+        EXPECT_TRUE(error.description().contains(QString::number(megabyte.trimmed().size()))) << error.description().toStdString();
         EXPECT_TRUE(error.description().contains(QStringLiteral("at most 64"))) << error.description().toStdString();
     }
 

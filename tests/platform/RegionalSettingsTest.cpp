@@ -141,6 +141,91 @@ TEST(RegionalSettings, ATwoDigitYearIsTheOneNearestTheReferenceYear)
     EXPECT_EQ(RegionalSettings().withReferenceYear(2030).readDate(QStringLiteral("01/04/1931")), QDate(1931, 4, 1));
 }
 
+TEST(RegionalSettings, AFormatThatCannotShowAWholeDateIsRefusedNamingTheSetting)
+{
+    struct Case {
+        const char* format;
+        const char* reason; // a part of the message that says why
+    };
+    const Case cases[] = {
+        {"MMM yyyy", "it has no day"},
+        {"ddd MMM yyyy", "it has no day"},
+        {"dd yyyy", "it has no month"},
+        {"dd/MM", "it has no year"},
+        {"dd/MM/y", "1 letters y"},
+        {"dd/MM/yyy", "3 letters y"},
+        {"dd/MM/yyyy HH:mm", "a time field (HH)"},
+        {"dd/MM/yyyy h", "a time field (h)"},
+        {"dd/MM/yyyy ss", "a time field (ss)"},
+        {"dd/MM/yyyy zzz", "a time field (zzz)"},
+        {"dd/MM/yyyy AP", "a time field (A)"},
+        {"dd/MM/yyyy t", "a time field (t)"},
+        {"dd/MM/yyyy 'at' m", "a time field (m)"},
+        {"dd/MM/yyyy de", "the letter e is outside quotes"},
+        {"dd/MM/yyyy 'x", "a quote (') is not closed"},
+        {"dd/MM/dd/yyyy", "the day more than once"},
+        {"dd/MM/MMM/yyyy", "the month more than once"},
+        {"yy dd/MM/yyyy", "the year more than once"},
+        {"ddd dddd dd/MM/yyyy", "the day name more than once"},
+        {"ddddd/MM/yyyy", "5 letters d"},
+        {"dMyyyy", "the one-letter d is followed by a digit"},
+        {"dd/Myyyy", "the one-letter M is followed by a digit"},
+        {"d1M1yyyy", "the one-letter d is followed by a digit"},
+        {"' 'dd/MM/yyyy", "begins with a quoted blank"},
+        {"dd/MM/yyyy' '", "ends with a quoted blank"},
+    };
+    for (const Case& c : cases) {
+        test::MemorySettingsStore store;
+        store.setValue(QStringLiteral("fyear"), QStringLiteral("Regional"), QStringLiteral("ShortDate"),
+                       QString::fromUtf8(c.format));
+        try {
+            RegionalSettings::fromStore(store);
+            ADD_FAILURE() << c.format << " was taken";
+        } catch (const RunTimeError& e) {
+            EXPECT_EQ(e.number(), ErrorNumber::InvalidProcedureCall) << c.format;
+            const QString message = e.description();
+            EXPECT_TRUE(message.startsWith(QStringLiteral("The short date format \"%1\" (fyear / Regional / "
+                                                          "ShortDate) cannot be used: ")
+                                               .arg(QString::fromUtf8(c.format))))
+                << message.toStdString();
+            EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << message.toStdString();
+        }
+    }
+}
+
+TEST(RegionalSettings, BlanksAtTheFormatsEndsAreDropped)
+{
+    for (const char* format : {"yyyy-dd-MM ", " yyyy-dd-MM", "\tyyyy-dd-MM  "}) {
+        const RegionalSettings regional{QString::fromLatin1(format)};
+        EXPECT_EQ(regional.shortDateFormat(), QStringLiteral("yyyy-dd-MM")) << format;
+        EXPECT_EQ(regional.formatDate(QDate(2024, 3, 1)), QStringLiteral("2024-01-03")) << format;
+        EXPECT_EQ(regional.readDate(QStringLiteral("2024-01-03")), QDate(2024, 3, 1)) << format;
+    }
+    // Quoted blanks inside the format stay.
+    const RegionalSettings quoted{QStringLiteral(" dd' 'MM' 'yyyy ")};
+    EXPECT_EQ(quoted.formatDate(QDate(2024, 3, 1)), QStringLiteral("01 03 2024"));
+    EXPECT_EQ(quoted.readDate(QStringLiteral("01 03 2024")), QDate(2024, 3, 1));
+}
+
+TEST(RegionalSettings, ATwoDigitYearReadsTwentyNinthFebruaryOfACenturyYear)
+{
+    // 00 is 2000 (a leap year) near 2026 and 2100 (not one) near 2090.
+    const RegionalSettings regional{QStringLiteral("dd/MM/yy")};
+    EXPECT_EQ(regional.withReferenceYear(2026).readDate(QStringLiteral("29/02/00")), QDate(2000, 2, 29));
+    EXPECT_EQ(regional.withReferenceYear(2090).readDate(QStringLiteral("29/02/00")), std::nullopt);
+    EXPECT_EQ(regional.withReferenceYear(2090).readDate(QStringLiteral("28/02/00")), QDate(2100, 2, 28));
+    // A rollover in 2031 of a year shown as 31: 2031, not 1931.
+    EXPECT_EQ(regional.withReferenceYear(2031).readDate(QStringLiteral("01/04/31")), QDate(2031, 4, 1));
+}
+
+TEST(RegionalSettings, ADayNameMustBeTheDaysOwn)
+{
+    const RegionalSettings regional{QStringLiteral("ddd dd/MM/yyyy")};
+    EXPECT_EQ(regional.formatDate(QDate(2024, 2, 29)), QStringLiteral("Thu 29/02/2024"));
+    EXPECT_EQ(regional.readDate(QStringLiteral("thu 29/02/2024")), QDate(2024, 2, 29));
+    EXPECT_EQ(regional.readDate(QStringLiteral("Fri 29/02/2024")), std::nullopt);
+}
+
 TEST(RegionalSettings, AddYearsTurnsTwentyNinthFebruaryIntoTwentyEighth)
 {
     EXPECT_EQ(RegionalSettings::addYears(QDate(2024, 2, 29), 1), QDate(2025, 2, 28));

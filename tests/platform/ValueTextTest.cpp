@@ -74,9 +74,9 @@ INSTANTIATE_TEST_SUITE_P(Values, ValueTextRule, ::testing::ValuesIn(Cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The engine reads whole numbers and text straight into a row; what it reads
-// must be what valueText gives, under any short date format: one that Qt
-// formats, names of days and months, text above U+00FF in the format, and
-// one whose dates are longer than the engine's scratch space.
+// must be what valueText gives, under any short date format: names of days
+// and months, text above U+00FF in the format, quoted letters, and the
+// longest dates a format of at most 64 characters can give.
 TEST(ValueTextInRows, WholeNumbersAndTextReadAsValueTextReadsThem)
 {
     const QString formats[] = {
@@ -86,8 +86,8 @@ TEST(ValueTextInRows, WholeNumbersAndTextReadAsValueTextReadsThem)
         QStringLiteral("dddd d MMMM yyyy"),
         QString::fromUtf8("yyyy\xe5\xb9\xb4MM\xe6\x9c\x88" "dd\xe6\x97\xa5"),
         QString::fromUtf8("dd.MM.yyyy '\xd0\xb3.'"),
-        QStringLiteral("M/d/yyyy h"),
-        QStringLiteral("dddd MMMM dddd MMMM dddd MMMM dddd MMMM dddd MMMM dddd MMMM dddd"),
+        QStringLiteral("M/d/yyyy 'h'"),
+        QStringLiteral("dddd dd MMMM yyyy 'of the financial year of the company, shown'"),
     };
     std::vector<QVariant> values;
     for (const ValueCase& c : Cases)
