@@ -32,6 +32,8 @@ CommandLine CommandLine::parse(const QStringList& arguments)
             line.ifDue = true;
         } else if (argument == QStringLiteral("--dry-run")) {
             line.dryRun = true;
+        } else if (argument == QStringLiteral("--catch-up")) {
+            line.catchUp = true;
         } else if (argument == QStringLiteral("--version")) {
             line.showVersion = true;
         } else if (argument == QStringLiteral("--program-folder")) {
@@ -69,6 +71,12 @@ CommandLine CommandLine::parse(const QStringList& arguments)
         return refuse(QStringLiteral("--if-due and --dry-run go with --no-window --update only."));
     if (line.ifDue && line.dryRun)
         return refuse(QStringLiteral("--if-due and --dry-run exclude each other."));
+    if (line.catchUp && !line.update)
+        return refuse(QStringLiteral("--catch-up goes with --no-window --update only."));
+    // The scheduled run keeps to the first day; a missed one is caught up by
+    // a command of its own.
+    if (line.catchUp && line.ifDue)
+        return refuse(QStringLiteral("--catch-up and --if-due exclude each other."));
     return line;
 }
 
@@ -78,6 +86,7 @@ QString CommandLine::usage()
         "Usage:\n"
         "  fyear [--program-folder DIR]\n"
         "  fyear --no-window [--program-folder DIR] [--vel | --ka5] [--update [--if-due | --dry-run]]\n"
+        "  fyear --no-window [--program-folder DIR] [--vel | --ka5] --update --catch-up [--dry-run]\n"
         "  fyear --backup-window [--program-folder DIR]\n"
         "  fyear --no-window --backup [--program-folder DIR]\n"
         "  fyear --help | --version\n");
@@ -101,6 +110,10 @@ QString CommandLine::helpText()
         "                        next year's first day; on any other day write nothing, print one\n"
         "                        line naming the date the next rollover is due, and exit 0; after\n"
         "                        today's rollover, say so and exit 0. No listing is printed.\n"
+        "  --catch-up            with --update, when the next year's first day was missed: roll\n"
+        "                        over on a later day, up to the next year's last day, exactly as\n"
+        "                        --update does on the first day, and say on standard output that\n"
+        "                        it caught up; refused (status 1) on any other day\n"
         "  --dry-run             with --update: everything up to the first write, then stop. Prints\n"
         "                        the backup it would write, the statements it would run (login\n"
         "                        passwords masked) and the rows as they would stand; writes nothing\n"
@@ -118,12 +131,16 @@ QString CommandLine::helpText()
         "backup's own connection), \"BackupStatement<TAB>sql\", \"Statement<TAB>sql\" (in the order\n"
         "they would run, the writes in one transaction) and \"After<TAB>cells...\" for every row as\n"
         "it would stand.\n"
+        "After a rollover, standard output ends with one line naming the new year (tag, first and\n"
+        "last day) and the backup's full path. A refusal by the date guard adds, on standard\n"
+        "error after its message, when the rollover is due.\n"
         "\n"
         "Exit status:\n"
         "  0  done: listed, rolled over, or (--if-due) nothing due today; (--dry-run) the\n"
         "     rollover would go ahead today\n"
         "  1  the date guard refused the rollover: today is not the next year's first day\n"
-        "     (--if-due: the day was missed; --dry-run: it would refuse)\n"
+        "     (--if-due: the day was missed; --catch-up: today is not a later day of the next\n"
+        "     year; --dry-run: it would refuse)\n"
         "  2  an error or failure message was shown (no next year listed, a year already rolled\n"
         "     over, a refused login, a failed backup or write), or a wrong command line\n"
         "  3  a fatal stop\n"

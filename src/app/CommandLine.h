@@ -8,6 +8,7 @@ namespace fyear {
 // What the command line asks for:
 //   fyear [--program-folder DIR]                                   the main window
 //   fyear --no-window [--program-folder DIR] [--vel | --ka5] [--update [--if-due | --dry-run]]
+//   fyear --no-window [--program-folder DIR] [--vel | --ka5] --update --catch-up [--dry-run]
 //   fyear --backup-window [--program-folder DIR]                   the data backup window
 //   fyear --no-window --backup [--program-folder DIR]
 struct CommandLine {
@@ -23,6 +24,9 @@ struct CommandLine {
     bool ifDue = false;
     // With update: show what the rollover would do and write nothing.
     bool dryRun = false;
+    // With update: roll over a year whose first day was missed, on a later
+    // day of that year only.
+    bool catchUp = false;
     bool help = false;
     bool showVersion = false;
     // Why the arguments were refused; "" when they were taken.

@@ -35,6 +35,15 @@ QString isoDate(const QDate& date)
     return date.toString(Qt::ISODate);
 }
 
+// What a missed first day leaves: the command that catches it up while the
+// year runs, or that it can no longer be caught up.
+QString missedAdvice(const NextYear& next, const QDate& today)
+{
+    if (today <= next.end)
+        return QStringLiteral("fyear --no-window --update --catch-up rolls it over up to %1.").arg(isoDate(next.end));
+    return QStringLiteral("the year it starts ended on %1, so it can no longer be caught up.").arg(isoDate(next.end));
+}
+
 void printLine(const QString& key, const QStringList& fields, QTextStream& out)
 {
     QStringList line{key};
@@ -199,11 +208,59 @@ int Windowless::run(Services services, const CommandLine& line, QTextStream& out
 
     if (!line.update)
         return exitStatusOf(loaded);
+    const FinancialYear::DateGuard guard =
+        line.catchUp ? FinancialYear::DateGuard::CatchUp : FinancialYear::DateGuard::FirstDay;
     if (line.dryRun)
-        return dryRun(services, window, loaded, out);
+        return dryRun(services, window, loaded, guard, out);
     if (line.ifDue)
         return scheduled(services, window, loaded, out);
-    return exitStatusOf(window.cmdFYearUpdate_Click());
+    return update(services, window, guard, out);
+}
+
+QString Windowless::rolledOverLine(const NextYear& next, const QString& backup)
+{
+    return QStringLiteral("Rolled over to financial year %1 (%2 to %3); backup: %4")
+        .arg(escaped(next.row.Tag), isoDate(next.start), isoDate(next.end), escaped(backup));
+}
+
+QString Windowless::dueText(const FinancialYearListing& listing, const QDate& today)
+{
+    const RolloverSchedule schedule = RolloverSchedule::of(listing, today);
+    switch (schedule.when) {
+    case RolloverSchedule::When::Today:
+        return QStringLiteral("The rollover is due today, %1: fyear --no-window --update rolls it over.")
+            .arg(isoDate(schedule.nextStart));
+    case RolloverSchedule::When::Later:
+        return QStringLiteral("The rollover is due on %1.").arg(isoDate(schedule.nextStart));
+    case RolloverSchedule::When::RolledOverToday:
+        return QStringLiteral("The financial year starting %1 was rolled over today; the next rollover is due on %2.")
+            .arg(isoDate(schedule.activeStart), isoDate(schedule.nextStart));
+    case RolloverSchedule::When::Missed:
+        return QStringLiteral("The rollover was due on %1; ").arg(isoDate(schedule.nextStart))
+               + missedAdvice(*listing.next, today);
+    case RolloverSchedule::When::NoNextYear:
+        break;
+    }
+    return QString();
+}
+
+int Windowless::update(Services& services, FinancialYear& window, FinancialYear::DateGuard guard, QTextStream& out)
+{
+    const CommandOutcome outcome = window.updateFinancialYear(guard);
+    const QDate today = services.clock.now().date();
+    if (outcome == CommandOutcome::Refused) {
+        const QString due = dueText(window.listing(), today);
+        if (!due.isEmpty())
+            services.dialogs.messageBox(due, MsgStyle::Information, QStringLiteral("Date guard"));
+    } else if (outcome == CommandOutcome::RolledOver && window.listing().next) {
+        const NextYear& next = *window.listing().next;
+        if (guard == FinancialYear::DateGuard::CatchUp)
+            out << "Caught up on " << isoDate(today) << ": the rollover due on " << isoDate(next.start)
+                << " has run.\n";
+        out << rolledOverLine(next, window.lastBackup()) << '\n';
+        out.flush();
+    }
+    return exitStatusOf(outcome);
 }
 
 int Windowless::scheduled(Services& services, FinancialYear& window, CommandOutcome loaded, QTextStream& out)
@@ -211,8 +268,9 @@ int Windowless::scheduled(Services& services, FinancialYear& window, CommandOutc
     // Anything but a listing with its next year goes on as --update would,
     // so that every failure keeps its message and its status.
     if (loaded != CommandOutcome::Listed)
-        return exitStatusOf(window.cmdFYearUpdate_Click());
-    const RolloverSchedule schedule = RolloverSchedule::of(window.listing(), services.clock.now().date());
+        return update(services, window, FinancialYear::DateGuard::FirstDay, out);
+    const QDate today = services.clock.now().date();
+    const RolloverSchedule schedule = RolloverSchedule::of(window.listing(), today);
     switch (schedule.when) {
     case RolloverSchedule::When::Later:
         out << "Next financial year rollover due on " << isoDate(schedule.nextStart) << "; nothing to do today.\n";
@@ -226,18 +284,19 @@ int Windowless::scheduled(Services& services, FinancialYear& window, CommandOutc
     case RolloverSchedule::When::Missed:
         // The day has passed: the date guard refuses, and a scheduled run
         // must not hide that behind a quiet status.
-        out << "Financial year rollover was due on " << isoDate(schedule.nextStart)
-            << " and did not run; it runs on that day only.\n";
+        out << "Financial year rollover was due on " << isoDate(schedule.nextStart) << " and did not run; "
+            << missedAdvice(*window.listing().next, today) << '\n';
         out.flush();
         break;
     case RolloverSchedule::When::Today:
     case RolloverSchedule::When::NoNextYear:
         break;
     }
-    return exitStatusOf(window.cmdFYearUpdate_Click());
+    return update(services, window, FinancialYear::DateGuard::FirstDay, out);
 }
 
-int Windowless::dryRun(Services& services, FinancialYear& window, CommandOutcome loaded, QTextStream& out)
+int Windowless::dryRun(Services& services, FinancialYear& window, CommandOutcome loaded,
+                       FinancialYear::DateGuard guard, QTextStream& out)
 {
     const QString caption = QStringLiteral("Dry run");
     const QString nothingWritten = QStringLiteral(" Nothing was written.");
@@ -258,7 +317,8 @@ int Windowless::dryRun(Services& services, FinancialYear& window, CommandOutcome
     }
     printPlan(plan, out);
 
-    const RolloverSchedule schedule = RolloverSchedule::of(window.listing(), services.clock.now().date());
+    const QDate today = services.clock.now().date();
+    const RolloverSchedule schedule = RolloverSchedule::of(window.listing(), today);
     // A refusal first: it would stop the rollover on its day too.
     if (!plan.refusal.isEmpty()) {
         services.dialogs.messageBox(plan.refusal, MsgStyle::OkOnly, QString());
@@ -271,6 +331,17 @@ int Windowless::dryRun(Services& services, FinancialYear& window, CommandOutcome
                                             .arg(isoDate(schedule.activeStart)) + nothingWritten,
                                     MsgStyle::Critical, caption);
         return ExitStatus::Failed;
+    }
+    if (guard == FinancialYear::DateGuard::CatchUp) {
+        if (window.dateGuardAllows(guard, today)) {
+            services.dialogs.messageBox(QStringLiteral("The catch-up would go ahead today.") + nothingWritten,
+                                        MsgStyle::Information, caption);
+            return ExitStatus::Ok;
+        }
+        services.dialogs.messageBox(QStringLiteral("The catch-up would be refused. ") + dueText(window.listing(), today)
+                                        + nothingWritten,
+                                    MsgStyle::Critical, caption);
+        return ExitStatus::Refused;
     }
     if (schedule.when == RolloverSchedule::When::Today) {
         services.dialogs.messageBox(QStringLiteral("The rollover would go ahead today.") + nothingWritten,

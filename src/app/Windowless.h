@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "financial_year/CommandOutcome.h"
+#include "financial_year/FinancialYear.h"
 #include "financial_year/MemoryFinancialYearView.h"
 #include "platform/Services.h"
 
@@ -12,7 +13,6 @@ class QTextStream;
 
 namespace fyear {
 
-class FinancialYear;
 struct RolloverPlan;
 
 // The main window's controls in memory, showing the listing by writing it
@@ -62,9 +62,12 @@ public:
     // command reported, the end of the program included (a fatal stop, a
     // completed rollover, an untrapped error). With ifDue the scheduled
     // run (no listing; the rollover on its day only, one line on out on any
-    // other day, status 0), with dryRun the listing and the rollover's plan,
-    // nothing written (0 it would go ahead today, 1 the date guard would
-    // refuse, 2 it would fail).
+    // other day, status 0), with catchUp the rollover of a year whose first
+    // day was missed, on a later day of it only, with dryRun the listing and
+    // the rollover's plan, nothing written (0 it would go ahead today, 1 the
+    // date guard would refuse, 2 it would fail). A rollover ends out with
+    // the record of what it did (rolledOverLine); a refusal by the date
+    // guard adds when the rollover is due, after its message.
     static int run(Services services, const CommandLine& line, QTextStream& out);
 
     // The plan's lines: Backup, Connection and BackupStatement (SQL Server),
@@ -78,9 +81,20 @@ public:
     // wrong (no next year included).
     static int exitStatusOf(CommandOutcome outcome);
 
+    // The last line after a rollover: the new year's tag, first and last
+    // day, and the backup's full name.
+    static QString rolledOverLine(const NextYear& next, const QString& backup);
+    // When the listed next year is due to be rolled over, seen from today,
+    // and the command that does it when that is not the plain update.
+    static QString dueText(const FinancialYearListing& listing, const QDate& today);
+
 private:
+    // Presses "Update Financial Year" under guard, then writes what the
+    // rollover did, or when it is due.
+    static int update(Services& services, FinancialYear& window, FinancialYear::DateGuard guard, QTextStream& out);
     static int scheduled(Services& services, FinancialYear& window, CommandOutcome loaded, QTextStream& out);
-    static int dryRun(Services& services, FinancialYear& window, CommandOutcome loaded, QTextStream& out);
+    static int dryRun(Services& services, FinancialYear& window, CommandOutcome loaded, FinancialYear::DateGuard guard,
+                      QTextStream& out);
 };
 
 } // namespace fyear

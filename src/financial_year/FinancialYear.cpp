@@ -84,7 +84,21 @@ bool FinancialYear::isFirstDayOfNextYear(const QDate& today) const
     return listing_.next && listing_.next->start == today;
 }
 
+bool FinancialYear::dateGuardAllows(DateGuard guard, const QDate& today) const
+{
+    if (guard == DateGuard::FirstDay)
+        return isFirstDayOfNextYear(today);
+    // A year is caught up while it runs: once it has ended, the year after
+    // it is the one due, and rolling over to a past year would be wrong.
+    return listing_.next && listing_.next->start < today && today <= listing_.next->end;
+}
+
 CommandOutcome FinancialYear::cmdFYearUpdate_Click()
+{
+    return updateFinancialYear(DateGuard::FirstDay);
+}
+
+CommandOutcome FinancialYear::updateFinancialYear(DateGuard guard)
 {
     if (guard_.running())
         return CommandOutcome::Nothing;
@@ -97,10 +111,14 @@ CommandOutcome FinancialYear::cmdFYearUpdate_Click()
                                         MsgStyle::Critical, QString());
             return CommandOutcome::Failed;
         }
-        if (!isFirstDayOfNextYear(services.clock.now().date())) {
-            services.dialogs.messageBox(
-                QStringLiteral("You Can not Update Financial Year\r\nCheck Your System Date."), MsgStyle::Critical,
-                QString());
+        if (!dateGuardAllows(guard, services.clock.now().date())) {
+            const QString text =
+                guard == DateGuard::FirstDay
+                    ? QStringLiteral("You Can not Update Financial Year\r\nCheck Your System Date.")
+                    : QStringLiteral("You Can not Catch Up Financial Year\r\nA missed rollover can be caught up "
+                                     "after the next Financial Year's first day (%1) up to its last day (%2) only.")
+                          .arg(listing_.next->start.toString(Qt::ISODate), listing_.next->end.toString(Qt::ISODate));
+            services.dialogs.messageBox(text, MsgStyle::Critical, QString());
             return CommandOutcome::Refused;
         }
         if (view_.optVelSelected())
@@ -129,7 +147,7 @@ void FinancialYear::UpdateFYearByDBType()
 void FinancialYear::rollOver(bool serverAware)
 {
     const RolloverPlan plan = rollover_.plan(listing_, serverAware, globel_.services().clock.now());
-    rollover_.run(plan, tag_);
+    lastBackup_ = rollover_.run(plan, tag_);
 }
 
 RolloverPlan FinancialYear::planUpdate()

@@ -27,6 +27,12 @@ class Globel;
 // event loop), any other command is turned away and reports Nothing.
 class FinancialYear {
 public:
+    // The days on which the rollover may run.
+    enum class DateGuard {
+        FirstDay, // the listed next year's first day only: the window's guard
+        CatchUp,  // after that first day, up to the next year's last day: a missed first day caught up
+    };
+
     FinancialYear(Globel& globel, FinancialYearView& view);
 
     // Runs before the window is first shown: picks "Ka5" when the installation
@@ -40,6 +46,9 @@ public:
     // of the chosen version; RolledOver when it completes. Traps every error
     // and shows its description (Failed).
     CommandOutcome cmdFYearUpdate_Click();
+    // The same command under the date guard given; Refused on a day it
+    // does not allow.
+    CommandOutcome updateFinancialYear(DateGuard guard);
 
     // The rollovers of the plan made now; errors go to the caller.
     void UpdateFYearAccess();
@@ -55,6 +64,10 @@ public:
     RolloverPlan planUpdate();
     // The date guard: whether today is the listed next year's first day.
     bool isFirstDayOfNextYear(const QDate& today) const;
+    // Whether guard lets the listed next year be rolled over today.
+    bool dateGuardAllows(DateGuard guard, const QDate& today) const;
+    // The full name of the last rollover's backup, as written; "" before one.
+    const QString& lastBackup() const { return lastBackup_; }
     // True while a command runs; the window is not closed meanwhile.
     bool commandRunning() const { return guard_.running(); }
 
@@ -74,6 +87,7 @@ private:
     Globel& globel_;
     FinancialYearView& view_;
     QString tag_;
+    QString lastBackup_;
     CommandGuard guard_;
     FinancialYearListing listing_;
     Rollover rollover_;

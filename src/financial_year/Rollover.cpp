@@ -128,7 +128,7 @@ RolloverPlan Rollover::plan(const FinancialYearListing& listing, bool serverAwar
     return plan;
 }
 
-void Rollover::run(const RolloverPlan& plan, QString& tag)
+QString Rollover::run(const RolloverPlan& plan, QString& tag)
 {
     RunState& state = globel_.state();
     Services& services = globel_.services();
@@ -188,6 +188,8 @@ void Rollover::run(const RolloverPlan& plan, QString& tag)
 
     services.dialogs.messageBox(QStringLiteral("Financial Year Updated Successfully!!!"), MsgStyle::Exclamation,
                                 QString());
+    // The server wrote its backup under the plan's name.
+    return copy.isEmpty() ? plan.backup : copy;
 }
 
 QString Rollover::backUp(const RolloverPlan& plan)

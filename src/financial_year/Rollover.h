@@ -50,8 +50,9 @@ public:
     // the checks under the lock and the plan's statements in one
     // transaction, and the message of success. A plan that already knows a
     // refusal writes nothing and throws it. tag: the window's Tag text, set
-    // to the new row's tag.
-    void run(const RolloverPlan& plan, QString& tag);
+    // to the new row's tag. Returns the backup's full name as written: the
+    // plan's, or the numbered one taken when that name was already in use.
+    QString run(const RolloverPlan& plan, QString& tag);
 
 private:
     // The Access routine's copy: the copy's name, which is not yet on the

@@ -99,8 +99,45 @@ TEST(CommandLine, TheScheduledRunAndTheDryRunGoWithAWindowlessUpdate)
     EXPECT_EQ(parse({"--no-window", "--update", "--if-due", "--dry-run"}).error,
               QStringLiteral("--if-due and --dry-run exclude each other."));
     EXPECT_TRUE(parse({"--version"}).showVersion);
+    EXPECT_FALSE(parse({"--no-window", "--update"}).catchUp);
     EXPECT_EQ(parse({"-z"}).error, QStringLiteral("unknown option -z"));
     EXPECT_EQ(parse({"extra"}).error, QStringLiteral("unexpected argument extra"));
+}
+
+TEST(CommandLine, TheCatchUpGoesWithAWindowlessUpdateAndTheDryRunButNotTheScheduledRun)
+{
+    const struct {
+        std::initializer_list<const char*> args;
+        bool dryRun;
+    } taken[] = {{{"--no-window", "--update", "--catch-up"}, false},
+                 {{"--catch-up", "--ka5", "--update", "--no-window"}, false},
+                 {{"--no-window", "--update", "--catch-up", "--dry-run"}, true}};
+    for (const auto& c : taken) {
+        const CommandLine line = parse(c.args);
+        EXPECT_EQ(line.error, QString()) << *c.args.begin();
+        EXPECT_EQ(line.mode, CommandLine::Mode::Windowless);
+        EXPECT_TRUE(line.update);
+        EXPECT_TRUE(line.catchUp);
+        EXPECT_FALSE(line.ifDue);
+        EXPECT_EQ(line.dryRun, c.dryRun);
+    }
+
+    const struct {
+        std::initializer_list<const char*> args;
+        const char* error;
+    } refused[] = {
+        {{"--no-window", "--catch-up"}, "--catch-up goes with --no-window --update only."},
+        {{"--no-window", "--catch-up", "--dry-run"}, "--if-due and --dry-run go with --no-window --update only."},
+        {{"--no-window", "--backup", "--catch-up"}, "--catch-up goes with --no-window --update only."},
+        {{"--catch-up"}, "--catch-up goes with --no-window --update only."},
+        {{"--update", "--catch-up"}, "--vel, --ka5 and --update go with --no-window only."},
+        {{"--no-window", "--update", "--catch-up", "--if-due"}, "--catch-up and --if-due exclude each other."},
+        {{"--no-window", "--update", "--if-due", "--catch-up", "--dry-run"}, "--if-due and --dry-run exclude each other."},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ(parse(c.args).error, QString::fromUtf8(c.error)) << c.error;
+    EXPECT_TRUE(CommandLine::usage().contains(QStringLiteral("--update --catch-up [--dry-run]")));
+    EXPECT_TRUE(CommandLine::helpText().contains(QStringLiteral("  --catch-up ")));
 }
 
 } // namespace

@@ -90,8 +90,10 @@ TEST_F(FyearHostileValues, CompanyCodesGoThroughEveryStatementUnchanged)
             }
             EXPECT_EQ(after[3][6], company);
             EXPECT_EQ(after[3][5], QStringLiteral("True"));
-            // The listing shows it on one line.
-            EXPECT_EQ(r.out.size(), 7) << r.out.join(u'|').toStdString();
+            // The listing shows it on one line; the record of the rollover follows.
+            ASSERT_EQ(r.out.size(), 8) << r.out.join(u'|').toStdString();
+            EXPECT_TRUE(r.out[6].endsWith(QStringLiteral("\tnext")));
+            EXPECT_TRUE(r.out[7].startsWith(QStringLiteral("Rolled over to financial year "))) << r.out[7].toStdString();
         }
     }
 }

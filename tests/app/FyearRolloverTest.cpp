@@ -53,6 +53,11 @@ protected:
                 found << program + u'/' + f;
         return found;
     }
+    // A day as the listing shows it (dd/MM/yyyy), in ISO form.
+    static QString isoOf(const QString& shown)
+    {
+        return QDate::fromString(shown, QStringLiteral("dd/MM/yyyy")).toString(Qt::ISODate);
+    }
     static QList<FinancialYearRow> yearsEndingToday(qint64 days = 0)
     {
         return FinancialYearDatabase::generate(3, QDate::currentDate().addDays(days), QStringLiteral("MV01"));
@@ -78,9 +83,11 @@ TEST_P(FyearRollover, OnTheFirstDayItBacksUpAddsTheYearAndLeavesItTheOnlyActiveO
     EXPECT_EQ(r.err, QStringLiteral("Information...: Backup Saved To Disk Location\n") + dataPath(kind)
                          + QStringLiteral("\nFinancial Year: Financial Year Updated Successfully!!!\n"));
 
-    // The listing's next year is what was written.
-    ASSERT_TRUE(r.out.last().endsWith(QStringLiteral("\tnext"))) << r.out.join(u'\n').toStdString();
-    const QStringList next = r.out.last().split(u'\t').mid(0, 9);
+    // The listing's next year is what was written; the record of it comes last.
+    ASSERT_GE(r.out.size(), 2);
+    const QString nextLine = r.out[r.out.size() - 2];
+    ASSERT_TRUE(nextLine.endsWith(QStringLiteral("\tnext"))) << r.out.join(u'\n').toStdString();
+    const QStringList next = nextLine.split(u'\t').mid(0, 9);
     const QList<QStringList> after = tableOf(database);
     ASSERT_EQ(after.size(), 4);
     EXPECT_EQ(after.mid(0, 3).size(), 3);
@@ -102,6 +109,10 @@ TEST_P(FyearRollover, OnTheFirstDayItBacksUpAddsTheYearAndLeavesItTheOnlyActiveO
     EXPECT_EQ(tableOf(copies[0]), before);
     EXPECT_EQ(QFileInfo(copies[0]).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // The last line records the new year and the backup's full name.
+    EXPECT_EQ(r.out.last(), QStringLiteral("Rolled over to financial year %1 (%2 to %3); backup: %4\\%5")
+                                .arg(next[4], isoOf(next[1]), isoOf(next[2]), program, QFileInfo(copies[0]).fileName()));
 }
 
 std::string kindName(const testing::TestParamInfo<Kind>& info)
@@ -117,12 +128,29 @@ INSTANTIATE_TEST_SUITE_P(Installations, FyearRollover,
 TEST_P(FyearRollover, OnAnyOtherDayTheDateGuardRefusesAndNothingIsTouched)
 {
     const Kind kind = GetParam();
-    for (const qint64 days : {1, -1}) {
+    // After the message, the refusal says when the rollover is due.
+    // (the next year's first and last day, ISO) -> when the rollover is due
+    const struct {
+        qint64 days;
+        QString (*due)(const QString& start, const QString& end);
+    } cases[] = {
+        {1, [](const QString& start, const QString&) { return QStringLiteral("The rollover is due on %1.").arg(start); }},
+        {-1, [](const QString& start, const QString& end) {
+             return QStringLiteral("The rollover was due on %1; fyear --no-window --update --catch-up rolls it over "
+                                   "up to %2.").arg(start, end);
+         }},
+    };
+    for (const auto& c : cases) {
+        const qint64 days = c.days;
         const QString database = install(kind, yearsEndingToday(days));
         const QByteArray before = bytesOf(database);
         const RunResult r = run({QStringLiteral("--update")});
         EXPECT_EQ(r.status, 1) << days << r.err.toStdString();
-        EXPECT_EQ(r.err, QStringLiteral("Financial Year: You Can not Update Financial Year\nCheck Your System Date.\n"));
+        ASSERT_TRUE(!r.out.isEmpty() && r.out.last().endsWith(QStringLiteral("\tnext")))
+            << r.out.join(u'\n').toStdString();
+        const QStringList next = r.out.last().split(u'\t');
+        EXPECT_EQ(r.err, QStringLiteral("Financial Year: You Can not Update Financial Year\nCheck Your System Date.\n"
+                                        "Date guard: ") + c.due(isoOf(next[1]), isoOf(next[2])) + u'\n');
         EXPECT_EQ(bytesOf(database), before);
         EXPECT_EQ(backups(kind), QStringList());
     }

@@ -17,6 +17,8 @@ using test::RunResult;
 const QString FakeTime = QStringLiteral("/usr/bin/faketime");
 // The next year of every installation here starts on this day.
 const QDate NewYear(2027, 4, 1);
+const QString CatchUpAdvice =
+    QStringLiteral("fyear --no-window --update --catch-up rolls it over up to 2028-03-31.");
 
 enum class Kind { Vel, ServerIdentity };
 
@@ -87,10 +89,33 @@ protected:
         return lines;
     }
 
+    // The last line of a rollover of the next year, whose backup is the
+    // file named in the program folder.
+    QString recordLine(const QString& backup) const
+    {
+        return QStringLiteral("Rolled over to financial year /27-28 (2027-04-01 to 2028-03-31); backup: ") + program
+               + u'\\' + backup;
+    }
+
     static int activeRows(const QList<QStringList>& rows)
     {
         return static_cast<int>(std::count_if(rows.begin(), rows.end(),
                                               [](const QStringList& r) { return r[5] == QStringLiteral("True"); }));
+    }
+
+    // The run ended with the success message, and the table holds the year
+    // starting on NewYear as its only active one.
+    void expectRolledOver(const RunResult& r, const QString& database)
+    {
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.endsWith(QStringLiteral("Financial Year: Financial Year Updated Successfully!!!\n")))
+            << r.err.toStdString();
+        const QList<QStringList> rolled = tableOf(database);
+        ASSERT_EQ(rolled.size(), 4);
+        EXPECT_EQ(rolled[3][1], QStringLiteral("01/04/2027"));
+        EXPECT_EQ(rolled[3][4], QStringLiteral("/27-28"));
+        EXPECT_EQ(activeRows(rolled), 1);
+        EXPECT_EQ(rolled[3][5], QStringLiteral("True"));
     }
 
 };
@@ -116,18 +141,12 @@ TEST_P(FyearSchedule, AScheduledRunIsQuietUntilTheDayRollsOverOnItAndIsQuietAfte
     EXPECT_EQ(files(), before);
 
     r = runOn(NewYear, ifDue);
-    EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringList());
-    EXPECT_TRUE(r.err.endsWith(QStringLiteral("Financial Year: Financial Year Updated Successfully!!!\n")))
-        << r.err.toStdString();
-    const QList<QStringList> rolled = tableOf(database);
-    ASSERT_EQ(rolled.size(), 4);
-    EXPECT_EQ(rolled[3][1], QStringLiteral("01/04/2027"));
-    EXPECT_EQ(activeRows(rolled), 1);
-    EXPECT_EQ(rolled[3][5], QStringLiteral("True"));
+    expectRolledOver(r, database);
     const QStringList copies = backups();
     ASSERT_EQ(copies.size(), 1);
     EXPECT_TRUE(copies[0].startsWith(QStringLiteral("01042027"))) << copies[0].toStdString();
+    // The one line a scheduled rollover writes is its record.
+    EXPECT_EQ(r.out, QStringList{recordLine(copies[0])});
 
     // Later that day, and the day after: nothing more to do.
     const QMap<QString, QByteArray> after = files();
@@ -152,9 +171,12 @@ TEST_P(FyearSchedule, AMissedDayIsNotQuietAndAnErrorKeepsItsStatus)
     const QMap<QString, QByteArray> before = files();
     RunResult r = runOn(NewYear.addDays(2), ifDue);
     EXPECT_EQ(r.status, 1) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringList{QStringLiteral(
-                         "Financial year rollover was due on 2027-04-01 and did not run; it runs on that day only.")});
-    EXPECT_EQ(r.err, QStringLiteral("Financial Year: You Can not Update Financial Year\nCheck Your System Date.\n"));
+    // The line names the command that catches the day up; the refusal then
+    // says the same after its message.
+    EXPECT_EQ(r.out, QStringList{QStringLiteral("Financial year rollover was due on 2027-04-01 and did not run; ")
+                                 + CatchUpAdvice});
+    EXPECT_EQ(r.err, QStringLiteral("Financial Year: You Can not Update Financial Year\nCheck Your System Date.\n"
+                                    "Date guard: The rollover was due on 2027-04-01; ") + CatchUpAdvice + u'\n');
     EXPECT_EQ(files(), before);
 
     // No active year: no next year to roll over to, on the day as on any other.
@@ -170,7 +192,94 @@ TEST_P(FyearSchedule, AMissedDayIsNotQuietAndAnErrorKeepsItsStatus)
     EXPECT_EQ(files(), inactive);
 }
 
+TEST_P(FyearSchedule, AMissedFirstDayIsCaughtUpLaterInTheYearWithItsRecord)
+{
+    const Kind kind = GetParam();
+    const QString database = install(kind);
+    const QStringList catchUp{QStringLiteral("--update"), QStringLiteral("--catch-up")};
+    const QDate day = NewYear.addDays(10);
+
+    // The names of the backups of the first ten seconds are taken: the
+    // record names the copy actually written, under its numbered name.
+    const QString suffix = kind == Kind::Vel ? QStringLiteral("_Data.mdb") : QStringLiteral("_Records.bak");
+    for (int second = 0; second < 10; ++second)
+        writeFile(QStringLiteral("/%1%2").arg(QDateTime(day, QTime(9, 0, second)).toString(QStringLiteral("ddMMyyyyHHmmss")), suffix),
+                  "taken");
+    const QMap<QString, QByteArray> before = files();
+
+    RunResult r = runOn(day, catchUp);
+    expectRolledOver(r, database);
+
+    QStringList written;
+    const QRegularExpression numbered(QStringLiteral("^11042027\\d{6}_2") + QRegularExpression::escape(suffix) + u'$');
+    for (const QString& f : QDir(program).entryList(QDir::Files))
+        if (numbered.match(f).hasMatch())
+            written << f;
+    ASSERT_EQ(written.size(), 1) << QDir(program).entryList().join(u' ').toStdString();
+    ASSERT_GE(r.out.size(), 2) << r.out.join(u'\n').toStdString();
+    EXPECT_EQ(r.out[r.out.size() - 2], QStringLiteral("Caught up on 2027-04-11: the rollover due on 2027-04-01 has run."));
+    EXPECT_EQ(r.out.last(), recordLine(written[0]));
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        if (it.key() != database) {
+            EXPECT_EQ(bytesOf(it.key()), it.value()) << it.key().toStdString();
+        }
+    }
+
+    // Caught up once: the next year now starts in 2028, and a second
+    // catch-up is refused, writing nothing.
+    const QMap<QString, QByteArray> after = files();
+    r = runOn(day, catchUp, 15);
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("Financial Year: You Can not Catch Up Financial Year\n")))
+        << r.err.toStdString();
+    EXPECT_EQ(files(), after);
+}
+
 INSTANTIATE_TEST_SUITE_P(Installations, FyearSchedule, testing::Values(Kind::Vel, Kind::ServerIdentity), kindName);
+
+TEST_F(FyearSchedule, TheCatchUpRunsOnALaterDayOfTheNextYearOnlyAndADryRunSaysSo)
+{
+    install(Kind::Vel);
+    const QMap<QString, QByteArray> before = files();
+    // day, what the dry run says after "The catch-up would ", when the rollover is due
+    const struct {
+        QDate day;
+        QString dryRun;
+        QString due;
+    } cases[] = {
+        {NewYear.addDays(-1), QStringLiteral("be refused. The rollover is due on 2027-04-01."),
+         QStringLiteral("The rollover is due on 2027-04-01.")},
+        {NewYear, QStringLiteral("be refused. The rollover is due today, 2027-04-01: fyear --no-window --update rolls it over."),
+         QStringLiteral("The rollover is due today, 2027-04-01: fyear --no-window --update rolls it over.")},
+        {NewYear.addDays(1), QStringLiteral("go ahead today."), QString()},
+        {QDate(2028, 3, 31), QStringLiteral("go ahead today."), QString()},
+        {QDate(2028, 4, 1),
+         QStringLiteral("be refused. The rollover was due on 2027-04-01; the year it starts ended on 2028-03-31, so it "
+                        "can no longer be caught up."),
+         QStringLiteral("The rollover was due on 2027-04-01; the year it starts ended on 2028-03-31, so it can no "
+                        "longer be caught up.")},
+    };
+    for (const auto& c : cases) {
+        const std::string day = c.day.toString(Qt::ISODate).toStdString();
+        const bool goesAhead = c.due.isEmpty();
+        RunResult r = runOn(c.day, {QStringLiteral("--update"), QStringLiteral("--catch-up"), QStringLiteral("--dry-run")});
+        EXPECT_EQ(r.status, goesAhead ? 0 : 1) << day << r.err.toStdString();
+        EXPECT_EQ(r.err, QStringLiteral("Dry run: The catch-up would ") + c.dryRun + QStringLiteral(" Nothing was written.\n"))
+            << day;
+        EXPECT_EQ(linesStarting(r.out, QStringLiteral("Statement")).size(), 4) << day;
+        EXPECT_EQ(files(), before) << day;
+        if (goesAhead)
+            continue;
+        r = runOn(c.day, {QStringLiteral("--update"), QStringLiteral("--catch-up")});
+        EXPECT_EQ(r.status, 1) << day << r.err.toStdString();
+        EXPECT_EQ(r.err, QStringLiteral("Financial Year: You Can not Catch Up Financial Year\nA missed rollover can be "
+                                        "caught up after the next Financial Year's first day (2027-04-01) up to its "
+                                        "last day (2028-03-31) only.\nDate guard: ") + c.due + u'\n')
+            << day;
+        EXPECT_FALSE(r.out.join(u'\n').contains(QStringLiteral("Rolled over"))) << day;
+        EXPECT_EQ(files(), before) << day;
+    }
+}
 
 TEST_F(FyearSchedule, ADryRunShowsThePlanWritesNothingAndSaysWhetherItWouldGoAhead)
 {

@@ -224,7 +224,11 @@ TEST_F(WindowlessRun, UpdateOnAnotherDayIsRefusedByTheDateGuardAfterTheListing)
 {
     EXPECT_EQ(Windowless::run(services(), line(CommandLine::Version::Vel, true), out), ExitStatus::Refused);
     EXPECT_TRUE(outText.contains(QStringLiteral("\tnext\n")));
-    EXPECT_EQ(errText, ApplicationTitle + QStringLiteral(": You Can not Update Financial Year\nCheck Your System Date.\n"));
+    // After the message, when the rollover was due: here a year ago, too
+    // long ago to be caught up.
+    EXPECT_EQ(errText, ApplicationTitle + QStringLiteral(": You Can not Update Financial Year\nCheck Your System Date.\n"
+                                                         "Date guard: The rollover was due on 2024-04-01; the year it "
+                                                         "starts ended on 2025-03-31, so it can no longer be caught up.\n"));
     EXPECT_TRUE(fakes.database.executed().isEmpty());
 }
 
@@ -265,7 +269,10 @@ TEST_F(WindowlessRun, ARolloverOnItsDayEndsTheRunWithStatusZeroLeavingNothingOpe
     test::scriptRolloverDay(fakes);
 
     EXPECT_EQ(Windowless::run(services(), line(CommandLine::Version::Vel, true), out), ExitStatus::Ok);
-    EXPECT_TRUE(outText.endsWith(QStringLiteral("\tnext\n"))) << outText.toStdString();
+    // The listing, then the record of the rollover as the last line.
+    EXPECT_TRUE(outText.endsWith(QStringLiteral("\tnext\nRolled over to financial year /24-25 (2024-04-01 to "
+                                                "2025-03-31); backup: C:\\Prog\\01042024080000_Data.mdb\n")))
+        << outText.toStdString();
     EXPECT_EQ(errText, QStringLiteral("Information...: Backup Saved To Disk Location\nC:\\Prog\\Data.mdb\n")
                            + ApplicationTitle + QStringLiteral(": Financial Year Updated Successfully!!!\n"));
     EXPECT_EQ(fakes.database.executed().size(), 2);
