@@ -4,6 +4,7 @@
 #include "app/WindowModule.h"
 #include "platform/Program.h"
 #include "platform/local/ExecutableFile.h"
+#include "platform/local/FileSizeLimit.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -14,6 +15,9 @@ namespace fyear {
 
 int runProgram(int argc, char** argv)
 {
+    // Before anything is written, in either mode: a backup cut off by the
+    // file size limit is reported and removed like one cut off by a full disk.
+    failWritesPastTheFileSizeLimit();
     const CommandLine line = commandLineOf(argc, argv);
     if (const auto status = runUnlessWindow(line, argc, argv))
         return *status;

@@ -9,6 +9,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
+#include "platform/Secrets.h"
 
 #include <QStringList>
 
@@ -84,6 +85,7 @@ bool BackUpWindow::PrepareBackUp()
         return false;
     }
 
+    keepSecretsOutOfCoreFiles();
     const QStringList pieces = withoutTrailingLineEnds(services_.files.readAll(settingsFile)).split(u':');
     // Each value is stored as soon as it is read: a file with too few fields
     // leaves the ones before the missing field in place.

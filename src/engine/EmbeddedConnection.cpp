@@ -125,11 +125,10 @@ void registerEmbeddedEngine(DatabaseEngines& engines)
 
 bool EmbeddedConnection::isSqliteFile(const QString& path)
 {
-    // Only a regular file: opening a pipe would wait for a writer for ever.
-    if (!filetext::isRegularFile(nativePath(path)))
-        return false;
-    QFile file(nativePath(path));
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file, judged by what was opened: opening a pipe would
+    // wait for a writer for ever.
+    QFile file;
+    if (filetext::openRegularFile(file, nativePath(path)) != filetext::RegularOpen::Opened)
         return false;
     return file.read(16) == QByteArray("SQLite format 3\0", 16);
 }

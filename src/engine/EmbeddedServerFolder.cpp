@@ -3,6 +3,7 @@
 #include "platform/FileText.h"
 #include "platform/Paths.h"
 #include "platform/RunTimeError.h"
+#include "platform/Secrets.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,7 @@ QList<Login> readLogins(const QString& file)
     // refused with a message rather than read.
     if (!QFileInfo::exists(file))
         return logins;
+    keepSecretsOutOfCoreFiles();
     for (QString line : filetext::decode(filetext::readSmallFile(file, file)).split(u'\n')) {
         if (line.endsWith(u'\r'))
             line.chop(1);

@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
+#include "platform/Secrets.h"
 #include "platform/SettingsStore.h"
 
 namespace fyear {
@@ -150,6 +151,7 @@ void takeLogin(Globel& globel)
         state.Password = ConnectionStrings::BuiltInPassword;
         return;
     }
+    keepSecretsOutOfCoreFiles();
     const LoginFile login = LoginFile::parse(services.files.readAll(loginFile));
     state.UserId = login.userId;
     state.Password = login.password;

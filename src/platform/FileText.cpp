@@ -9,6 +9,14 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace fyear::filetext {
 
 namespace {
@@ -27,23 +35,76 @@ bool isRegularFile(const QString& path)
     return !path.isEmpty() && info.exists() && info.isFile();
 }
 
+RegularOpen openRegularFile(QFile& file, const QString& path, QString* reason)
+{
+    auto failed = [&](RegularOpen outcome, const QString& why) {
+        if (reason)
+            *reason = why;
+        return outcome;
+    };
+    if (path.isEmpty())
+        return failed(RegularOpen::Missing, QString());
+#ifdef Q_OS_UNIX
+    // Without O_NONBLOCK, opening a pipe waits until a writer opens it, which
+    // may be never; for a regular file the flag changes nothing.
+    int fd = -1;
+    do
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int error = errno;
+        const QString why = QString::fromLocal8Bit(std::strerror(error));
+        return failed(error == ENOENT || error == ENOTDIR ? RegularOpen::Missing : RegularOpen::Failed, why);
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return failed(RegularOpen::NotRegular, QString());
+    }
+    // Reads wait for the disk as usual.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return failed(RegularOpen::Failed, file.errorString());
+    }
+    return RegularOpen::Opened;
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return failed(RegularOpen::Missing, QString());
+    if (!info.isFile())
+        return failed(RegularOpen::NotRegular, QString());
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(RegularOpen::Failed, file.errorString());
+    return RegularOpen::Opened;
+#endif
+}
+
 QByteArray readSmallFile(const QString& path, const QString& shownPath, qint64 limit)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
+    QFile file;
+    QString reason;
+    switch (openRegularFile(file, path, &reason)) {
+    case RegularOpen::Opened:
+        break;
+    case RegularOpen::Missing:
         throw RunTimeError::fileNotFound(shownPath);
-    if (!info.isFile())
+    case RegularOpen::NotRegular:
         refuse(QStringLiteral("Not a regular file"), shownPath);
-    if (info.size() > limit)
+    case RegularOpen::Failed:
+        refuse(reason, shownPath);
+    }
+    const qint64 size = file.size();
+    if (size > limit)
         refuse(QStringLiteral("File larger than %1 bytes").arg(limit), shownPath);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        refuse(file.errorString(), shownPath);
     // Read a piece at a time up to one byte more than allowed, which tells a
     // file that grew since it was looked at: room for the whole limit is
     // never asked for up front, since the file is usually a few hundred bytes.
     QByteArray bytes;
-    bytes.reserve(std::min(info.size(), limit) + 1);
+    bytes.reserve(std::min(size, limit) + 1);
     for (;;) {
         const qint64 piece = std::min<qint64>(qint64(1) << 16, limit + 1 - bytes.size());
         const QByteArray got = file.read(piece);

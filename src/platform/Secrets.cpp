@@ -4,6 +4,12 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#elif defined(Q_OS_UNIX)
+#include <sys/resource.h>
+#endif
+
 namespace fyear {
 
 namespace {
@@ -143,6 +149,19 @@ QString maskSecrets(QString text, const QStringList& secrets, const QStringList&
             maskAsQuotedValue(text, secret);
     }
     return text;
+}
+
+void keepSecretsOutOfCoreFiles()
+{
+#ifdef Q_OS_LINUX
+    // Not dumpable: no core file whatever the core size limit or the
+    // system's core pattern says, and no attaching by the same user.
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+#elif defined(Q_OS_UNIX)
+    // No core file of any size; a lowered hard limit cannot be raised again.
+    const rlimit none{0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
+#endif
 }
 
 } // namespace fyear

@@ -25,4 +25,11 @@ namespace fyear {
 // same text. Empty secrets are ignored.
 QString maskSecrets(QString text, const QStringList& secrets, const QStringList& loginNames = {});
 
+// Called before credentials are read: from then on the process writes no core
+// file when it crashes (nor can another program of the same user attach to it
+// and read its memory), so a password held in memory never reaches a disk
+// that way. Lasts until the process ends; calling it again changes nothing.
+// Where the system offers no such switch it does nothing.
+void keepSecretsOutOfCoreFiles();
+
 } // namespace fyear

@@ -89,8 +89,11 @@ TEST_F(FyearFaults, ADiskThatFillsUpDuringTheBackupLeavesTheTableAndNoPartialBac
         ASSERT_GT(bytesBefore.size(), 256 * 1024);
 
         QProcess process;
+        // As a shell's `ulimit -f` leaves it: the signal a write past the
+        // limit raises has its default action, which ends a program that
+        // does not turn it into a failed write itself.
         process.setChildProcessModifier([] {
-            std::signal(SIGXFSZ, SIG_IGN);
+            std::signal(SIGXFSZ, SIG_DFL);
             const rlimit limit{128 * 1024, 128 * 1024};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         });

@@ -22,6 +22,9 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <sys/types.h>
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
 #endif
 
 namespace fyear {
@@ -146,6 +149,24 @@ TEST_F(ClosingAndSecrets, TheLoginsFileIsTheOwnersAloneWhateverTheUmask)
               (QStringList{QStringLiteral("logins"), QStringLiteral("Records.sqlite")}));
     ::umask(before);
 }
+
+#ifdef Q_OS_LINUX
+// The server's logins file holds passwords in clear: once it is read, the
+// process is not dumpable, so a crash writes none of them into a core file.
+TEST_F(ClosingAndSecrets, OnceTheLoginsFileIsReadTheProcessCannotDumpCore)
+{
+    const QString server = dir.filePath(QStringLiteral("server"));
+    QDir().mkpath(server);
+    {
+        QFile f(server + QStringLiteral("/logins"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("sa:qovnd\n");
+    }
+    ASSERT_EQ(::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0), 0);
+    EXPECT_TRUE(EmbeddedServerFolder(server).acceptsLogin(QStringLiteral("sa"), QStringLiteral("qovnd")));
+    EXPECT_EQ(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
+}
+#endif
 
 TEST_F(ClosingAndSecrets, ALoginsFileSavedWithAByteOrderMarkLogsIn)
 {

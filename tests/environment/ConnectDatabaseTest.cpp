@@ -2,6 +2,10 @@
 
 #include "environment/ConnectionStrings.h"
 
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
+
 namespace fyear {
 namespace {
 
@@ -482,6 +486,28 @@ TEST_F(ConnectDatabase, AHiddenLoginFileIsNotListed)
     EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
     EXPECT_EQ(state.ConnString, SqlString);
 }
+
+#ifdef Q_OS_LINUX
+// A password read from the login file never reaches a core file: from the
+// read on, the process is not dumpable. The built-in login reads nothing and
+// leaves the process as it was.
+class ConnectDatabaseDumpable : public ConnectDatabase, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ConnectDatabaseDumpable, OnceTheLoginFileIsReadTheProcessCannotDumpCore)
+{
+    const bool withLoginFile = GetParam();
+    sqlInstallation();
+    if (withLoginFile)
+        loginFile(QStringLiteral("mivra:secret"));
+    ASSERT_EQ(::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0), 0);
+    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
+    EXPECT_EQ(state.Password, withLoginFile ? QStringLiteral("secret") : QStringLiteral("qovnd"));
+    EXPECT_EQ(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), withLoginFile ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConnectDatabaseDumpable, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "LoginFile" : "BuiltInLogin"); });
+#endif
 
 TEST_F(ConnectDatabase, ALoginFileWithoutAColonIsAFailure)
 {

@@ -12,19 +12,25 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 #endif
 
 namespace fyear {
@@ -120,6 +126,81 @@ TEST_F(HostileFiles, SmallFilesAreReadWholeAndAnythingElseIsRefusedWithAReason)
         }
     }
 }
+
+#ifdef Q_OS_UNIX
+// A configuration file swapped for a pipe and back again and again while it
+// is read: every read returns the file's content or refuses the pipe at once,
+// whatever moment the swap lands on (between a look at the name and its
+// opening too). A read that waited for a writer would never end; the test
+// then opens the pipe for writing to let it go and fails.
+TEST_F(HostileFiles, AFileSwappedForAPipeWhileItIsReadIsRefusedNotWaitedFor)
+{
+    const QString path = at(QStringLiteral("DBType.dll"));
+    const QByteArray pipe = QFile::encodeName(at(QStringLiteral("pipe")));
+    const QByteArray pipeLink = QFile::encodeName(at(QStringLiteral("pipe.link")));
+    const QByteArray fileTemp = QFile::encodeName(at(QStringLiteral("file.tmp")));
+    const QByteArray target = QFile::encodeName(path);
+    write(path, "ACC\r\n");
+    // One pipe throughout, kept under a name of its own, so that a reader
+    // waiting on it can always be reached.
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+
+    std::atomic<bool> stop{false};
+    std::atomic<bool> finished{false};
+    std::atomic<int> reads{0};
+    std::atomic<int> refused{0};
+    QStringList wrong; // written by the reader only, read after it ended
+    std::thread reader([&] {
+        while (!stop) {
+            try {
+                const QByteArray got = filetext::readSmallFile(path, QStringLiteral("C:\\DBType.dll"));
+                if (got != "ACC\r\n")
+                    wrong << QStringLiteral("read %1 bytes").arg(got.size());
+            } catch (const RunTimeError& e) {
+                if (e.number() == ErrorNumber::PathFileAccessError
+                    && e.description() == QStringLiteral("Not a regular file: C:\\DBType.dll"))
+                    ++refused;
+                else
+                    wrong << e.description();
+            }
+            ++reads;
+        }
+        finished = true;
+    });
+
+    // Each swap replaces the name in one step: the pipe, then a regular file.
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 1500 && !finished) {
+        ::unlink(pipeLink.constData());
+        ::link(pipe.constData(), pipeLink.constData());
+        ::rename(pipeLink.constData(), target.constData());
+        {
+            QFile f(QString::fromLocal8Bit(fileTemp));
+            if (f.open(QIODevice::WriteOnly))
+                f.write("ACC\r\n");
+        }
+        ::rename(fileTemp.constData(), target.constData());
+    }
+    stop = true;
+    for (timer.restart(); !finished && timer.elapsed() < 5000;)
+        QThread::msleep(10);
+    const bool waited = !finished;
+    // Let a reader waiting on the pipe go, so that the test itself ends.
+    while (!finished) {
+        const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+        QThread::msleep(10);
+    }
+    reader.join();
+    EXPECT_FALSE(waited) << "a read waited on the pipe";
+    EXPECT_EQ(wrong, QStringList());
+    EXPECT_GT(reads.load(), 0);
+    // How often the swap landed on a read's pipe: for the record.
+    RecordProperty("refused", refused.load());
+}
+#endif
 
 TEST_F(HostileFiles, TheFileSystemReadsAndCopiesOnlyRegularFilesOfASaneSize)
 {

@@ -139,9 +139,20 @@ void LocalFileSystem::copyFile(const QString& source, const QString& target)
     if (targetInfo.exists() && isReadOnly(targetInfo))
         fail(ErrorNumber::PermissionDenied, kPermissionDenied, target);
 
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        fail(ErrorNumber::PermissionDenied, in.errorString(), source);
+    // The kind checked again on what was opened, without waiting: a pipe
+    // put there since the look above is refused instead of blocking.
+    QFile in;
+    QString reason;
+    switch (filetext::openRegularFile(in, from, &reason)) {
+    case filetext::RegularOpen::Opened:
+        break;
+    case filetext::RegularOpen::Missing:
+        throw RunTimeError::fileNotFound(source);
+    case filetext::RegularOpen::NotRegular:
+        fail(ErrorNumber::PermissionDenied, QStringLiteral("Not a regular file"), source);
+    case filetext::RegularOpen::Failed:
+        fail(ErrorNumber::PermissionDenied, reason, source);
+    }
     // A link is followed to the file it names, which the copy replaces; the
     // link stays.
     QString finalTo = to;
