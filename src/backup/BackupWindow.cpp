@@ -60,7 +60,7 @@ BackUpOutcome BackUpWindow::fileLocation()
         throw RunTimeError(ErrorNumber::InvalidProcedureCall,
                            QStringLiteral("The chosen file has no folder: ") + choice.path);
     view_.setLocationText(choice.path.left(separator));
-    view_.setFileNameText(choice.title + QStringLiteral(".Bak"));
+    view_.setFileNameText(chosenBackupFileName(choice.title));
     return BackUpOutcome::Done;
 }
 

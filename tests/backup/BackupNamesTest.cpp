@@ -17,5 +17,26 @@ TEST(BackupNames, GeneratedNameHasDayWithoutLeadingZero)
         EXPECT_EQ(generatedBackupFileName(c.at), QString::fromLatin1(c.name)) << c.name;
 }
 
+TEST(BackupNames, ChosenNameGetsBakUnlessItEndsInBakInAnyCase)
+{
+    struct Case { const char* chosen; const char* name; };
+    const Case cases[] = {
+        {"weekly", "weekly.Bak"},
+        {"test.Bak", "test.Bak"},
+        {"monday.bak", "monday.bak"},
+        {"MONDAY.BAK", "MONDAY.BAK"},
+        {"mixed.bAk", "mixed.bAk"},
+        {".Bak", ".Bak"},
+        // Only the whole extension at the very end counts.
+        {"weekly.Bak.old", "weekly.Bak.old.Bak"},
+        {"weeklyBak", "weeklyBak.Bak"},
+        {"weekly.Bak ", "weekly.Bak .Bak"},
+        {"weekly.Back", "weekly.Back.Bak"},
+        {"weekly.ba", "weekly.ba.Bak"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chosenBackupFileName(QString::fromLatin1(c.chosen)), QString::fromLatin1(c.name)) << c.chosen;
+}
+
 } // namespace
 } // namespace fyear

@@ -106,7 +106,10 @@ TEST_F(BackUpWindowTest, FileDialogPresetWithBakGivesFolderAndChosenName)
         {s("E:\\Data\\Backup\\weekly"), s("weekly"), s("E:\\Data\\Backup"), s("weekly.Bak")},
         {s("C:\\weekly"), s("weekly"), s("C:"), s("weekly.Bak")},
         {s("/home/op/backups/weekly"), s("weekly"), s("/home/op/backups"), s("weekly.Bak")},
-        {s("\\\\srv\\share/mixed\\monday.bak"), s("monday.bak"), s("\\\\srv\\share/mixed"), s("monday.bak.Bak")},
+        // A chosen name that ends in ".Bak" in any letter case gets no second one.
+        {s("\\\\srv\\share/mixed\\monday.bak"), s("monday.bak"), s("\\\\srv\\share/mixed"), s("monday.bak")},
+        {s("/home/op/test.Bak"), s("test.Bak"), s("/home/op"), s("test.Bak")},
+        {s("D:\\Saved\\weekly.bak.old"), s("weekly.bak.old"), s("D:\\Saved"), s("weekly.bak.old.Bak")},
     };
     for (const Case& c : cases) {
         fake.dialogs.shown.clear();

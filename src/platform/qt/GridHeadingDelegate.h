@@ -4,9 +4,9 @@
 
 namespace fyear {
 
-// Draws row 0 and column 0 of a grid like headings: the button face (unless
-// the cell was given a colour of its own), the button text colour, never
-// selected, framed in light grey.
+// Draws row 0 and column 0 of a grid like headings: the button face and the
+// button text colour (unless the cell was given a colour of its own, whose
+// text colour the model gives), never selected, framed in light grey.
 class GridHeadingDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

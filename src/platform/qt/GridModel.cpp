@@ -93,6 +93,13 @@ void GridModel::announceRows()
     endInsertRows();
 }
 
+QColor GridModel::textColourOn(const QColor& background)
+{
+    // Relative luminance with the weights of ITU-R BT.601, 0 to 255.
+    const int luminance = (299 * background.red() + 587 * background.green() + 114 * background.blue()) / 1000;
+    return luminance >= 128 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 int GridModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : announced_;
@@ -116,6 +123,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     case Qt::BackgroundRole: {
         const QColor colour = background(index.row(), index.column());
         return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
+    }
+    case Qt::ForegroundRole: {
+        const QColor colour = background(index.row(), index.column());
+        return colour.isValid() ? QVariant(QBrush(textColourOn(colour))) : QVariant();
     }
     default:
         return {};

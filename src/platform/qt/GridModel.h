@@ -38,6 +38,13 @@ public:
     // An invalid colour takes the cell's own colour away.
     void setBackground(int row, int col, const QColor& colour);
 
+    // The colour text is drawn in on a cell of the given background: black on
+    // a light colour, white on a dark one, by the colour's luminance. A cell
+    // with a colour of its own is drawn so whatever the palette, since a
+    // palette's text colour is made for the palette's own background (a dark
+    // palette's white text would vanish on the next year's yellow).
+    static QColor textColourOn(const QColor& background);
+
     // Tells the views now of rows held but not announced yet.
     void announceRows();
 

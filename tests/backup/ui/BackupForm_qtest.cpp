@@ -4,9 +4,11 @@
 #include "backup/BackupWindow.h"
 #include "backup/ui/BackupForm.h"
 #include "platform/qt/FormLayout.h"
+#include "platform/qt/Fonts.h"
 #include "platform/Dialogs.h"
 #include "platform/RunTimeError.h"
 #include "support/Fakes.h"
+#include "support/WidgetChecks.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using namespace fyear;
@@ -28,12 +31,14 @@ class BackupWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
     void windowHasItsCaptionAndClientArea();
     void controlsStandAtTheirPlaces_data();
     void controlsStandAtTheirPlaces();
+    void everyCaptionFitsItsControl();
     void tabOrderFollowsTheDesign();
     void exitHasItsAccessKey();
     void optionsFormOneGroupStartingEmpty();
@@ -58,12 +63,19 @@ private:
         return form::twipsToPixels(twips, QGuiApplication::primaryScreen()->logicalDotsPerInch());
     }
 
+    bool tahoma = false;
     std::unique_ptr<test::FakeServices> fake;
     // Built as the entry builds them: the form, the handlers over it, the wiring.
     std::unique_ptr<Frm_BackUp> window;
     std::unique_ptr<BackUpWindow> handlers;
     QStringList untrapped;
 };
+
+void BackupWindowTest::initTestCase()
+{
+    // The font the program's windows are drawn in, as the program makes it available.
+    tahoma = ensureTahoma();
+}
 
 void BackupWindowTest::init()
 {
@@ -126,7 +138,9 @@ void BackupWindowTest::controlsStandAtTheirPlaces()
     QWidget* w = control<QWidget>(name.constData());
     QVERIFY(w);
     QCOMPARE(w->parentWidget(), window.get());
-    QCOMPARE(w->geometry(), QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
+    // As designed, but never narrower than the caption needs.
+    QCOMPARE(w->geometry(), QRect(px(twips.x()), px(twips.y()), std::max(px(twips.width()), form::captionWidth(*w)),
+                                  px(twips.height())));
     QCOMPARE(w->font().family(), QStringLiteral("Tahoma"));
     QCOMPARE(w->font().pointSizeF(), points);
     QCOMPARE(w->font().bold(), bold);
@@ -147,6 +161,20 @@ void BackupWindowTest::controlsStandAtTheirPlaces()
         QVERIFY(w->isEnabled());
     }
     QCOMPARE(text, caption);
+}
+
+void BackupWindowTest::everyCaptionFitsItsControl()
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const test::CaptionFit fit = test::captionFit(*window);
+    QCOMPARE(fit.captioned, 8);
+    QCOMPARE(fit.clipped, QStringList());
+    // In the window's own font a grown label still ends before its box.
+    if (tahoma) {
+        QVERIFY(control<QLabel>("Label3")->geometry().right() < control<QLineEdit>("Location")->x());
+        QVERIFY(control<QLabel>("Label1")->geometry().right() < control<QLineEdit>("FileName")->x());
+    }
 }
 
 void BackupWindowTest::tabOrderFollowsTheDesign()

@@ -8,6 +8,7 @@
 #include "platform/qt/QtGrid.h"
 #include "support/Fakes.h"
 #include "support/RolloverDay.h"
+#include "support/WidgetChecks.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -18,6 +19,9 @@
 #include <QBrush>
 #include <QTableView>
 #include <QTest>
+
+#include <algorithm>
+#include <utility>
 
 namespace fyear {
 
@@ -101,7 +105,9 @@ private slots:
         for (const Layout& c : design()) {
             auto* w = form.findChild<QWidget*>(QString::fromLatin1(c.name));
             QVERIFY2(w, c.name);
-            QCOMPARE(w->geometry(), QRect(px(c.left), px(c.top), px(c.width), px(c.height)));
+            // As designed, but never narrower than the caption needs.
+            QCOMPARE(w->geometry(), QRect(px(c.left), px(c.top), std::max(px(c.width), form::captionWidth(*w)),
+                                          px(c.height)));
             QCOMPARE(w->property("TabIndex").toInt(), c.tabIndex);
             if (c.caption)
                 QCOMPARE(caption(w), QString::fromLatin1(c.caption));
@@ -110,6 +116,21 @@ private slots:
             QCOMPARE(w->font().weight(), c.bold ? QFont::Bold : QFont::Normal);
             if (tahoma_)
                 QCOMPARE(QFontInfo(w->font()).family(), QStringLiteral("Tahoma"));
+        }
+    }
+
+    void everyCaptionFitsItsControl()
+    {
+        FinancialYearForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const test::CaptionFit fit = test::captionFit(form);
+        QCOMPARE(fit.captioned, 8);
+        QCOMPARE(fit.clipped, QStringList());
+        // In the window's own font a grown label still ends before its box.
+        if (tahoma_) {
+            QVERIFY(form.findChild<QLabel*>("Label3")->geometry().right() < form.findChild<QLineEdit*>("Location")->x());
+            QVERIFY(form.findChild<QLabel*>("Label1")->geometry().right() < form.findChild<QLineEdit*>("FileName")->x());
         }
     }
 
@@ -197,6 +218,48 @@ private slots:
         auto& grid = static_cast<QtGrid&>(form.grid());
         QCOMPARE(grid.colWidthPixels(1), form::twipsToPixels(1300, form.logicalDpiX()));
         QCOMPARE(table->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    }
+
+    // A dark desktop gives white text; the next year's row still reads dark
+    // on its yellow, and the other rows keep the palette's own colours.
+    void nextYearReadsDarkOnYellowUnderADarkPalette()
+    {
+        const test::ApplicationPalette dark(test::darkPalette());
+
+        test::FakeServices fakes;
+        test::scriptTwoYears(fakes);
+        Wired wired(fakes);
+        QCOMPARE(wired.handlers.Form_Load(), CommandOutcome::Listed);
+        wired.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wired.form));
+        auto* table = wired.form.findChild<QTableView*>("Grd");
+        table->clearSelection();
+        table->setCurrentIndex(QModelIndex());
+        const QImage shown = table->grab().toImage();
+
+        // Per cell: the darkest and the lightest pixel inside its border.
+        const auto extremes = [&](int row, int col) {
+            int darkest = 255, lightest = 0;
+            for (const QColor& pixel : test::cellPixels(shown, *table, row, col)) {
+                darkest = std::min(darkest, test::luminance(pixel));
+                lightest = std::max(lightest, test::luminance(pixel));
+            }
+            return std::pair{darkest, lightest};
+        };
+        const int yellow = test::luminance(QColor(255, 255, 0));
+        for (int c = 0; c < 9; ++c) {
+            const QString at = QStringLiteral("column %1").arg(c);
+            if (table->model()->index(3, c).data().toString().isEmpty())
+                continue;
+            // Dark text, nothing lighter than the yellow itself.
+            const auto [darkest, lightest] = extremes(3, c);
+            QVERIFY2(darkest < 64, qPrintable(at));
+            QVERIFY2(lightest <= yellow, qPrintable(at));
+        }
+        // A listed year is drawn light on dark, as the palette says.
+        const auto [darkest, lightest] = extremes(1, 1);
+        QVERIFY(lightest > 192);
+        QVERIFY(darkest < 64);
     }
 
     void updateRollsOverOnTheDayHoldingOffEveryOtherCommand()

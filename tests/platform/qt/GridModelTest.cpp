@@ -204,5 +204,21 @@ TEST(GridModel, AGridFilledBeforeItsTableIsShownIsShownWhole)
     EXPECT_EQ(table->model()->index(40, 2).data().toString(), cellText(40, 2));
 }
 
+TEST(GridModel, TextColourFollowsTheBackgroundsLightness)
+{
+    struct Case { QColor background; QColor text; };
+    const Case cases[] = {
+        {QColor(255, 255, 0), Qt::black},   // the next year's yellow
+        {QColor(255, 255, 255), Qt::black},
+        {QColor(192, 192, 192), Qt::black},
+        {QColor(0, 255, 0), Qt::black},
+        {QColor(0, 0, 255), Qt::white},     // as light as yellow by hue and lightness, yet dark to the eye
+        {QColor(128, 0, 0), Qt::white},
+        {QColor(0, 0, 0), Qt::white},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GridModel::textColourOn(c.background), c.text) << c.background.name().toStdString();
+}
+
 } // namespace
 } // namespace fyear

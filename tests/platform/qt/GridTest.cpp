@@ -7,6 +7,7 @@
 #include "platform/qt/FormLayout.h"
 #include "platform/qt/QtGrid.h"
 #include "support/QStringPrinter.h"
+#include "support/WidgetChecks.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -398,6 +400,60 @@ TEST(QtGrid, FixedRowAndColumnStayInViewWhileTheRestScrolls)
     EXPECT_GE(table->columnViewportPosition(underFixedColumn), table->columnWidth(0));
     const QRect firstCell(0, table->rowViewportPosition(1), table->columnWidth(0), table->rowHeight(1));
     EXPECT_TRUE(hasTextIn(table, firstCell, face)) << "column 0's text is drawn";
+}
+
+TEST(QtGrid, ColouredCellsKeepTheirTextReadableWhateverThePalette)
+{
+    const QColor yellow(255, 255, 0);
+    const QColor navy(0, 0, 128);
+    for (const auto& [name, palette] : {std::pair{"dark", test::darkPalette()}, std::pair{"light", QApplication::palette()}}) {
+        SCOPED_TRACE(name);
+        const test::ApplicationPalette shownIn(palette);
+        QtGrid grid;
+        QTableView* table = grid.table();
+        grid.setRows(4);
+        grid.setCols(4);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) {
+                grid.setColWidth(c, 1200);
+                grid.setTextMatrix(r, c, QStringLiteral("WW88"));
+            }
+        struct Coloured { int row, col; QColor back; };
+        // An ordinary cell and a fixed one in yellow, an ordinary cell in navy.
+        const Coloured coloured[] = {{3, 1, yellow}, {3, 0, yellow}, {1, 2, navy}};
+        for (const Coloured& c : coloured) {
+            grid.setRow(c.row);
+            grid.setCol(c.col);
+            grid.setCellBackColor(Colour(c.back.red(), c.back.green(), c.back.blue()));
+        }
+        grid.setRow(2);
+        grid.setCol(3);
+        table->resize(400, 200);
+        table->show();
+        QApplication::processEvents();
+        const QImage shown = table->grab().toImage();
+        for (const Coloured& c : coloured) {
+            QList<QColor> text = test::cellPixels(shown, *table, c.row, c.col);
+            text.removeAll(c.back);
+            ASSERT_FALSE(text.isEmpty()) << c.row << "," << c.col << ": the text is drawn";
+            const int back = test::luminance(c.back);
+            const bool lightBack = back >= 128;
+            // Every text pixel lies between the background and the text
+            // colour: none on the background's other side.
+            int extreme = lightBack ? 255 : 0;
+            qsizetype wrongSide = 0;
+            for (const QColor& pixel : text) {
+                const int l = test::luminance(pixel);
+                wrongSide += lightBack ? l >= back : l <= back;
+                extreme = lightBack ? std::min(extreme, l) : std::max(extreme, l);
+            }
+            EXPECT_EQ(wrongSide, 0) << c.row << "," << c.col;
+            if (lightBack)
+                EXPECT_LT(extreme, 64) << c.row << "," << c.col << ": dark text on a light cell";
+            else
+                EXPECT_GT(extreme, 192) << c.row << "," << c.col << ": light text on a dark cell";
+        }
+    }
 }
 
 TEST(QtGrid, FixedPanesAreShownOnlyWhileTheTableHasScrolledFromUnderThem)
