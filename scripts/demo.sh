@@ -22,16 +22,17 @@ mkdir -p "$XDG_CONFIG_HOME"
 
 fyear="$build/src/app/fyear"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  # A display that is named but cannot be reached makes Qt abort before the
-  # window opens, saying so on standard error: then run windowless instead.
-  # Standard error still reaches the terminal as it comes.
+  # A display that is named but cannot be reached ends fyear before the
+  # window opens, with one line on standard error that says no window can be
+  # opened: then run windowless instead. Standard error still reaches the
+  # terminal as it comes.
   log=$(mktemp)
   trap 'rm -f "$log"' EXIT
   set +e
   { "$fyear" --program-folder "$program" "$@" 2>&1 1>&3 3>&- | tee "$log" >&2; } 3>&1
   status=${PIPESTATUS[0]}
   set -e
-  if ! grep -q -e "could not connect to display" -e "no Qt platform plugin could be initialized" "$log"; then
+  if [ "$status" -ne 2 ] || ! grep -q "^fyear: no window can be opened: " "$log"; then
     exit "$status"
   fi
   rm -f "$log"

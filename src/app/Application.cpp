@@ -7,8 +7,8 @@
 #include "platform/qt/Fonts.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtProgram.h"
+#include "platform/qt/WindowSystem.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 
 #include <memory>
@@ -50,7 +50,8 @@ int runApplication(int argc, char** argv)
     if (const auto status = runUnlessWindow(line, argc, argv))
         return *status;
     QCoreApplication::setApplicationName(QStringLiteral("fyear"));
-    QApplication app(argc, argv);
+    // Without a display the run ends here, with one line that says so.
+    const std::unique_ptr<QApplication> app = openApplication(argc, argv, ExitStatus::Failed);
     return runWithWindow(line);
 }
 

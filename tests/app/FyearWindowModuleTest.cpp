@@ -113,5 +113,60 @@ TEST_F(FyearWithoutWindowModule, AWindowModeSaysWhyTheModuleCannotLoad)
     }
 }
 
+// No display to open a window on: one line that names what stood in the way
+// and points to --no-window, status 2, for either window, instead of Qt's
+// abort.
+class FyearWithoutDisplay : public FyearWindowless {
+protected:
+    RunResult runWith(const QStringList& unset, const QList<QPair<QString, QString>>& set, const QStringList& arguments)
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        for (const QString& name : unset)
+            env.remove(name);
+        for (const auto& [name, value] : set)
+            env.insert(name, value);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(FYEAR_BINARY), arguments);
+        return finish(process);
+    }
+};
+
+TEST_F(FyearWithoutDisplay, SaysSoInOneLineAndEndsWithTheFailedStatus)
+{
+    createAccess(threeYears());
+    const QString display = QStringLiteral("DISPLAY");
+    const QString wayland = QStringLiteral("WAYLAND_DISPLAY");
+    const QString platform = QStringLiteral("QT_QPA_PLATFORM");
+    const struct {
+        QStringList unset;
+        QList<QPair<QString, QString>> set;
+        QString problem;
+    } cases[] = {
+        {{wayland, platform}, {{display, QStringLiteral(":nonexistent")}},
+         QStringLiteral("the display \":nonexistent\" cannot be reached")},
+        {{display, wayland, platform}, {}, QStringLiteral("no display is set (DISPLAY and WAYLAND_DISPLAY are empty)")},
+        {{display, wayland}, {{platform, QStringLiteral("nosuchsystem")}},
+         QStringLiteral("the window system \"nosuchsystem\" (QT_QPA_PLATFORM) cannot be started")},
+    };
+    const QStringList lines[] = {
+        {QStringLiteral("--program-folder"), program},
+        {QStringLiteral("--backup-window"), QStringLiteral("--program-folder"), program},
+    };
+    for (const auto& c : cases) {
+        for (const QStringList& arguments : lines) {
+            const RunResult result = runWith(c.unset, c.set, arguments);
+            const std::string what = c.problem.toStdString() + " / " + arguments.join(u' ').toStdString();
+            EXPECT_EQ(result.status, ExitStatus::Failed) << what << result.err.toStdString();
+            EXPECT_EQ(result.out, QStringList()) << what;
+            EXPECT_EQ(result.err, QStringLiteral("fyear: no window can be opened: ") + c.problem
+                                      + QStringLiteral("; fyear --no-window runs without one.\n"))
+                << what;
+        }
+    }
+}
+
 } // namespace
 } // namespace fyear::test
