@@ -7,6 +7,7 @@
 #include "financial_year/RolloverSchedule.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 #include "financial_year/FinancialYearTable.h"
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
@@ -220,7 +221,7 @@ int Windowless::run(Services services, const CommandLine& line, QTextStream& out
 QString Windowless::rolledOverLine(const NextYear& next, const QString& backup)
 {
     return QStringLiteral("Rolled over to financial year %1 (%2 to %3); backup: %4")
-        .arg(escaped(next.row.Tag), isoDate(next.start), isoDate(next.end), escaped(backup));
+        .arg(escaped(next.row.Tag), isoDate(next.start), isoDate(next.end), escaped(paths::shownPath(backup)));
 }
 
 QString Windowless::dueText(const FinancialYearListing& listing, const QDate& today)
@@ -356,7 +357,7 @@ int Windowless::dryRun(Services& services, FinancialYear& window, CommandOutcome
 
 void Windowless::printPlan(const RolloverPlan& plan, QTextStream& out)
 {
-    printLine(QStringLiteral("Backup"), {plan.backup}, out);
+    printLine(QStringLiteral("Backup"), {paths::shownPath(plan.backup)}, out);
     if (!plan.backupConnection.isEmpty())
         printLine(QStringLiteral("Connection"), {plan.backupConnection}, out);
     for (const QString& statement : plan.backupStatements)

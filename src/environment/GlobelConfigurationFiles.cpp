@@ -4,6 +4,7 @@
 #include "environment/InstallationFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
 
@@ -19,7 +20,7 @@ std::optional<QString> Globel::ReadTextLine(const QString& path, int lineIndex)
 {
     FileSystem& files = services_.files;
     if (!files.fileExists(path)) {
-        services_.dialogs.messageBox(QStringLiteral("File not Found. ") + path, MsgStyle::Critical,
+        services_.dialogs.messageBox(QStringLiteral("File not Found. ") + paths::shownPath(path), MsgStyle::Critical,
                                      QStringLiteral("Information..."));
         return std::nullopt;
     }

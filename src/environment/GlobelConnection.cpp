@@ -8,6 +8,7 @@
 #include "platform/Connection.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
 #include "platform/Secrets.h"
@@ -44,7 +45,7 @@ QString connectionFailureText(Services& services, const RunState& state, const R
         const QString missing = databaseFile.isEmpty()
                                     ? services.program.programFolder() + QStringLiteral("\\data.mdb")
                                     : databaseFile;
-        text = missing + QStringLiteral("\r\nNot Found software requires this file to run properly");
+        text = paths::shownPath(missing) + QStringLiteral("\r\nNot Found software requires this file to run properly");
     } else {
         text = ConnectionStrings::withoutCredentials(error.description(),
                                                      {state.Password, ConnectionStrings::AccessDatabasePassword},

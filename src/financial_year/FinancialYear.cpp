@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 #include "platform/RegionalSettings.h"
 #include "platform/RunTimeError.h"
 
@@ -52,7 +53,7 @@ CommandOutcome FinancialYear::loadData()
         state.DBType = DBTypes::Access;
         connected = globel_.OpenAccessDatabase();
         location = state.DBType;
-        fileName = state.DataPath;
+        fileName = paths::shownPath(state.DataPath);
     } else {
         // "Ka5" only makes sense on an installation that says what its database is.
         if (!globel_.LoadDBType())
@@ -61,7 +62,8 @@ CommandOutcome FinancialYear::loadData()
         if (connected == ConnectOutcome::FatalStop)
             return CommandOutcome::FatalStop;
         location = state.ServerName;
-        fileName = state.DatabaseName;
+        // On a server the name is the database's; on Access, its file's path.
+        fileName = state.DBType == DBTypes::Access ? paths::shownPath(state.DatabaseName) : state.DatabaseName;
     }
     view_.setLocationText(location);
     view_.setFileNameText(fileName);

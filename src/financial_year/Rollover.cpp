@@ -11,6 +11,7 @@
 #include "platform/Connection.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
 
@@ -141,7 +142,7 @@ QString Rollover::run(const RolloverPlan& plan, QString& tag)
     const QString copy = backUp(plan);
     yield();
 
-    const QString saved = QStringLiteral("Backup Saved To Disk Location") + u'\r' + state.DataPath;
+    const QString saved = QStringLiteral("Backup Saved To Disk Location") + u'\r' + paths::shownPath(state.DataPath);
     view_.setLblmsgCaption(saved);
     services.dialogs.messageBox(saved, MsgStyle::Information, QStringLiteral("Information..."));
     yield();

@@ -21,6 +21,15 @@ QString normalized(const QString& path)
     return out;
 }
 
+QString shownPath(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return path;
+#else
+    return normalized(path);
+#endif
+}
+
 static qsizetype lastSeparator(const QString& path)
 {
     for (qsizetype i = path.size() - 1; i >= 0; --i)

@@ -27,6 +27,11 @@ QString fileNameOf(const QString& path);
 // True for "C:\..." (drive-rooted) and for "\\server\share" or "/..." (rooted).
 bool isAbsolute(const QString& path);
 
+// A path as this platform writes it, for showing and printing: on Windows
+// the path itself; elsewhere normalized(), so "/srv/mivra\Data.mdb" shows as
+// "/srv/mivra/Data.mdb". Never for a path handed on to a file or a statement.
+QString shownPath(const QString& path);
+
 // True when the path starts with a drive letter and a colon ("C:", "c:\x").
 bool hasDriveLetter(const QString& path);
 

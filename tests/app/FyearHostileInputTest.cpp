@@ -62,7 +62,7 @@ protected:
 TEST_F(FyearHostileInput, ADataFileThatIsAPipeOrADeviceIsNamedAsNoDatabaseAtOnce)
 {
     const QString expected = QStringLiteral("Financial Year: The file ") + program
-                             + QStringLiteral("\\Data.mdb is not a database the program can open.");
+                             + QStringLiteral("/Data.mdb is not a database the program can open.");
     for (const Kind& kind : notRegularFiles()) {
         SCOPED_TRACE(kind.name);
         removeAny(accessFile());

@@ -39,7 +39,7 @@ protected:
     QString dataPath(Kind kind) const
     {
         return kind == Kind::ServerIdentity || kind == Kind::ServerPlain ? program
-                                                                          : program + QStringLiteral("\\Data.mdb");
+                                                                          : program + QStringLiteral("/Data.mdb");
     }
     // The backups in the folder they are written to.
     QStringList backups(Kind kind) const
@@ -111,7 +111,7 @@ TEST_P(FyearRollover, OnTheFirstDayItBacksUpAddsTheYearAndLeavesItTheOnlyActiveO
               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     // The last line records the new year and the backup's full name.
-    EXPECT_EQ(r.out.last(), QStringLiteral("Rolled over to financial year %1 (%2 to %3); backup: %4\\%5")
+    EXPECT_EQ(r.out.last(), QStringLiteral("Rolled over to financial year %1 (%2 to %3); backup: %4/%5")
                                 .arg(next[4], isoOf(next[1]), isoOf(next[2]), program, QFileInfo(copies[0]).fileName()));
 }
 

@@ -94,7 +94,7 @@ protected:
     QString recordLine(const QString& backup) const
     {
         return QStringLiteral("Rolled over to financial year /27-28 (2027-04-01 to 2028-03-31); backup: ") + program
-               + u'\\' + backup;
+               + u'/' + backup;
     }
 
     static int activeRows(const QList<QStringList>& rows)
@@ -302,7 +302,7 @@ TEST_F(FyearSchedule, ADryRunShowsThePlanWritesNothingAndSaysWhetherItWouldGoAhe
     RunResult r = runOn(NewYear.addDays(-1), dryRun);
     EXPECT_EQ(r.status, 1) << r.err.toStdString();
     EXPECT_EQ(stampToTheMinute(linesStarting(r.out, QStringLiteral("Backup"))),
-              stampToTheMinute(QStringList{folder + QStringLiteral("\\31032027090000_Data.mdb")}));
+              stampToTheMinute(QStringList{folder + QStringLiteral("/31032027090000_Data.mdb")}));
     const QStringList plannedStatements = linesStarting(r.out, QStringLiteral("Statement"));
     EXPECT_EQ(plannedStatements, statements(4));
     EXPECT_EQ(linesStarting(r.out, QStringLiteral("Connection")), QStringList());
@@ -317,7 +317,7 @@ TEST_F(FyearSchedule, ADryRunShowsThePlanWritesNothingAndSaysWhetherItWouldGoAhe
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.err, QStringLiteral("Dry run: The rollover would go ahead today. Nothing was written.\n"));
     EXPECT_EQ(stampToTheMinute(linesStarting(r.out, QStringLiteral("Backup"))),
-              stampToTheMinute(QStringList{folder + QStringLiteral("\\01042027090000_Data.mdb")}));
+              stampToTheMinute(QStringList{folder + QStringLiteral("/01042027090000_Data.mdb")}));
     EXPECT_EQ(linesStarting(r.out, QStringLiteral("Statement")), plannedStatements);
     EXPECT_EQ(linesStarting(r.out, QStringLiteral("After")), plannedRows);
     EXPECT_EQ(files(), before);
@@ -412,7 +412,9 @@ TEST_F(FyearSchedule, ADryRunOnSqlServerMasksThePasswordAndNamesTheServersBackup
     const RunResult r = runOn(NewYear, {QStringLiteral("--update"), QStringLiteral("--dry-run")});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(stampToTheMinute(linesStarting(r.out, QStringLiteral("Backup"))),
-              stampToTheMinute(QStringList{program + QStringLiteral("\\01042027090000_Records.bak")}));
+              stampToTheMinute(QStringList{program + QStringLiteral("/01042027090000_Records.bak")}));
+    // The statement names the file as the program builds it; only the line
+    // shown for the operator writes it with "/".
     const QStringList connection = linesStarting(r.out, QStringLiteral("Connection"));
     ASSERT_EQ(connection.size(), 1);
     EXPECT_FALSE(connection[0].contains(QStringLiteral("qovnd"))) << connection[0].toStdString();

@@ -24,7 +24,7 @@ TEST_F(FyearWindowless, VelListsTheAccessFileAndTheNextYear)
     EXPECT_EQ(r.err, QString());
     ASSERT_EQ(r.out.size(), 7) << r.out.join(u'\n').toStdString();
     EXPECT_EQ(r.out[0], QStringLiteral("Location\tACC"));
-    EXPECT_EQ(r.out[1], QStringLiteral("FileName\t") + program + QStringLiteral("\\Data.mdb"));
+    EXPECT_EQ(r.out[1], QStringLiteral("FileName\t") + program + QStringLiteral("/Data.mdb"));
     EXPECT_EQ(r.out[2], Heading);
     EXPECT_TRUE(r.out[3].startsWith(QStringLiteral("1\t01/04/2022\t31/03/2023\t01/04/2022\t/22-23\tFalse\tMV01\t")))
         << r.out[3].toStdString();
@@ -43,7 +43,7 @@ TEST_F(FyearWindowless, ATypeFileChoosesKa5AndShowsTheAccessFileAsItsDatabase)
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
         ASSERT_EQ(r.out.size(), 7);
         EXPECT_EQ(r.out[0], QStringLiteral("Location\tACC"));
-        EXPECT_EQ(r.out[1], QStringLiteral("FileName\t") + program + QStringLiteral("\\Data.mdb"));
+        EXPECT_EQ(r.out[1], QStringLiteral("FileName\t") + program + QStringLiteral("/Data.mdb"));
         EXPECT_TRUE(r.out[6].startsWith(QStringLiteral("4\t01/04/2025\t"))) << r.out[6].toStdString();
         EXPECT_TRUE(r.out[6].endsWith(QStringLiteral("\tnext")));
     }
@@ -344,7 +344,7 @@ TEST_F(FyearWindowlessFaults, ANameThatWouldRedirectTheConnectionIsRefused)
 TEST_F(FyearWindowlessFaults, ADataFileThatIsNoDatabaseIsNamedAsSuch)
 {
     const QString expected = QStringLiteral("Financial Year: The file ") + program
-                             + QStringLiteral("\\Data.mdb is not a database the program can open.");
+                             + QStringLiteral("/Data.mdb is not a database the program can open.");
     struct Case { const char* name; std::function<void()> make; };
     const Case cases[] = {
         {"text file", [&] { writeFile(QStringLiteral("/Data.mdb"), "Standard Jet DB? no, just text\r\n"); }},

@@ -3,6 +3,7 @@
 #include "app/BackupMain.h"
 #include "financial_year/FinancialYearTable.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
 #include "support/Fakes.h"
@@ -177,7 +178,8 @@ private slots:
         QCOMPARE(Main(fakes.services()).run(), ExitStatus::Ok);
         QVERIFY(clicked);
         QCOMPARE(fakes.dialogs.texts(),
-                 (QStringList{QStringLiteral("Backup Saved To Disk Location\rC:\\Prog\\Data.mdb"),
+                 (QStringList{QStringLiteral("Backup Saved To Disk Location\r")
+                                  + paths::shownPath(QStringLiteral("C:\\Prog\\Data.mdb")),
                               QStringLiteral("Financial Year Updated Successfully!!!")}));
         QCOMPARE(fakes.database.executed().size(), 2);
         QVERIFY(visibleWindows().isEmpty());

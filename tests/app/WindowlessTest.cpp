@@ -2,6 +2,7 @@
 
 #include "financial_year/FinancialYearTable.h"
 #include "financial_year/FinancialYearListing.h"
+#include "platform/Paths.h"
 #include "platform/Program.h"
 #include "platform/console/ConsoleDialogs.h"
 #include "support/Fakes.h"
@@ -204,7 +205,7 @@ TEST_F(WindowlessRun, StartsUpLikeTheWindowAndPrintsTheListing)
     const QStringList lines = outText.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 6);
     EXPECT_EQ(lines[0], QStringLiteral("Location\tACC"));
-    EXPECT_EQ(lines[1], QStringLiteral("FileName\tC:\\Prog\\Data.mdb"));
+    EXPECT_EQ(lines[1], QStringLiteral("FileName\t") + paths::shownPath(QStringLiteral("C:\\Prog\\Data.mdb")));
     EXPECT_EQ(lines[2], FinancialYearTable::Columns.join(u'\t'));
     EXPECT_EQ(lines[5], QStringLiteral("3\t01/04/2024\t31/03/2025\t01/04/2024\t/24-25\tTrue\tMV\tFalse\tFalse\tnext"));
     EXPECT_EQ(errText, QString());
@@ -271,9 +272,11 @@ TEST_F(WindowlessRun, ARolloverOnItsDayEndsTheRunWithStatusZeroLeavingNothingOpe
     EXPECT_EQ(Windowless::run(services(), line(CommandLine::Version::Vel, true), out), ExitStatus::Ok);
     // The listing, then the record of the rollover as the last line.
     EXPECT_TRUE(outText.endsWith(QStringLiteral("\tnext\nRolled over to financial year /24-25 (2024-04-01 to "
-                                                "2025-03-31); backup: C:\\Prog\\01042024080000_Data.mdb\n")))
+                                                "2025-03-31); backup: ")
+                                + paths::shownPath(QStringLiteral("C:\\Prog\\01042024080000_Data.mdb")) + u'\n'))
         << outText.toStdString();
-    EXPECT_EQ(errText, QStringLiteral("Information...: Backup Saved To Disk Location\nC:\\Prog\\Data.mdb\n")
+    EXPECT_EQ(errText, QStringLiteral("Information...: Backup Saved To Disk Location\n")
+                           + paths::shownPath(QStringLiteral("C:\\Prog\\Data.mdb")) + u'\n'
                            + ApplicationTitle + QStringLiteral(": Financial Year Updated Successfully!!!\n"));
     EXPECT_EQ(fakes.database.executed().size(), 2);
     EXPECT_TRUE(fakes.files.fileExists(QStringLiteral("C:\\Prog\\01042024080000_Data.mdb")));

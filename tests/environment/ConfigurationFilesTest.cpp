@@ -1,5 +1,6 @@
 #include "environment/Globel.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 #include "platform/RunTimeError.h"
 #include "support/Fakes.h"
 #include "support/QStringPrinter.h"
@@ -57,7 +58,8 @@ TEST_F(ConfigurationFiles, ReadTextLineOfAMissingFileSaysSoAndGivesNoLine)
     // No line at all, which tells the caller that the message was shown.
     EXPECT_EQ(globel.ReadTextLine(QStringLiteral("C:\\Prog\\Layouts\\Gone.txt"), 0), std::nullopt);
     ASSERT_EQ(fakes.dialogs.shown.size(), 1);
-    EXPECT_EQ(fakes.dialogs.shown[0].text, QStringLiteral("File not Found. C:\\Prog\\Layouts\\Gone.txt"));
+    EXPECT_EQ(fakes.dialogs.shown[0].text,
+              QStringLiteral("File not Found. ") + paths::shownPath(QStringLiteral("C:\\Prog\\Layouts\\Gone.txt")));
     EXPECT_EQ(fakes.dialogs.shown[0].style, MsgStyle::Critical);
     EXPECT_EQ(fakes.dialogs.shown[0].caption, QStringLiteral("Information..."));
 }

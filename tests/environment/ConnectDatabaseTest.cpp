@@ -1,6 +1,7 @@
 #include "ConnectionFixture.h"
 
 #include "environment/ConnectionStrings.h"
+#include "platform/Paths.h"
 
 #ifdef Q_OS_LINUX
 #include <sys/prctl.h>
@@ -166,7 +167,7 @@ TEST_F(ConnectDatabase, AMissingAccessDatabaseIsNamedWhereItWasLookedFor)
     fakes.database.failOpen = QStringLiteral("gone");
     fakes.database.failOpenNumber = ErrorNumber::FileNotFound;
     EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
-    EXPECT_EQ(onlyMessage().text, QStringLiteral("D:\\Old\\Data.mdb") + NotFoundAdvice);
+    EXPECT_EQ(onlyMessage().text, paths::shownPath(QStringLiteral("D:\\Old\\Data.mdb")) + NotFoundAdvice);
     EXPECT_EQ(onlyMessage().style, MsgStyle::OkOnly);
     EXPECT_EQ(onlyMessage().caption, ApplicationTitle);
 }
@@ -574,7 +575,7 @@ TEST_F(ConnectDatabase, AMissingFileOnSqlServerNamesTheProgramFoldersDatabase)
     loginFile(QStringLiteral("mivra:secret"));
     fakes.files.failRead = ErrorNumber::FileNotFound;
     EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
-    EXPECT_EQ(onlyMessage().text, QStringLiteral("C:\\Prog\\data.mdb") + NotFoundAdvice);
+    EXPECT_EQ(onlyMessage().text, paths::shownPath(QStringLiteral("C:\\Prog\\data.mdb")) + NotFoundAdvice);
 }
 
 // --- What the call came to ------------------------------------------------------
@@ -626,7 +627,8 @@ TEST_F(ConnectDatabase, APathFileGoneWhenReadIsAFailureEvenWhenTheConnectionOpen
     EXPECT_EQ(racing.ConnectDatabase(), ConnectOutcome::Failed);
 
     const ShownDialog shown = onlyMessage();
-    EXPECT_EQ(shown.text, QStringLiteral("File not Found. C:\\Prog\\Layouts\\MivraPath.txt"));
+    EXPECT_EQ(shown.text,
+              QStringLiteral("File not Found. ") + paths::shownPath(QStringLiteral("C:\\Prog\\Layouts\\MivraPath.txt")));
     EXPECT_EQ(shown.style, MsgStyle::Critical);
     EXPECT_EQ(shown.caption, QStringLiteral("Information..."));
     // Without the line the database is the program folder's.

@@ -4,6 +4,7 @@
 #include "environment/Globel.h"
 #include "make_db/FinancialYearDatabase.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 #include "platform/SettingsStore.h"
 #include "platform/database/DatabaseConnectionFactory.h"
 #include "platform/local/IniSettingsStore.h"
@@ -157,9 +158,14 @@ TEST_F(Installation, VelWithoutADatabaseShowsTheFailureAndGoesOn)
     Globel globel(services, state);
     EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Failed);
     ASSERT_EQ(dialogs.shown.size(), 1);
-    // The missing file is named, whatever engine would have served it.
+    // The missing file is named, whatever engine would have served it, as
+    // the platform writes paths.
     EXPECT_EQ(dialogs.shown[0].text,
-              state.DataPath + QStringLiteral("\r\nNot Found software requires this file to run properly"));
+              paths::shownPath(state.DataPath)
+                  + QStringLiteral("\r\nNot Found software requires this file to run properly"));
+#ifndef Q_OS_WIN
+    EXPECT_EQ(dialogs.shown[0].text.section(u'\r', 0, 0), prog() + QStringLiteral("/Data.mdb"));
+#endif
     EXPECT_FALSE(dialogs.shown[0].text.contains(QStringLiteral("tvkqmzrwd")));
     EXPECT_EQ(dialogs.shown[0].style, MsgStyle::OkOnly);
     EXPECT_NE(state.Conn->state(), StateOpen);

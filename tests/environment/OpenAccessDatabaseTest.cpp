@@ -1,6 +1,7 @@
 #include "ConnectionFixture.h"
 
 #include "environment/ConnectionStrings.h"
+#include "platform/Paths.h"
 
 namespace fyear {
 namespace {
@@ -116,7 +117,7 @@ TEST_F(OpenAccessDatabase, AMissingDatabaseIsNamedWhereItWasLookedFor)
     fakes.database.failOpen = QStringLiteral("file gone");
     fakes.database.failOpenNumber = ErrorNumber::FileNotFound;
     EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Failed);
-    EXPECT_EQ(onlyMessage().text, QStringLiteral("C:\\Mivra\\Data.mdb") + NotFoundAdvice);
+    EXPECT_EQ(onlyMessage().text, paths::shownPath(QStringLiteral("C:\\Mivra\\Data.mdb")) + NotFoundAdvice);
     EXPECT_EQ(onlyMessage().style, MsgStyle::OkOnly);
     EXPECT_EQ(onlyMessage().caption, ApplicationTitle);
 }
@@ -126,7 +127,7 @@ TEST_F(OpenAccessDatabase, AMissingFileBeforeTheDatabaseIsChosenNamesTheProgramF
     pathFile(QStringLiteral("C:\\Mivra\r\n"));
     fakes.files.failRead = ErrorNumber::FileNotFound;
     EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Failed);
-    EXPECT_EQ(onlyMessage().text, QStringLiteral("C:\\Prog\\data.mdb") + NotFoundAdvice);
+    EXPECT_EQ(onlyMessage().text, paths::shownPath(QStringLiteral("C:\\Prog\\data.mdb")) + NotFoundAdvice);
 }
 
 TEST_F(OpenAccessDatabase, AnUnreadablePathFileKeepsTheEarlierConnection)

@@ -3,6 +3,7 @@
 #include "environment/Globel.h"
 #include "financial_year/FinancialYearTable.h"
 #include "financial_year/MemoryFinancialYearView.h"
+#include "platform/Paths.h"
 #include "platform/RunTimeError.h"
 #include "support/Fakes.h"
 
@@ -85,7 +86,7 @@ TEST_F(FinancialYearHandlers, FirstStartWithoutTypeFileChoosesVelAndListsTheAcce
     EXPECT_FALSE(view.optKaSelected());
     EXPECT_EQ(state.DBType, QStringLiteral("ACC"));
     EXPECT_EQ(view.locationText(), QStringLiteral("ACC"));
-    EXPECT_EQ(view.fileNameText(), QStringLiteral("C:\\Prog\\Data.mdb"));
+    EXPECT_EQ(view.fileNameText(), paths::shownPath(QStringLiteral("C:\\Prog\\Data.mdb")));
 
     ASSERT_EQ(view.grid().rows(), 5);
     ASSERT_EQ(view.grid().cols(), 9);
@@ -133,8 +134,8 @@ TEST_F(FinancialYearHandlers, StartWithTypeFileChoosesKa5AndShowsWhatTheConnecti
     EXPECT_FALSE(view.optVelSelected());
     EXPECT_EQ(view.locationText(), state.ServerName);
     EXPECT_EQ(view.locationText(), QStringLiteral("ACC"));
-    EXPECT_EQ(view.fileNameText(), state.DatabaseName);
-    EXPECT_EQ(view.fileNameText(), QStringLiteral("C:\\Prog\\Data.mdb"));
+    EXPECT_EQ(view.fileNameText(), paths::shownPath(state.DatabaseName));
+    EXPECT_EQ(view.fileNameText(), paths::shownPath(QStringLiteral("C:\\Prog\\Data.mdb")));
     EXPECT_EQ(yellowRows(), QList<int>{2});
 }
 

@@ -8,6 +8,7 @@
 #include "financial_year/MemoryFinancialYearView.h"
 #include "financial_year/RolloverPlan.h"
 #include "financial_year/RolloverStatements.h"
+#include "platform/Paths.h"
 #include "platform/RunTimeError.h"
 #include "support/Fakes.h"
 
@@ -145,10 +146,10 @@ TEST_F(Rollover, VelOnTheDayBacksUpAddsTheYearInOneTransactionAndEnds)
     ASSERT_EQ(loadAndUpdate(), ExitStatus::Ok);
 
     EXPECT_TRUE(fakes.files.fileExists(QStringLiteral("C:\\Prog\\01042021102030_Data.mdb")));
-    EXPECT_EQ(view.lblmsgCaption(), BackupSaved + DataFile);
+    EXPECT_EQ(view.lblmsgCaption(), BackupSaved + paths::shownPath(DataFile));
     ASSERT_EQ(fakes.dialogs.shown.size() - shownAtLoad, 2);
     const test::ShownDialog& saved = fakes.dialogs.shown[shownAtLoad];
-    EXPECT_EQ(saved.text, BackupSaved + DataFile);
+    EXPECT_EQ(saved.text, BackupSaved + paths::shownPath(DataFile));
     EXPECT_EQ(saved.style, MsgStyle::Information);
     EXPECT_EQ(saved.caption, QStringLiteral("Information..."));
     const test::ShownDialog& done = fakes.dialogs.shown.last();
@@ -184,7 +185,7 @@ TEST_F(Rollover, TheBackupIsOnTheDiskBeforeTheTableChanges)
     };
     ASSERT_EQ(loadAndUpdate(), ExitStatus::Ok);
     EXPECT_FALSE(flushedBefore);
-    EXPECT_EQ(shownAtFlush, QStringList{BackupSaved + DataFile});
+    EXPECT_EQ(shownAtFlush, QStringList{BackupSaved + paths::shownPath(DataFile)});
     EXPECT_TRUE(callsAtFlush.isEmpty()) << callsAtFlush.join(u'|').toStdString();
     EXPECT_TRUE(fakes.files.flushed(backup));
     EXPECT_EQ(fakes.files.content(backup), QStringLiteral("database"));
@@ -213,7 +214,7 @@ TEST_F(Rollover, Ka5OnSqlServerHasTheServerBackUpOnItsOwnConnection)
                                          ";Password='qovnd' "),
                           QStringLiteral("commandTimeout 0"),
                           QStringLiteral("execute Backup Database [Mivra] To Disk ='C:\\Prog\\01042021102030_Mivra.bak'")}));
-    EXPECT_EQ(view.lblmsgCaption(), BackupSaved + QStringLiteral("C:\\Prog"));
+    EXPECT_EQ(view.lblmsgCaption(), BackupSaved + paths::shownPath(QStringLiteral("C:\\Prog")));
     EXPECT_EQ(written(), (QStringList{ServerInsert, QStringLiteral(
                                                         "Update FinancialYear  Set IsActive='False' Where SessionID <>3")}));
     EXPECT_TRUE(calls.contains(QStringLiteral("query ") + LockedServerActive));
@@ -441,7 +442,7 @@ TEST_F(Rollover, CommandsWaitWhileTheRolloverYields)
     ASSERT_EQ(loadAndUpdate(), ExitStatus::Ok);
     EXPECT_EQ(meanwhile, QList<CommandOutcome>(12, CommandOutcome::Nothing));
     EXPECT_EQ(written(), (QStringList{AccessInsert, AccessUpdate}));
-    EXPECT_EQ(rolloverTexts(), (QStringList{BackupSaved + DataFile, Success}));
+    EXPECT_EQ(rolloverTexts(), (QStringList{BackupSaved + paths::shownPath(DataFile), Success}));
     EXPECT_EQ(insertsSeen, 2);
 }
 

@@ -60,5 +60,31 @@ TEST(Paths, DriveLetterIsAnAsciiLetterAndAColon)
     EXPECT_FALSE(paths::hasDriveLetter(QStringLiteral("c")));
 }
 
+// Shown paths: "/" throughout where the platform writes "/", untouched on
+// Windows, where "\" is the platform's own separator.
+TEST(Paths, ShownPathUsesThePlatformsSeparator)
+{
+    const struct {
+        const char* path;
+        const char* elsewhere;
+    } cases[] = {
+        {R"(/srv/mivra\Data.mdb)", "/srv/mivra/Data.mdb"},
+        {R"(/srv/mivra\Backup\Data_2024.mdb)", "/srv/mivra/Backup/Data_2024.mdb"},
+        {"/srv/mivra/Data.mdb", "/srv/mivra/Data.mdb"},
+        {R"(/srv/mivra/\Data.mdb)", "/srv/mivra/Data.mdb"},
+        {R"(C:\Mivra\Data.mdb)", "C:/Mivra/Data.mdb"},
+        {"Data.mdb", "Data.mdb"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        const QString path = QString::fromUtf8(c.path);
+#ifdef Q_OS_WIN
+        EXPECT_EQ(paths::shownPath(path), path) << c.path;
+#else
+        EXPECT_EQ(paths::shownPath(path), QString::fromUtf8(c.elsewhere)) << c.path;
+#endif
+    }
+}
+
 } // namespace
 } // namespace fyear

@@ -68,7 +68,7 @@ void DatabaseConnection::open(const QString& connectionString)
         // driver is missing, when it is the file that is wrong.
         throw RunTimeError(ErrorNumber::DatabaseError,
                            QStringLiteral("The file %1 is not a database the program can open.")
-                               .arg(parsed.databaseFile()));
+                               .arg(paths::shownPath(parsed.databaseFile())));
     } else if (parsed.form() == ConnectionString::Form::SqlServer && !parsed.server().isEmpty()) {
         const QString folder = settings_.value(PlatformSettings::Application,
                                                PlatformSettings::EmbeddedServersSection, parsed.server());

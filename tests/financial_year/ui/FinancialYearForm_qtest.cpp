@@ -4,6 +4,7 @@
 #include "environment/Globel.h"
 #include "financial_year/FinancialYear.h"
 #include "financial_year/FinancialYearTable.h"
+#include "platform/Paths.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/QtGrid.h"
 #include "support/Fakes.h"
@@ -292,7 +293,8 @@ private slots:
         QTest::mouseClick(form.findChild<QPushButton*>("cmdFYearUpdate"), Qt::LeftButton);
         QCOMPARE(wired.ended, QList<int>{0});
         QCOMPARE(yields, 4);
-        const QString saved = QStringLiteral("Backup Saved To Disk Location\rC:\\Prog\\Data.mdb");
+        const QString saved = QStringLiteral("Backup Saved To Disk Location\r")
+                              + paths::shownPath(QStringLiteral("C:\\Prog\\Data.mdb"));
         QCOMPARE(seen, (QStringList{saved + QStringLiteral(" | ") + saved,
                                     QStringLiteral("Financial Year Updated Successfully!!! | ") + saved}));
         QCOMPARE(fakes.database.executed().size(), 2);
@@ -300,7 +302,8 @@ private slots:
         // Two lines on the screen; the caption as it was set.
         QCOMPARE(form.lblmsgCaption(), saved);
         QCOMPARE(form.findChild<QLabel*>("lblmsg")->text(),
-                 QStringLiteral("Backup Saved To Disk Location\nC:\\Prog\\Data.mdb"));
+                 QStringLiteral("Backup Saved To Disk Location\n")
+                     + paths::shownPath(QStringLiteral("C:\\Prog\\Data.mdb")));
     }
 
     void theButtonsReachTheirHandlers()
