@@ -9,7 +9,9 @@
 #include "platform/qt/QtProgram.h"
 #include "platform/qt/WindowSystem.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTextStream>
 
 #include <memory>
 
@@ -50,8 +52,13 @@ int runApplication(int argc, char** argv)
     if (const auto status = runUnlessWindow(line, argc, argv))
         return *status;
     QCoreApplication::setApplicationName(QStringLiteral("fyear"));
-    // Without a display the run ends here, with one line that says so.
-    const std::unique_ptr<QApplication> app = openApplication(argc, argv, ExitStatus::Failed);
+    // Without a display the run ends here, with one line that says so,
+    // before the application object would end it with Qt's own words.
+    if (const auto reason = noWindowReason(DisplayVariables::ofEnvironment())) {
+        QTextStream(stderr) << *reason << '\n';
+        return ExitStatus::Failed;
+    }
+    QApplication app(argc, argv);
     return runWithWindow(line);
 }
 

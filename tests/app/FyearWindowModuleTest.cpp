@@ -148,8 +148,10 @@ TEST_F(FyearWithoutDisplay, SaysSoInOneLineAndEndsWithTheFailedStatus)
         {{wayland, platform}, {{display, QStringLiteral(":nonexistent")}},
          QStringLiteral("the display \":nonexistent\" cannot be reached")},
         {{display, wayland, platform}, {}, QStringLiteral("no display is set (DISPLAY and WAYLAND_DISPLAY are empty)")},
-        {{display, wayland}, {{platform, QStringLiteral("nosuchsystem")}},
-         QStringLiteral("the window system \"nosuchsystem\" (QT_QPA_PLATFORM) cannot be started")},
+        {{display, wayland}, {{platform, QStringLiteral("xcb")}},
+         QStringLiteral("no display is set (DISPLAY and WAYLAND_DISPLAY are empty)")},
+        // A display on this machine that nothing answers.
+        {{wayland, platform}, {{display, QStringLiteral(":97")}}, QStringLiteral("the display \":97\" cannot be reached")},
     };
     const QStringList lines[] = {
         {QStringLiteral("--program-folder"), program},

@@ -1,61 +1,101 @@
 #include "platform/qt/WindowSystem.h"
 
-#include <QByteArray>
-#include <QTextStream>
+#include <QDir>
+#include <QFile>
 #include <QtGlobal>
 
-#include <cstdio>
-#include <cstdlib>
-#include <vector>
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstring>
+#endif
 
 namespace fyear {
 
 namespace {
-
-// A message Qt wrote while the plug-in started, held back until it is known
-// whether the start succeeded: a failed start shows one line, not Qt's
-// advice to reinstall.
-struct HeldMessage {
-    QtMsgType type;
-    QByteArray category;
-    QString text;
-};
-
-QtMessageHandler previousHandler = nullptr;
-std::vector<HeldMessage>* heldMessages = nullptr;
-int exitStatusWithoutDisplay = 1;
-
-void holdWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    // The only fatal message of a start is the one that says no plug-in
-    // could start: the process is ending, so it ends with the program's own
-    // line and status rather than an abort.
-    if (type == QtFatalMsg) {
-        QTextStream(stderr) << noDisplayLine(DisplayVariables::ofEnvironment()) << '\n';
-        std::fflush(stderr);
-        std::_Exit(exitStatusWithoutDisplay);
-    }
-    heldMessages->push_back({type, QByteArray(context.category), text});
-}
 
 QString variable(const char* name)
 {
     return qEnvironmentVariable(name);
 }
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+// Whether a local socket takes a connection: at its path, or, for an X
+// display, also in the abstract name space where X servers listen as well.
+bool socketAccepts(const QByteArray& path, bool abstractToo)
+{
+    const auto tryAt = [](const QByteArray& name, bool abstract) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::size_t offset = abstract ? 1 : 0;
+        if (name.size() + offset >= sizeof(address.sun_path))
+            return false;
+        std::memcpy(address.sun_path + offset, name.constData(), std::size_t(name.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + offset + std::size_t(name.size()));
+        const bool accepted = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+        ::close(fd);
+        return accepted;
+    };
+    return tryAt(path, false) || (abstractToo && tryAt(path, true));
+}
+#endif
+
+// An X display as DISPLAY names it: [host]:number[.screen]. True when it
+// can be reached or cannot be tried from here (a display on another
+// machine); false when it is on this machine and nothing answers, or the
+// name is no display.
+bool xDisplayReachable(const QString& display)
+{
+    const qsizetype colon = display.lastIndexOf(u':');
+    if (colon < 0)
+        return false;
+    const QString host = display.left(colon);
+    QString number = display.mid(colon + 1);
+    if (const qsizetype dot = number.indexOf(u'.'); dot >= 0)
+        number.truncate(dot);
+    bool isNumber = false;
+    const int n = number.toInt(&isNumber);
+    if (!isNumber || n < 0)
+        return false;
+    if (!host.isEmpty() && host != QStringLiteral("unix"))
+        return true;
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return socketAccepts(QByteArrayLiteral("/tmp/.X11-unix/X") + QByteArray::number(n), true);
+#else
+    return true;
+#endif
+}
+
+bool waylandReachable(const DisplayVariables& variables)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const QString name = variables.waylandDisplay.isEmpty() ? QStringLiteral("wayland-0") : variables.waylandDisplay;
+    const QString path = QDir::isAbsolutePath(name) ? name : variables.runtimeFolder + u'/' + name;
+    return socketAccepts(QFile::encodeName(path), false);
+#else
+    Q_UNUSED(variables);
+    return true;
+#endif
+}
+
 } // namespace
 
 DisplayVariables DisplayVariables::ofEnvironment()
 {
-    return {variable("QT_QPA_PLATFORM"), variable("DISPLAY"), variable("WAYLAND_DISPLAY")};
+    return {variable("QT_QPA_PLATFORM"), variable("DISPLAY"), variable("WAYLAND_DISPLAY"),
+            variable("XDG_RUNTIME_DIR")};
 }
 
 QString noDisplayLine(const DisplayVariables& variables)
 {
     QString problem;
-    if (!variables.platform.isEmpty())
-        problem = QStringLiteral("the window system \"%1\" (QT_QPA_PLATFORM) cannot be started").arg(variables.platform);
-    else if (!variables.display.isEmpty() && !variables.waylandDisplay.isEmpty())
+    if (!variables.display.isEmpty() && !variables.waylandDisplay.isEmpty())
         problem = QStringLiteral("neither the display \"%1\" nor the Wayland display \"%2\" can be reached")
                       .arg(variables.display, variables.waylandDisplay);
     else if (!variables.display.isEmpty())
@@ -67,23 +107,28 @@ QString noDisplayLine(const DisplayVariables& variables)
     return QStringLiteral("fyear: no window can be opened: %1; fyear --no-window runs without one.").arg(problem);
 }
 
-std::unique_ptr<QApplication> openApplication(int& argc, char** argv, int noDisplayStatus)
+std::optional<QString> noWindowReason(const DisplayVariables& variables)
 {
-    std::vector<HeldMessage> held;
-    heldMessages = &held;
-    exitStatusWithoutDisplay = noDisplayStatus;
-    previousHandler = qInstallMessageHandler(holdWhileStarting);
-    auto app = std::make_unique<QApplication>(argc, argv);
-    qInstallMessageHandler(previousHandler);
-    heldMessages = nullptr;
-    for (const HeldMessage& message : held) {
-        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
-        if (previousHandler)
-            previousHandler(message.type, context, message.text);
-        else
-            QTextStream(stderr) << qFormatLogMessage(message.type, context, message.text) << '\n';
-    }
-    return app;
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // The window system named first decides; "xcb:option" names X11.
+    const QString named = variables.platform.section(u';', 0, 0).section(u':', 0, 0).trimmed();
+    const bool x11 = named.isEmpty() || named == QStringLiteral("xcb");
+    const bool wayland = named.startsWith(QStringLiteral("wayland"));
+    if (!x11 && !wayland)
+        return std::nullopt;
+    if (wayland)
+        return waylandReachable(variables) ? std::nullopt : std::optional<QString>(noDisplayLine(variables));
+    if (variables.display.isEmpty() && variables.waylandDisplay.isEmpty())
+        return noDisplayLine(variables);
+    if (!variables.display.isEmpty() && xDisplayReachable(variables.display))
+        return std::nullopt;
+    if (!variables.waylandDisplay.isEmpty() && waylandReachable(variables))
+        return std::nullopt;
+    return noDisplayLine(variables);
+#else
+    Q_UNUSED(variables);
+    return std::nullopt;
+#endif
 }
 
 } // namespace fyear

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QApplication>
 #include <QString>
 
-#include <memory>
+#include <optional>
 
 namespace fyear {
 
@@ -13,22 +12,23 @@ struct DisplayVariables {
     QString platform; // QT_QPA_PLATFORM
     QString display; // DISPLAY
     QString waylandDisplay; // WAYLAND_DISPLAY
+    QString runtimeFolder; // XDG_RUNTIME_DIR, where a Wayland display's socket lies
 
     // The variables of this process's environment.
     static DisplayVariables ofEnvironment();
 };
 
 // The one line that says no window can be opened: what stood in the way
-// (the platform named, the display named, or no display at all) and that
-// --no-window runs without one. No line end.
+// (the display named, or no display at all) and that --no-window runs
+// without one. No line end.
 QString noDisplayLine(const DisplayVariables& variables);
 
-// Creates the application object for a window. When Qt cannot start a
-// platform plug-in (no display named, or none of those named can be
-// reached), Qt ends the process on the spot; instead, only noDisplayLine()
-// is written to standard error and the process ends with `noDisplayStatus`.
-// What Qt wrote while it started goes out as usual once it has started.
-// Call once, on the main thread, before any other application object exists.
-std::unique_ptr<QApplication> openApplication(int& argc, char** argv, int noDisplayStatus);
+// Why no window can be opened here, as noDisplayLine() words it; none when
+// the window system can be expected to start. Looked at before the
+// application object is made, which would end the process on the spot
+// without a display. A display on this machine is tried (its socket must
+// take a connection); one on another machine, and a window system other than
+// X11 or Wayland named in QT_QPA_PLATFORM (offscreen, say), are left to Qt.
+std::optional<QString> noWindowReason(const DisplayVariables& variables);
 
 } // namespace fyear
