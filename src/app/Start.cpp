@@ -7,6 +7,7 @@
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
 #include "platform/console/ConsoleDialogs.h"
+#include "platform/local/StandardStreams.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -33,15 +34,28 @@ std::optional<int> answerBeforeStart(const CommandLine& line)
         QTextStream(stderr) << "fyear: " << line.error << '\n' << CommandLine::usage();
         return ExitStatus::Failed;
     }
-    if (line.help) {
-        QTextStream(stdout) << CommandLine::helpText();
-        return ExitStatus::Ok;
-    }
-    if (line.showVersion) {
-        QTextStream(stdout) << CommandLine::versionText();
+    if (line.help || line.showVersion) {
+        QTextStream out(stdout);
+        out << (line.help ? CommandLine::helpText() : CommandLine::versionText());
+        if (const auto lost = lostOutput(out)) {
+            QTextStream(stderr) << "fyear: the output could not be written to standard output: " << *lost << '\n';
+            return ExitStatus::Failed;
+        }
         return ExitStatus::Ok;
     }
     return std::nullopt;
+}
+
+// Whether what the command line asks for is written to standard output: the
+// help, the version, the listing and the rollover's record. A wrong command
+// line, the windows and the windowless backup write none.
+bool writesStandardOutput(const CommandLine& line)
+{
+    if (!line.error.isEmpty())
+        return false;
+    if (line.help || line.showVersion)
+        return true;
+    return !line.hasWindow() && line.mode != CommandLine::Mode::BackupWindowless;
 }
 
 int runWithoutWindow(const CommandLine& line)
@@ -83,6 +97,13 @@ int reportUntrappedError(Services services, const RunTimeError& error)
 
 std::optional<int> runUnlessWindow(const CommandLine& line, int argc, char** argv)
 {
+    // Before any file is opened. A run whose output would be lost does
+    // nothing: a rollover must not go unrecorded.
+    if (reopenClosedStandardStreams().output && writesStandardOutput(line)) {
+        QTextStream(stderr) << "fyear: standard output is closed, so the output could not be written; nothing was "
+                               "done.\n";
+        return ExitStatus::Failed;
+    }
     if (const auto answered = answerBeforeStart(line))
         return answered;
     if (line.hasWindow())

@@ -12,6 +12,7 @@
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
 #include "platform/TerminalText.h"
+#include "platform/local/StandardStreams.h"
 
 #include <QFileDevice>
 #include <QIODevice>
@@ -182,7 +183,24 @@ int Windowless::run(Services services, const CommandLine& line, QTextStream& out
     // A scheduled run stays quiet: the listing is for an operator.
     ListingOutput view(out, line.update && line.ifDue);
     FinancialYear window(globel, view);
+    const int status = runCommands(services, line, out, window, view);
+    const auto lost = lostOutput(out);
+    if (!lost)
+        return status;
+    // A rollover that went through stays done; only its record is lost.
+    const bool rolledOver = status == ExitStatus::Ok && line.update && !line.dryRun && !window.lastBackup().isEmpty();
+    services.dialogs.messageBox(
+        (rolledOver ? QStringLiteral("The financial year was rolled over, but its record could not be written to "
+                                     "standard output: ")
+                    : QStringLiteral("The output could not be written to standard output: "))
+            + *lost,
+        MsgStyle::Critical, QStringLiteral("fyear"));
+    return ExitStatus::Failed;
+}
 
+int Windowless::runCommands(Services& services, const CommandLine& line, QTextStream& out, FinancialYear& window,
+                            ListingOutput& view)
+{
     CommandOutcome loaded = CommandOutcome::Nothing;
     try {
         switch (line.version) {

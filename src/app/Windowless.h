@@ -67,7 +67,10 @@ public:
     // the rollover's plan, nothing written (0 it would go ahead today, 1 the
     // date guard would refuse, 2 it would fail). A rollover ends out with
     // the record of what it did (rolledOverLine); a refusal by the date
-    // guard adds when the rollover is due, after its message.
+    // guard adds when the rollover is due, after its message. Output that
+    // could not be written (a full disk, a closed pipe) is said in one
+    // message and ends the run with ExitStatus::Failed, a rollover that went
+    // through included: the message then says that it did.
     static int run(Services services, const CommandLine& line, QTextStream& out);
 
     // The plan's lines: Backup, Connection and BackupStatement (SQL Server),
@@ -89,6 +92,9 @@ public:
     static QString dueText(const FinancialYearListing& listing, const QDate& today);
 
 private:
+    // The run's commands, on the window and view run made.
+    static int runCommands(Services& services, const CommandLine& line, QTextStream& out, FinancialYear& window,
+                           ListingOutput& view);
     // Presses "Update Financial Year" under guard, then writes what the
     // rollover did, or when it is due.
     static int update(Services& services, FinancialYear& window, FinancialYear::DateGuard guard, QTextStream& out);

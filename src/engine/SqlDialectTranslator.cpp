@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <optional>
 #include <utility>
 
 namespace fyear {
@@ -110,12 +111,29 @@ QString readsAsFlag(const QString& column, bool flag)
                       .arg(column);
 }
 
-// Rewrites "<yes/no column> = 1" (and "<>", "!=", against 1 or 0, which is
-// what True and False have become by now) in a condition so that it matches
-// every stored value that reads as that flag. Assignments after SET stay as
-// they are: they store 1 or 0.
-void matchFlagsAsRead(QList<SqlToken>& tokens, const QList<qsizetype>& sig,
-                      const std::function<SqlDialectTranslator::ColumnKind(const QString&)>& kindOfColumn)
+// What a stored value reads as when it is compared with a number: a number
+// as it is, a text holding a number (blanks around it allowed, as SQL Server
+// allows them when it converts a text to a number) as that number, any other
+// text as nothing, so it matches no number. A column declared as text, or
+// not declared at all, may hold SessionID 4 as '4' or '4 '; the row must be
+// found as 4, as SQL Server finds it.
+QString readsAsNumber(const QString& column)
+{
+    return QStringLiteral("(CASE WHEN typeof(%1) IN ('integer','real') THEN %1 "
+                          "WHEN typeof(%1) = 'text' AND trim(%1) GLOB '*[0-9]*' "
+                          "AND NOT trim(%1) GLOB '*[^0-9.+-]*' THEN CAST(trim(%1) AS NUMERIC) END)")
+        .arg(column);
+}
+
+// Rewrites a comparison of a column with a number in a condition ("<column>
+// = 4", "<>", "!=", "<", ">", "<=", ">=") so that it compares what the
+// stored value reads as: a yes/no column against 1 or 0 (what True and
+// False have become by now) matches every stored value that reads as that
+// flag, any other column that is neither yes/no nor a date compares its
+// value as a number. Assignments after SET stay as they are: they store the
+// number given.
+void matchValuesAsRead(QList<SqlToken>& tokens, const QList<qsizetype>& sig,
+                       const std::function<std::optional<SqlDialectTranslator::ColumnKind>(const QString&)>& kindOfColumn)
 {
     bool assigning = false;
     for (qsizetype p = 0; p < sig.size(); ++p) {
@@ -126,26 +144,38 @@ void matchFlagsAsRead(QList<SqlToken>& tokens, const QList<qsizetype>& sig,
             assigning = false;
         if (assigning || p + 2 >= sig.size() || !t.isName() || isKeyword(t))
             continue;
-        const SqlToken& op = tokens[sig[p + 1]];
-        const SqlToken& value = tokens[sig[p + 2]];
-        const bool equal = op.isSymbol("=");
-        if (!(equal || op.isSymbol("<>") || op.isSymbol("!=")) || value.kind != SqlToken::Number
-            || (value.text != u"1" && value.text != u"0"))
+        if (p > 0 && tokens[sig[p - 1]].isSymbol("."))
+            continue; // a member name; its qualifier is taken below
+        qsizetype last = p;
+        while (last + 2 < sig.size() && tokens[sig[last + 1]].isSymbol(".") && tokens[sig[last + 2]].isName())
+            last += 2;
+        if (last + 2 >= sig.size())
             continue;
-        if (kindOfColumn(t.name()) != SqlDialectTranslator::ColumnKind::Boolean)
+        const SqlToken& op = tokens[sig[last + 1]];
+        const SqlToken& value = tokens[sig[last + 2]];
+        if (!op.isComparison() || value.kind != SqlToken::Number)
+            continue;
+        const auto kind = kindOfColumn(tokens[sig[last]].name());
+        if (!kind || *kind == SqlDialectTranslator::ColumnKind::Date)
             continue;
         // A qualified column ("FinancialYear.IsActive") keeps its qualifier.
-        qsizetype first = p;
-        while (first >= 2 && tokens[sig[first - 1]].isSymbol(".") && tokens[sig[first - 2]].isName())
-            first -= 2;
         QString column;
-        for (qsizetype i = sig[first]; i <= sig[p]; ++i)
+        for (qsizetype i = sig[p]; i <= sig[last]; ++i)
             column += tokens[i].text;
-        const QString test = readsAsFlag(column, value.text == u"1");
-        for (qsizetype i = sig[first]; i <= sig[p + 2]; ++i)
-            tokens[i].text.clear();
-        tokens[sig[first]].text = equal ? test : QStringLiteral("NOT ") + test;
-        p += 2;
+        if (*kind == SqlDialectTranslator::ColumnKind::Boolean) {
+            const bool equal = op.isSymbol("=");
+            if (!(equal || op.isSymbol("<>") || op.isSymbol("!=")) || (value.text != u"1" && value.text != u"0"))
+                continue;
+            const QString test = readsAsFlag(column, value.text == u"1");
+            for (qsizetype i = sig[p]; i <= sig[last + 2]; ++i)
+                tokens[i].text.clear();
+            tokens[sig[p]].text = equal ? test : QStringLiteral("NOT ") + test;
+        } else {
+            for (qsizetype i = sig[p]; i <= sig[last]; ++i)
+                tokens[i].text.clear();
+            tokens[sig[p]].text = readsAsNumber(column);
+        }
+        p = last + 2;
     }
 }
 
@@ -375,13 +405,20 @@ void findInsertedColumns(const Statement& statement, const Tables& tables, Value
     }
 }
 
-SqlDialectTranslator::ColumnKind kindOfColumn(const Tables& tables, const QString& column)
+// The kind of a column of a table the statement names; nothing for a name
+// that is no such column.
+std::optional<SqlDialectTranslator::ColumnKind> declaredKindOf(const Tables& tables, const QString& column)
 {
     for (const auto& columns : tables)
         for (const auto& c : columns)
             if (c.first.compare(column, Qt::CaseInsensitive) == 0)
                 return SqlDialectTranslator::kindOf(c.second);
-    return SqlDialectTranslator::ColumnKind::Other;
+    return std::nullopt;
+}
+
+SqlDialectTranslator::ColumnKind kindOfColumn(const Tables& tables, const QString& column)
+{
+    return declaredKindOf(tables, column).value_or(SqlDialectTranslator::ColumnKind::Other);
 }
 
 // SQL Server converts a quoted value that meets a date or yes/no column; the
@@ -437,17 +474,17 @@ QString SqlDialectTranslator::translate(const QString& sql) const
 {
     Statement statement = tokenize(sql, dialect_);
     const Tables tables = lookUpTables(statement, columns_);
-    const auto kindOf = [&tables](const QString& column) { return kindOfColumn(tables, column); };
+    const auto kindOf = [&tables](const QString& column) { return declaredKindOf(tables, column); };
     if (dialect_ == Dialect::Access) {
         rewriteAccessLiterals(statement);
-        matchFlagsAsRead(statement.tokens, statement.sig, kindOf);
+        matchValuesAsRead(statement.tokens, statement.sig, kindOf);
         return joined(statement.tokens);
     }
     ValueColumns valueColumns;
     findComparedColumns(statement, valueColumns);
     findInsertedColumns(statement, tables, valueColumns);
     convertQuotedValues(statement, valueColumns, tables);
-    matchFlagsAsRead(statement.tokens, statement.sig, kindOf);
+    matchValuesAsRead(statement.tokens, statement.sig, kindOf);
     dropOwnerPrefixes(statement);
     return joined(statement.tokens);
 }

@@ -1,6 +1,7 @@
 #include "environment/ConnectionStrings.h"
 
 #include "platform/RunTimeError.h"
+#include "platform/database/ConnectionString.h"
 #include "platform/Secrets.h"
 
 #include <QRegularExpression>
@@ -34,6 +35,11 @@ QString access(const QString& databaseFile, bool fromPathFile)
 {
     return QStringLiteral("DBQ=") + checkedName(QStringLiteral("database file"), databaseFile)
            + (fromPathFile ? AccessTailPathFile : AccessTailProgramFolder);
+}
+
+QString accessDatabaseFile(const QString& connectionText)
+{
+    return ConnectionString::parse(connectionText).databaseFile();
 }
 
 QString sqlServer(const QString& server, const QString& database, const QString& userId,

@@ -39,6 +39,11 @@ QString checkedName(const QString& what, const QString& name);
 // "DBQ=" + the database file + the tail. The file goes through checkedName.
 QString access(const QString& databaseFile, bool fromPathFile);
 
+// The database file an Access connection text opens: its DBQ value as every
+// engine reads it, without the blanks around it. A backup of the database
+// copies this file, so that it is always the very file the connection opened.
+QString accessDatabaseFile(const QString& connectionText);
+
 // "Provider=SQLOLEDB;Server=...;Database=...;User Id='...';Password='...'".
 // The login name and password are quoted (see quoted()); server and database
 // names go in as they are, once checkedName has let them through.

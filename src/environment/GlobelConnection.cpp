@@ -12,6 +12,7 @@
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
 #include "platform/Secrets.h"
+#include "platform/database/ConnectionString.h"
 #include "platform/SettingsStore.h"
 
 namespace fyear {
@@ -190,6 +191,7 @@ ConnectOutcome Globel::OpenAccessDatabase()
         const DataFolder data = DataFolder::choose(services_.program.programFolder(), lastLine);
         databaseFile = data.folder + InstallationFiles::DatabaseFile;
         state_.ConnString = ConnectionStrings::access(databaseFile, data.fromPathFile);
+        databaseFile = ConnectionStrings::accessDatabaseFile(state_.ConnString);
         state_.DataPath = databaseFile;
         openSharedConnection(services_, state_);
     } catch (const RunTimeError& e) {
@@ -213,7 +215,9 @@ ConnectOutcome Globel::ConnectDatabase()
         if (services_.files.fileExists(pathFile)) {
             const std::optional<QString> firstLine = ReadTextLine(pathFile, 0);
             failureShown = !firstLine;
-            folder = trimSpaces(firstLine.value_or(QString()));
+            // Trimmed as the connection text trims its values, so that the
+            // file opened and the file backed up are one.
+            folder = ConnectionString::trimmedBlanks(firstLine.value_or(QString()));
         }
 
         if (state_.DBType == Access) {
@@ -221,6 +225,7 @@ ConnectOutcome Globel::ConnectDatabase()
             databaseFile = (fromPathFile ? folder : services_.program.programFolder())
                            + InstallationFiles::DatabaseFile;
             state_.ConnString = ConnectionStrings::access(databaseFile, fromPathFile);
+            databaseFile = ConnectionStrings::accessDatabaseFile(state_.ConnString);
             state_.DataPath = databaseFile;
             state_.DatabaseName = state_.DataPath;
             state_.ServerName = state_.DBType;

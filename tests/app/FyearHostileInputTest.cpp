@@ -171,6 +171,62 @@ TEST_F(FyearHostileInput, ControlCharactersInDataAndPathsNeverReachTheTerminalRa
     EXPECT_TRUE(err.contains("odd\\x1b]0;owned\\x07")) << err.toStdString();
 }
 
+TEST_F(FyearHostileInput, OutputThatCannotBeWrittenIsSaidOnStandardErrorAndEndsWithStatusTwo)
+{
+    // (arguments, next year's first day from today, whether the run rolls over)
+    const struct {
+        QStringList arguments;
+        qint64 days;
+        bool rollsOver;
+    } cases[] = {
+        {{}, 0, false},
+        {{QStringLiteral("--help")}, 0, false},
+        {{QStringLiteral("--update"), QStringLiteral("--dry-run")}, 0, false},
+        {{QStringLiteral("--update"), QStringLiteral("--if-due")}, 5, false},
+        {{QStringLiteral("--update")}, 0, true},
+    };
+    for (const bool closed : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << (closed ? "closed " : "/dev/full ")
+                                            << c.arguments.join(u' ').toStdString());
+            createAccess(FinancialYearDatabase::generate(3, QDate::currentDate().addDays(c.days), QStringLiteral("MV01")));
+            for (const QString& f : QDir(program).entryList({QStringLiteral("*_Data.mdb")}, QDir::Files))
+                QFile::remove(program + u'/' + f);
+            QProcess process;
+            if (closed)
+                launcher = {QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\" >&-")};
+            else
+                process.setStandardOutputFile(QStringLiteral("/dev/full"));
+            start(process, c.arguments);
+            const RunResult r = finish(process);
+            launcher.clear();
+            EXPECT_EQ(r.status, 2) << r.err.toStdString();
+            const QStringList errorLines = r.err.split(u'\n', Qt::SkipEmptyParts);
+            ASSERT_FALSE(errorLines.isEmpty());
+            const QString said = errorLines.last();
+            const QList<QStringList> table = tableOf(accessFile());
+            const QStringList copies = QDir(program).entryList({QStringLiteral("*_Data.mdb")}, QDir::Files);
+            if (closed) {
+                // Nothing is done when nothing could be told.
+                EXPECT_EQ(said, QStringLiteral("fyear: standard output is closed, so the output could not be "
+                                               "written; nothing was done."));
+                EXPECT_EQ(table.size(), 3);
+                EXPECT_EQ(copies, QStringList());
+            } else if (c.rollsOver) {
+                EXPECT_EQ(said, QStringLiteral("fyear: The financial year was rolled over, but its record could "
+                                               "not be written to standard output: No space left on device"));
+                EXPECT_EQ(table.size(), 4);
+                EXPECT_EQ(copies.size(), 1);
+            } else {
+                EXPECT_TRUE(said.endsWith(QStringLiteral("could not be written to standard output: No space left "
+                                                         "on device")))
+                    << said.toStdString();
+                EXPECT_EQ(table.size(), 3);
+            }
+        }
+    }
+}
+
 TEST_F(FyearHostileInput, TheProgramsEndClosesItsConnectionsSoAWalDatabaseKeepsNoSideFiles)
 {
     createAccess(FinancialYearDatabase::generate(3, QDate::currentDate(), QStringLiteral("MV01")));

@@ -3,6 +3,8 @@
 
 #include "FyearInstallation.h"
 
+#include "support/FinancialYearFixture.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -192,6 +194,111 @@ TEST_F(FyearRollover, TwoRunsAtOnceRollTheYearOverOnce)
         const QList<QStringList> after = tableOf(accessFile());
         EXPECT_EQ(after.size(), 4);
         EXPECT_EQ(activeRows(after), 1);
+    }
+}
+
+TEST_F(FyearRollover, APathFileLineWithBlanksAroundItBacksUpTheVeryFileTheConnectionOpened)
+{
+    // The program runs in a working folder of its own, which must stay empty.
+    const QString work = temp.filePath(QStringLiteral("work"));
+    ASSERT_TRUE(QDir().mkpath(work));
+    const QString absolute = temp.filePath(QStringLiteral("data"));
+    // A relative line is the program folder's for Vel only: Ka5 takes the
+    // line as it stands.
+    const struct {
+        QByteArray line;
+        QString folder; // where the database is, and its backup goes
+        QString shown;  // the database file as the message names it
+        bool vel;
+    } cases[] = {
+        {" " + QFile::encodeName(absolute), absolute, absolute + QStringLiteral("\\Data.mdb"), false},
+        {"\t" + QFile::encodeName(absolute) + " \t", absolute, absolute + QStringLiteral("\\Data.mdb"), false},
+        {" \tData2 ", program + QStringLiteral("/Data2"), program + QStringLiteral("\\Data2\\Data.mdb"), true},
+    };
+    for (const Kind kind : {Kind::Vel, Kind::Ka5Access}) {
+        for (const auto& c : cases) {
+            if (c.vel && kind != Kind::Vel)
+                continue;
+            SCOPED_TRACE(testing::Message() << kindName(testing::TestParamInfo<Kind>(kind, 0)) << " '"
+                                            << c.line.toStdString() << "'");
+            QDir(c.folder).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(c.folder));
+            install(kind, {});
+            QFile::remove(accessFile());
+            const QString database = c.folder + QStringLiteral("/Data.mdb");
+            FinancialYearDatabase::createFile(database, yearsEndingToday(), FinancialYearDatabase::SessionIdKind::Plain,
+                                              true);
+            const QList<QStringList> before = tableOf(database);
+            writeFile(QStringLiteral("/Layouts/MivraPath.txt"), c.line + "\r\n");
+
+            QProcess process;
+            process.setWorkingDirectory(work);
+            start(process, {QStringLiteral("--update")});
+            const RunResult r = finish(process);
+            EXPECT_EQ(r.status, 0) << r.err.toStdString();
+            EXPECT_TRUE(r.err.startsWith(QStringLiteral("Information...: Backup Saved To Disk Location\n") + c.shown
+                                         + u'\n'))
+                << r.err.toStdString();
+            EXPECT_EQ(tableOf(database).size(), 4);
+            // The backup is beside the database, a copy of what was rolled over.
+            const QStringList copies =
+                QDir(c.folder).entryList({QStringLiteral("*_Data.mdb")}, QDir::Files);
+            ASSERT_EQ(copies.size(), 1) << QDir(c.folder).entryList().join(u' ').toStdString();
+            EXPECT_EQ(tableOf(c.folder + u'/' + copies[0]), before);
+            EXPECT_EQ(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+            EXPECT_EQ(backups(kind), QStringList());
+        }
+    }
+}
+
+TEST_F(FyearRollover, ASessionIdStoredAsTextIsTheYearItNumbersAndIsNeverAddedTwice)
+{
+    using Fixture = test::FinancialYearFixture;
+    // Year 4 stored as text under another number is no year 4: the rollover
+    // adds it, and the update leaves only the new row active.
+    {
+        Fixture fixture(Fixture::SessionId::Text);
+        const QList<FinancialYearRow> years = yearsEndingToday();
+        fixture.add(years).setLast(QStringLiteral("SessionID"), Fixture::Value::text(QStringLiteral("3 ")));
+        fixture.writeFile(install(Kind::Vel, years));
+        const RunResult r = run({QStringLiteral("--update")});
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        const QList<QStringList> after = tableOf(accessFile());
+        ASSERT_EQ(after.size(), 4);
+        EXPECT_EQ(activeRows(after), 1);
+        EXPECT_EQ(after.last()[5], QStringLiteral("True"));
+        for (const QString& f : backups(Kind::Vel))
+            QFile::remove(f);
+    }
+    // Year 4 is already in the table, inactive, its SessionID stored as text
+    // by another tool; the listing's next year is 4 as well. The Access-style
+    // installation comes first: the server's writes the type file.
+    for (const Kind kind : {Kind::Vel, Kind::ServerPlain}) {
+        for (const Fixture::SessionId declared : {Fixture::SessionId::Text, Fixture::SessionId::Untyped}) {
+            for (const QString& stored : {QStringLiteral("4"), QStringLiteral("4 "), QStringLiteral(" 4 ")}) {
+                SCOPED_TRACE(testing::Message() << int(declared) << " '" << stored.toStdString() << "' "
+                                                << kindName(testing::TestParamInfo<Kind>(kind, 0)));
+                const QList<FinancialYearRow> years = yearsEndingToday();
+                FinancialYearRow taken = years.last();
+                taken.sessionId = 4;
+                taken.isActive = false;
+                Fixture fixture(declared);
+                fixture.add(years).add(taken).setLast(QStringLiteral("SessionID"), Fixture::Value::text(stored));
+                QString database = install(kind, years);
+                if (kind == Kind::Vel)
+                    fixture.writeFile(database);
+                else
+                    database = fixture.writeServer(temp.filePath(QStringLiteral("server")), QStringLiteral("Records"),
+                                                   QStringLiteral("sa"), QStringLiteral("qovnd"));
+                const QByteArray before = bytesOf(database);
+
+                const RunResult r = run({QStringLiteral("--update")});
+                EXPECT_EQ(r.status, 2) << r.err.toStdString();
+                EXPECT_TRUE(r.err.contains(QStringLiteral("Financial Year 4 Already Exists."))) << r.err.toStdString();
+                EXPECT_EQ(bytesOf(database), before);
+                EXPECT_EQ(backups(kind), QStringList());
+            }
+        }
     }
 }
 

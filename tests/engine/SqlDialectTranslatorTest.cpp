@@ -42,7 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
                         "Insert into FinancialYear (SessionID,SDOFY,EDOFY,ODOFY,Tag,IsActive,CompanyCode,IsFreshCounterStart,IsDatabaseBreak)  values (7, #01/Apr/2027#, #31/Mar/2028#, #01/Apr/2027#, 'T',True,'C',False,False)",
                         "Insert into FinancialYear (SessionID,SDOFY,EDOFY,ODOFY,Tag,IsActive,CompanyCode,IsFreshCounterStart,IsDatabaseBreak)  values (7, '2027-04-01', '2028-03-31', '2027-04-01', 'T',1,'C',0,0)"},
         TranslationCase{"access_update", D::Access, "Update FinancialYear  Set IsActive=False Where SessionID <>7",
-                        "Update FinancialYear  Set IsActive=0 Where SessionID <>7"},
+                        // A number compared with a column finds a number
+                        // the column holds as text too ('7', '7 ').
+                        "Update FinancialYear  Set IsActive=0 Where (CASE WHEN typeof(SessionID) IN ('integer','real') THEN SessionID WHEN typeof(SessionID) = 'text' AND trim(SessionID) GLOB '*[0-9]*' AND NOT trim(SessionID) GLOB '*[^0-9.+-]*' THEN CAST(trim(SessionID) AS NUMERIC) END) <>7"},
         // A yes/no comparison finds every stored value that reads as the flag.
         TranslationCase{"access_active_query", D::Access, "Select * From FinancialYear Where IsActive=True",
                         "Select * From FinancialYear Where (CASE WHEN typeof(IsActive) IN ('integer','real') THEN IsActive <> 0 ELSE lower(IsActive) = 'true' END)"},
@@ -58,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "Insert into FinancialYear (SDOFY,EDOFY,ODOFY,Tag,IsActive,CompanyCode,IsFreshCounterStart,IsDatabaseBreak)  values ('01/Apr/2027', '31/Mar/2028', '01/Apr/2027', 'True','True','01/Apr/2027','False','False')",
                         "Insert into FinancialYear (SDOFY,EDOFY,ODOFY,Tag,IsActive,CompanyCode,IsFreshCounterStart,IsDatabaseBreak)  values ('2027-04-01', '2028-03-31', '2027-04-01', 'True',1,'01/Apr/2027',0,0)"},
         TranslationCase{"sql_update", D::SqlServer, "Update FinancialYear  Set IsActive='False' Where SessionID <>7",
-                        "Update FinancialYear  Set IsActive=0 Where SessionID <>7"},
+                        "Update FinancialYear  Set IsActive=0 Where (CASE WHEN typeof(SessionID) IN ('integer','real') THEN SessionID WHEN typeof(SessionID) = 'text' AND trim(SessionID) GLOB '*[0-9]*' AND NOT trim(SessionID) GLOB '*[^0-9.+-]*' THEN CAST(trim(SessionID) AS NUMERIC) END) <>7"},
         TranslationCase{"sql_active_query", D::SqlServer, "Select * From FinancialYear Where IsActive='True'",
                         "Select * From FinancialYear Where (CASE WHEN typeof(IsActive) IN ('integer','real') THEN IsActive <> 0 ELSE lower(IsActive) = 'true' END)"},
         TranslationCase{"sql_unicode_literals", D::SqlServer,

@@ -34,8 +34,10 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("C:\\Prog\\D:\\Mivra"), true},
         FolderCase{"OtherDriveOld", QStringLiteral("C:\\Prog"), QStringLiteral("D:\\Old"),
                    QStringLiteral("C:\\Prog\\D:\\Old"), true},
-        FolderCase{"SpacesKept", QStringLiteral("C:\\Prog"), QStringLiteral("  C:\\Mivra  "),
-                   QStringLiteral("  C:\\Mivra  "), true},
+        // The blanks a connection text drops around its values are dropped
+        // here too, so the file opened and the file backed up are one.
+        FolderCase{"BlanksDropped", QStringLiteral("C:\\Prog"), QStringLiteral(" \tC:\\Mivra \t"),
+                   QStringLiteral("C:\\Mivra"), true},
         FolderCase{"ProgramOnOtherDrive", QStringLiteral("D:\\Mivra\\Prog"), QStringLiteral("D:\\Mivra"),
                    QStringLiteral("D:\\Mivra"), true},
         FolderCase{"DriveRoot", QStringLiteral("C:\\"), QStringLiteral("Data2"), QStringLiteral("C:\\\\Data2"), true}),
@@ -51,12 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"Relative", QStringLiteral("/opt/mivra"), QStringLiteral("Data2"), QStringLiteral("/opt/mivra\\Data2"), true},
         FolderCase{"DriveFormIsRelative", QStringLiteral("/opt/mivra"), QStringLiteral("D:\\Mivra"),
                    QStringLiteral("/opt/mivra\\D:\\Mivra"), true},
-        // As on Windows, blanks around an absolute folder do not make it
-        // relative; the line is kept as it stands.
-        FolderCase{"SpacesKept", QStringLiteral("/opt/mivra"), QStringLiteral("  /srv/mivra "),
-                   QStringLiteral("  /srv/mivra "), true},
-        FolderCase{"SpacesAroundARelativeLine", QStringLiteral("/opt/mivra"), QStringLiteral(" Data2"),
-                   QStringLiteral("/opt/mivra\\ Data2"), true}),
+        // Spaces and tabs around the folder are dropped, as a connection
+        // text drops them around its values; they make no folder relative.
+        FolderCase{"BlanksAroundAnAbsoluteLine", QStringLiteral("/opt/mivra"), QStringLiteral(" \t/srv/mivra \t"),
+                   QStringLiteral("/srv/mivra"), true},
+        FolderCase{"BlanksAroundARelativeLine", QStringLiteral("/opt/mivra"), QStringLiteral("\t Data2 "),
+                   QStringLiteral("/opt/mivra\\Data2"), true},
+        // A character no connection text drops stays part of the folder.
+        FolderCase{"OtherSpaceKept", QStringLiteral("/opt/mivra"), QStringLiteral("\v/srv/mivra"),
+                   QStringLiteral("/opt/mivra\\\v/srv/mivra"), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -69,8 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"EmptyFile", QStringLiteral("C:\\Prog"), QString(), QStringLiteral("C:\\Prog\\Data.mdb"), false},
         PathCase{"EmptyLastLine", QStringLiteral("C:\\Prog"), QStringLiteral("C:\\Mivra\r\n\r\n"),
                  QStringLiteral("C:\\Prog\\Data.mdb"), false},
-        PathCase{"SpacesKept", QStringLiteral("C:\\Prog"), QStringLiteral("  C:\\Mivra  "),
-                 QStringLiteral("  C:\\Mivra  \\Data.mdb"), true}),
+        // Blanks around the folder are dropped as the connection text drops
+        // them, so the file named is the file opened.
+        PathCase{"BlanksDropped", QStringLiteral("C:\\Prog"), QStringLiteral(" \tC:\\Mivra  "),
+                 QStringLiteral("C:\\Mivra\\Data.mdb"), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -28,16 +28,15 @@ void requireNine(qsizetype count)
                                     + " cells, not " + std::to_string(count));
 }
 
-// The maker's own statement with SessionID made the table's key: SQLite then
-// numbers a row given none, but without AUTOINCREMENT it is no identity column.
-QString keyedTableStatement()
+// The maker's own statement with SessionID declared another way.
+QString tableStatementDeclaring(const QString& sessionId)
 {
     const QString plain = QStringLiteral("SessionID INTEGER,");
     QString statement =
         FinancialYearDatabase::createTableStatement(FinancialYearDatabase::SessionIdKind::Plain);
     if (!statement.contains(plain))
         throw std::logic_error("the maker no longer declares SessionID as " + plain.toStdString());
-    return statement.replace(plain, QStringLiteral("SessionID INTEGER PRIMARY KEY,"));
+    return statement.replace(plain, sessionId + u',');
 }
 
 QString insertStatement()
@@ -206,9 +205,27 @@ void FinancialYearFixture::fill(const QString& path) const
 {
     Database db(path);
     db.exec(QStringLiteral("BEGIN"));
-    if (sessionId_ == SessionId::Key) {
+    // As the key, SQLite numbers a row given none, but without AUTOINCREMENT
+    // it is no identity column; as text or untyped, a number given as text
+    // stays text.
+    QString declared;
+    switch (sessionId_) {
+    case SessionId::Key:
+        declared = QStringLiteral("SessionID INTEGER PRIMARY KEY");
+        break;
+    case SessionId::Text:
+        declared = QStringLiteral("SessionID TEXT");
+        break;
+    case SessionId::Untyped:
+        declared = QStringLiteral("SessionID");
+        break;
+    case SessionId::Plain:
+    case SessionId::Identity:
+        break;
+    }
+    if (!declared.isEmpty()) {
         db.exec(QStringLiteral("DROP TABLE FinancialYear"));
-        db.exec(keyedTableStatement());
+        db.exec(tableStatementDeclaring(declared));
     }
     SqliteStatement insert;
     if (insert.prepare(db.get(), insertStatement().toUtf8().constData()) != SQLITE_OK)

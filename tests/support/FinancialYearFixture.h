@@ -28,6 +28,8 @@ public:
         Plain,    // "INTEGER": the number each row is given
         Identity, // "INTEGER PRIMARY KEY AUTOINCREMENT": an identity column; a null numbers the row
         Key,      // "INTEGER PRIMARY KEY": numbers a null row too, yet is no identity column
+        Text,     // "TEXT": a number given as text ('4', '4 ') stays that text
+        Untyped,  // no type at all: every cell stays as it is given
     };
     // How a yes/no value given as a flag is stored.
     enum class Flags {

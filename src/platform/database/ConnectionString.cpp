@@ -14,7 +14,9 @@ bool isBlank(QChar c)
     return c == u' ' || c == u'\t';
 }
 
-QString trimmedBlanks(const QString& text)
+} // namespace
+
+QString ConnectionString::trimmedBlanks(const QString& text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -24,6 +26,8 @@ QString trimmedBlanks(const QString& text)
         --end;
     return text.mid(begin, end - begin);
 }
+
+namespace {
 
 [[noreturn]] void malformed()
 {

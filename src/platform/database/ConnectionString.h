@@ -18,6 +18,9 @@ public:
     // Throws RunTimeError (DatabaseError) for a malformed string; the
     // description never repeats the string, which may hold a password.
     static ConnectionString parse(const QString& text);
+    // The text without the blanks (spaces and tabs) the parse drops around a
+    // key or an unquoted value.
+    static QString trimmedBlanks(const QString& text);
 
     const QString& text() const { return text_; }
     const QList<QPair<QString, QString>>& pairs() const { return pairs_; }
