@@ -3,6 +3,7 @@
 
 #include "FyearInstallation.h"
 
+#include "platform/Paths.h"
 #include "support/FinancialYearFixture.h"
 
 #include <QRegularExpression>
@@ -236,8 +237,8 @@ TEST_F(FyearRollover, APathFileLineWithBlanksAroundItBacksUpTheVeryFileTheConnec
             start(process, {QStringLiteral("--update")});
             const RunResult r = finish(process);
             EXPECT_EQ(r.status, 0) << r.err.toStdString();
-            EXPECT_TRUE(r.err.startsWith(QStringLiteral("Information...: Backup Saved To Disk Location\n") + c.shown
-                                         + u'\n'))
+            EXPECT_TRUE(r.err.startsWith(QStringLiteral("Information...: Backup Saved To Disk Location\n")
+                                         + paths::shownPath(c.shown) + u'\n'))
                 << r.err.toStdString();
             EXPECT_EQ(tableOf(database).size(), 4);
             // The backup is beside the database, a copy of what was rolled over.
