@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkOutcome(fake, outcome, QStringLiteral("connect (first line)"));
         if (!fake.database.opened.isEmpty()) {
             const QString content = fake.files.readAll(programFolder() + InstallationPaths::PathFile);
-            const QString folder = withoutSpaces(firstLine(content));
+            // Trimmed as the connection text trims a value: blanks and tabs.
+            const QString folder = ConnectionString::trimmedBlanks(firstLine(content));
             const QString expected =
                 (folder.isEmpty() ? programFolder() : folder) + InstallationPaths::DatabaseFile;
             FUZZ_CHECK(state.DataPath == expected, state.DataPath + u'\n' + expected);
