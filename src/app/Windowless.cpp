@@ -319,20 +319,20 @@ int Windowless::dryRun(Services& services, FinancialYear& window, CommandOutcome
 {
     const QString caption = QStringLiteral("Dry run");
     const QString nothingWritten = QStringLiteral(" Nothing was written.");
-    // A load that failed or listed no next year has shown why.
-    if (loaded != CommandOutcome::Listed) {
+    const auto wouldFail = [&] {
         services.dialogs.messageBox(QStringLiteral("The rollover would fail.") + nothingWritten, MsgStyle::Critical,
                                     caption);
         return ExitStatus::Failed;
-    }
+    };
+    // A load that failed or listed no next year has shown why.
+    if (loaded != CommandOutcome::Listed)
+        return wouldFail();
     RolloverPlan plan;
     try {
         plan = window.planUpdate();
     } catch (const RunTimeError& error) {
         services.dialogs.messageBox(error.description(), MsgStyle::OkOnly, QString());
-        services.dialogs.messageBox(QStringLiteral("The rollover would fail.") + nothingWritten, MsgStyle::Critical,
-                                    caption);
-        return ExitStatus::Failed;
+        return wouldFail();
     }
     printPlan(plan, out);
 
@@ -341,9 +341,7 @@ int Windowless::dryRun(Services& services, FinancialYear& window, CommandOutcome
     // A refusal first: it would stop the rollover on its day too.
     if (!plan.refusal.isEmpty()) {
         services.dialogs.messageBox(plan.refusal, MsgStyle::OkOnly, QString());
-        services.dialogs.messageBox(QStringLiteral("The rollover would fail.") + nothingWritten, MsgStyle::Critical,
-                                    caption);
-        return ExitStatus::Failed;
+        return wouldFail();
     }
     if (schedule.when == RolloverSchedule::When::RolledOverToday) {
         services.dialogs.messageBox(QStringLiteral("The financial year starting %1 was rolled over today.")
@@ -382,11 +380,11 @@ void Windowless::printPlan(const RolloverPlan& plan, QTextStream& out)
         printLine(QStringLiteral("BackupStatement"), {statement}, out);
     for (const QString& statement : plan.statements())
         printLine(QStringLiteral("Statement"), {statement}, out);
-    if (plan.serverNumbered)
+    if (plan.serverNumbered())
         printLine(QStringLiteral("Note"),
                   {QStringLiteral("The server numbers the new row: SessionID %1 is expected, and the update "
                                   "keeps the number it gives.")
-                       .arg(plan.rowsAfter.isEmpty() ? QString() : plan.rowsAfter.last().value(0))},
+                       .arg(plan.next.row.SessionID)},
                   out);
     for (const QStringList& row : plan.rowsAfter)
         printLine(QStringLiteral("After"), row, out);

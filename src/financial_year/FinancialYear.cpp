@@ -81,18 +81,15 @@ CommandOutcome FinancialYear::CmdExit_Click()
     return answer == MsgAnswer::Yes ? CommandOutcome::Exit : CommandOutcome::Nothing;
 }
 
-bool FinancialYear::isFirstDayOfNextYear(const QDate& today) const
-{
-    return listing_.next && listing_.next->start == today;
-}
-
 bool FinancialYear::dateGuardAllows(DateGuard guard, const QDate& today) const
 {
+    if (!listing_.next)
+        return false;
     if (guard == DateGuard::FirstDay)
-        return isFirstDayOfNextYear(today);
+        return listing_.next->start == today;
     // A year is caught up while it runs: once it has ended, the year after
     // it is the one due, and rolling over to a past year would be wrong.
-    return listing_.next && listing_.next->start < today && today <= listing_.next->end;
+    return listing_.next->start < today && today <= listing_.next->end;
 }
 
 CommandOutcome FinancialYear::cmdFYearUpdate_Click()
@@ -172,13 +169,8 @@ CommandOutcome FinancialYear::LoadFYearGrid(const QString& location, const QStri
     listing_.fileName = fileName;
     listing_.dbType = state.DBType;
     view_.showHeadings();
-    listing_.shown = true;
-
-    state.connection().readRecordSet(FinancialYearTable::ListQuery, [this](RecordSet& batch) {
-        const YearRows rows(std::move(batch));
-        listing_.rowCount += rows.size();
-        view_.showRows(rows);
-    });
+    state.connection().readRecordSet(FinancialYearTable::ListQuery,
+                                     [this](RecordSet& batch) { view_.showRows(YearRows(std::move(batch))); });
     view_.showColumns();
     return findNextYear();
 }

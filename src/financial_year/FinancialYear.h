@@ -62,8 +62,6 @@ public:
     // included: nothing is written. Needs a listed next year. Errors go to
     // the caller.
     RolloverPlan planUpdate();
-    // The date guard: whether today is the listed next year's first day.
-    bool isFirstDayOfNextYear(const QDate& today) const;
     // Whether guard lets the listed next year be rolled over today.
     bool dateGuardAllows(DateGuard guard, const QDate& today) const;
     // The full name of the last rollover's backup, as written; "" before one.

@@ -11,20 +11,23 @@ QStringList YearRow::cells() const
     return {SessionID, SDOFY, EDOFY, ODOFY, Tag, IsActive, CompanyCode, IsFreshCounterStart, IsDatabaseBreak};
 }
 
-YearRow YearRow::read(const RecordSet& rs)
+namespace {
+
+// A row from the text of each of its columns, by place in the table's order.
+template <typename TextOf>
+YearRow yearRowOf(TextOf textOf)
 {
     using namespace FinancialYearTable;
-    YearRow row;
-    row.SessionID = rs.field(Columns[SessionIdColumn]);
-    row.SDOFY = rs.field(Columns[SdofyColumn]);
-    row.EDOFY = rs.field(Columns[EdofyColumn]);
-    row.ODOFY = rs.field(Columns[OdofyColumn]);
-    row.Tag = rs.field(Columns[TagColumn]);
-    row.IsActive = rs.field(Columns[IsActiveColumn]);
-    row.CompanyCode = rs.field(Columns[CompanyCodeColumn]);
-    row.IsFreshCounterStart = rs.field(Columns[IsFreshCounterStartColumn]);
-    row.IsDatabaseBreak = rs.field(Columns[IsDatabaseBreakColumn]);
-    return row;
+    return {textOf(SessionIdColumn),   textOf(SdofyColumn),      textOf(EdofyColumn),
+            textOf(OdofyColumn),       textOf(TagColumn),        textOf(IsActiveColumn),
+            textOf(CompanyCodeColumn), textOf(IsFreshCounterStartColumn), textOf(IsDatabaseBreakColumn)};
+}
+
+} // namespace
+
+YearRow YearRow::read(const RecordSet& rs)
+{
+    return yearRowOf([&](int column) { return rs.field(FinancialYearTable::Columns[column]); });
 }
 
 YearRows::YearRows(RecordSet rs) : rows_(std::move(rs))
@@ -46,18 +49,7 @@ QString YearRows::text(int row, int column) const
 
 YearRow YearRows::at(int row) const
 {
-    using namespace FinancialYearTable;
-    YearRow r;
-    r.SessionID = text(row, SessionIdColumn);
-    r.SDOFY = text(row, SdofyColumn);
-    r.EDOFY = text(row, EdofyColumn);
-    r.ODOFY = text(row, OdofyColumn);
-    r.Tag = text(row, TagColumn);
-    r.IsActive = text(row, IsActiveColumn);
-    r.CompanyCode = text(row, CompanyCodeColumn);
-    r.IsFreshCounterStart = text(row, IsFreshCounterStartColumn);
-    r.IsDatabaseBreak = text(row, IsDatabaseBreakColumn);
-    return r;
+    return yearRowOf([&](int column) { return text(row, column); });
 }
 
 bool YearRows::appendUtf8(int row, char separator, std::string& out) const

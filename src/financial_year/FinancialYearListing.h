@@ -66,8 +66,8 @@ struct NextYear {
     QDate other;
 };
 
-// What "Load Data" found: where the data is, how many rows it listed, the
-// active row and the year that follows it. The rows themselves pass on to the
+// What "Load Data" found: where the data is, the active row and the year
+// that follows it. The rows themselves pass on to the
 // view as they are read and are not kept here: a large table is held by what
 // shows it, once, or by nothing at all when it is only written out.
 // Everything after a load (the date guard, the rollover, the dry run, the
@@ -79,9 +79,6 @@ struct FinancialYearListing {
     // The database type the table was read under: the dialect of its date
     // texts and of every statement written for it.
     QString dbType;
-    // True once the table's headings were shown (the connection was tried).
-    bool shown = false;
-    int rowCount = 0;
     // The active row the next year was worked out from, and its first day
     // (null when it could not be read).
     std::optional<YearRow> active;

@@ -79,16 +79,17 @@ RolloverPlan Rollover::plan(const FinancialYearListing& listing, bool serverAwar
     plan.dialect = plan.access ? Access : listing.dbType;
     plan.dbType = listing.dbType;
     plan.stamp = RolloverStatements::backupStamp(now);
-    plan.backup = backupName(plan.access, plan.stamp);
-    if (!plan.access) {
-        const QString file = RolloverStatements::serverBackupFileName(
-            freeStamp(globel_.services().files, plan.stamp, [&](const QString& s) { return backupName(false, s); }),
-            state.DatabaseName);
-        plan.backup = state.DataPath + u'\\' + file;
+    if (plan.access) {
+        plan.backup = backupName(true, plan.stamp);
+    } else {
+        const QString stamp =
+            freeStamp(globel_.services().files, plan.stamp, [&](const QString& s) { return backupName(false, s); });
+        plan.backup = backupName(false, stamp);
         plan.backupConnection = ConnectionStrings::withoutCredentials(
             backUpConnectionString(state.ServerName, state.DatabaseName, state.UserId, state.Password),
             {state.Password}, {state.UserId});
-        plan.backupStatements << backUpStatement(state.DatabaseName, state.DataPath, file);
+        plan.backupStatements << backUpStatement(state.DatabaseName, state.DataPath,
+                                                 RolloverStatements::serverBackupFileName(stamp, state.DatabaseName));
     }
     plan.loadedActive = *listing.active;
     plan.next = next;
@@ -100,7 +101,6 @@ RolloverPlan Rollover::plan(const FinancialYearListing& listing, bool serverAwar
         plan.form = SQLResult(conn, FinancialYearTable::IdentityQuery) == QStringLiteral("1")
                         ? RolloverStatements::InsertForm::ServerIdentity
                         : RolloverStatements::InsertForm::Server;
-    plan.serverNumbered = plan.form == RolloverStatements::InsertForm::ServerIdentity;
     plan.insert = RolloverStatements::insertStatement(plan.form, next, listing.dbType);
     plan.deactivate = RolloverStatements::deactivateStatement(plan.dialect, next.row.SessionID);
 
@@ -162,7 +162,7 @@ QString Rollover::run(const RolloverPlan& plan, QString& tag)
         // When the server numbers the row, the row to keep active is the one
         // it made, whatever number that is.
         QString deactivate = plan.deactivate;
-        if (plan.serverNumbered) {
+        if (plan.serverNumbered()) {
             const QString keep = SQLResult(conn, RolloverStatements::IdentityQuery);
             // Trust the number only when it names the row just written: the
             // update below leaves that row alone and no other.

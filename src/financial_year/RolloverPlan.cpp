@@ -5,7 +5,7 @@ namespace fyear {
 QStringList RolloverPlan::statements() const
 {
     QStringList sent{lockedActiveQuery, sessionCountQuery, insert};
-    if (serverNumbered)
+    if (serverNumbered())
         sent << RolloverStatements::IdentityQuery << RolloverStatements::tagQuery(next.row.SessionID);
     sent << deactivate;
     return sent;

@@ -43,7 +43,7 @@ struct RolloverPlan {
     QString insert;
     // True when the server numbers the new row: the number it gives is read
     // back and checked, and the update keeps that row.
-    bool serverNumbered = false;
+    bool serverNumbered() const { return form == RolloverStatements::InsertForm::ServerIdentity; }
     QString deactivate;
 
     // When asked for: every row of the table as it would stand afterwards,

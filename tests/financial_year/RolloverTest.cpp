@@ -533,7 +533,7 @@ TEST_F(RolloverPlanning, VelCopiesBesideTheFileAndSendsThePlannedTexts)
     EXPECT_TRUE(fakes.files.fileExists(plan.backup));
     EXPECT_EQ(plan.backupConnection, QString());
     EXPECT_EQ(plan.statements(), (QStringList{AccessActive, CountNext, AccessInsert, AccessUpdate}));
-    EXPECT_FALSE(plan.serverNumbered);
+    EXPECT_FALSE(plan.serverNumbered());
     EXPECT_EQ(plan.rowsAfter, (QList<QStringList>{year(1, false), year(2, false), year(3, true)}));
 }
 
@@ -557,7 +557,7 @@ TEST_F(RolloverPlanning, WhenTheServerNumbersTheRowThePlanSaysSoAndExpectsTheLis
     fakes.database.results[RolloverStatements::IdentityQuery] = single(QStringLiteral("3"));
     fakes.database.results[RolloverStatements::tagQuery(QStringLiteral("3"))] = single(QStringLiteral("/21-22"));
     const RolloverPlan plan = planThenRollOver();
-    EXPECT_TRUE(plan.serverNumbered);
+    EXPECT_TRUE(plan.serverNumbered());
     EXPECT_EQ(plan.statements().mid(2), (QStringList{ServerIdentityInsert, RolloverStatements::IdentityQuery,
                                                    RolloverStatements::tagQuery(QStringLiteral("3")),
                                                    QStringLiteral("Update FinancialYear  Set IsActive='False' Where SessionID <>3")}));
