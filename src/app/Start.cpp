@@ -63,6 +63,8 @@ int runWithoutWindow(const CommandLine& line)
     std::unique_ptr<RealServices> real;
     try {
         real = std::make_unique<RealServices>(line);
+        if (const auto status = real->findInstallation(line))
+            return *status;
     } catch (const RunTimeError& error) {
         QTextStream in(stdin);
         QTextStream err(stderr);
