@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -186,7 +187,11 @@ TEST(QtDialogs, FolderDialogShowsFoldersOnlyFromTheStartAndReturnsTheChoice)
         EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
         EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
         EXPECT_EQ(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
-        dialog->selectFile(chosen);
+        // Typed, as an operator would: selectFile leaves alone a name box
+        // that has the focus.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        name->setText(chosen);
         static_cast<QDialog*>(dialog)->accept();
     });
     QtDialogs dialogs;
