@@ -88,22 +88,22 @@ std::optional<QString> Restore::refusal(const RestorePlan& plan)
     Services& services = globel_.services();
     const QString named = shown(plan.file);
     if (plan.file.isEmpty() || !services.files.fileExists(plan.file))
-        return QStringLiteral("%1 Not Found: nothing was restored.").arg(named);
+        return QStringLiteral("%1 Not Found").arg(named);
     if (sameFile(plan.file, plan.dataFile))
-        return QStringLiteral("%1 is the data file itself: nothing was restored.").arg(named);
+        return QStringLiteral("%1 is the data file itself").arg(named);
     // Opened as the installation opens its own data file, by the engine that
     // serves it.
     std::unique_ptr<Connection> conn = services.connections.createConnection();
     try {
         conn->open(ConnectionStrings::access(plan.file, false));
     } catch (const RunTimeError& error) {
-        return QStringLiteral("%1 is not a database this installation can open (%2): nothing was restored.")
+        return QStringLiteral("%1 is not a database this installation can open (%2)")
             .arg(named, oneLine(error.description()));
     }
     try {
         SQLResult(*conn, CountYears);
     } catch (const RunTimeError& error) {
-        return QStringLiteral("%1 has no FinancialYear table (%2): nothing was restored.")
+        return QStringLiteral("%1 has no FinancialYear table (%2)")
             .arg(named, oneLine(error.description()));
     }
     return std::nullopt;
@@ -115,7 +115,7 @@ RestoreResult Restore::run(const RestorePlan& plan)
     // replaced, and on a server it would keep the database in use.
     globel_.state().Conn.reset();
     if (const auto why = refusal(plan))
-        return result(RestoreOutcome::Refused, *why);
+        return result(RestoreOutcome::Refused, *why + QStringLiteral(": nothing was restored."));
     return plan.access ? runAccess(plan) : runServer(plan);
 }
 

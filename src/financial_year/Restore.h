@@ -69,8 +69,9 @@ public:
     // at the moment now. Reads nothing.
     RestorePlan plan(const QString& file, const QDateTime& now) const;
 
-    // Why file cannot be put back, read from the file itself (Access-style:
-    // missing, the data file itself, not a database, no FinancialYear table);
+    // Why file cannot be put back, in a few words without a full stop, read
+    // from the file itself (Access-style: missing, the data file itself, not
+    // a database, no FinancialYear table);
     // nothing when it can, and always nothing on a server, which judges its
     // backups itself. Writes nothing.
     std::optional<QString> refusal(const RestorePlan& plan);
