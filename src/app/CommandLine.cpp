@@ -166,7 +166,8 @@ QString CommandLine::helpText()
         "     installation (missing, not a database, no FinancialYear table) or the database\n"
         "     is in use, and nothing was changed\n"
         "  2  an error or failure message was shown (no next year listed, a year already rolled\n"
-        "     over, a refused login, a failed backup or write), or a wrong command line\n"
+        "     over, a refused login, a failed backup, write or restore), or a wrong command\n"
+        "     line\n"
         "  3  a fatal stop\n"
         "\n"
         "Per-user settings: $XDG_CONFIG_HOME/fyear/ (default ~/.config/fyear/). See fyear(1).\n");
