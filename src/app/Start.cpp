@@ -2,6 +2,7 @@
 
 #include "app/BackupWindowless.h"
 #include "app/RealServices.h"
+#include "app/RestoreWindowless.h"
 #include "app/Windowless.h"
 #include "platform/Dialogs.h"
 #include "platform/Program.h"
@@ -80,6 +81,13 @@ int runWithoutWindow(const CommandLine& line)
         }
     }
     QTextStream out(stdout);
+    if (line.restore) {
+        try {
+            return runRestoreWindowless(services, line, out);
+        } catch (const RunTimeError& error) {
+            return reportUntrappedError(services, error);
+        }
+    }
     return Windowless::run(services, line, out);
 }
 

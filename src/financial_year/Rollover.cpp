@@ -5,6 +5,7 @@
 #include "environment/Globel.h"
 #include "financial_year/FinancialYearTable.h"
 #include "financial_year/FinancialYearView.h"
+#include "financial_year/NewFileName.h"
 #include "financial_year/RolloverPlan.h"
 #include "financial_year/RolloverStatements.h"
 #include "platform/Clock.h"
@@ -201,9 +202,9 @@ QString Rollover::backUp(const RolloverPlan& plan)
         // The name is claimed first, in one step, so that a run that comes
         // second in the same second never copies over the backup of the one
         // that rolled the year over.
-        QString target = plan.backup;
-        for (int n = 2; !services.files.createNewFile(target); ++n)
-            target = backupName(true, plan.stamp + QString::number(n) + u'_');
+        const QString target = claimNewFile(services.files, [&](int n) {
+            return n == 1 ? plan.backup : backupName(true, plan.stamp + QString::number(n) + u'_');
+        });
         try {
             services.files.copyFile(state.DataPath, target);
         } catch (const RunTimeError&) {

@@ -140,7 +140,7 @@ private:
     void maybeFail(const QString& sql) const
     {
         if (!db_.failStatementContaining.isEmpty() && sql.contains(db_.failStatementContaining))
-            throw RunTimeError(ErrorNumber::DatabaseError, db_.failDescription);
+            throw RunTimeError(db_.failNumber, db_.failDescription);
     }
 
     FakeDatabase& db_;

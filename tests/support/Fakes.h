@@ -113,6 +113,7 @@ public:
     // A statement or query containing this text throws with failDescription.
     QString failStatementContaining;
     QString failDescription = QStringLiteral("Simulated database failure");
+    int failNumber = ErrorNumber::DatabaseError; // the number of that error
 
     DatabaseLog log;
     int connectionsCreated = 0;
