@@ -3,7 +3,6 @@
 #include "platform/RunTimeError.h"
 #include "platform/database/ConnectionString.h"
 
-#include <QStringList>
 
 namespace fyear {
 
@@ -38,17 +37,27 @@ QString OdbcConnectionString::from(const ConnectionString& connectionString, con
         {QStringLiteral("UID"), QStringLiteral("login name"), connectionString.userId()},
         {QStringLiteral("PWD"), QStringLiteral("password"), connectionString.password()},
     };
-    QStringList parts{QStringLiteral("DRIVER=") + braced(driver)};
+    const bool freeTds = mangledClosingBrace(driver);
+    if (freeTds && connectionString.userId().isEmpty())
+        throw RunTimeError(ErrorNumber::DatabaseError,
+                           QStringLiteral("The login name is empty, which the ODBC driver \"%1\" cannot send as a "
+                                          "server login (it tries the operating system's login instead); the "
+                                          "connection was not attempted.")
+                               .arg(driver));
+    QString text = QStringLiteral("DRIVER=") + braced(driver) + u';';
     for (const Item& item : items) {
-        if (item.value.contains(u'}') && mangledClosingBrace(driver))
+        if (item.value.contains(u'}') && freeTds)
             throw RunTimeError(ErrorNumber::DatabaseError,
                                QStringLiteral("The %1 contains the character \"}\", which the ODBC driver "
                                               "\"%2\" cannot receive unchanged; the connection was not "
                                               "attempted.")
                                    .arg(item.name, driver));
-        parts.append(item.key + u'=' + braced(item.value));
+        // Every item ends with ";": FreeTDS reads a braced value that ends
+        // the text together with the closing brace and a NUL (a password
+        // "abcd" reached the server as "abcd}").
+        text += item.key + u'=' + braced(item.value) + u';';
     }
-    return parts.join(u';');
+    return text;
 }
 
 } // namespace fyear

@@ -12,10 +12,13 @@ class OdbcConnectionString {
 public:
     // The Access form and any other non-SQL Server form go to ODBC unchanged.
     // The SQL Server form becomes
-    // "DRIVER={driver};SERVER={..};DATABASE={..};UID={..};PWD={..}" with every
-    // value in braces, so that ";" or an apostrophe cannot break the string.
-    // Throws RunTimeError when the driver cannot receive a value unchanged
-    // (FreeTDS does not undo a doubled "}" inside braces).
+    // "DRIVER={driver};SERVER={..};DATABASE={..};UID={..};PWD={..};" with
+    // every value in braces, so that ";" or an apostrophe cannot break the
+    // string, and every item ended by ";" (FreeTDS misreads a braced value
+    // that ends the text). Throws RunTimeError when the driver cannot
+    // receive a value unchanged (FreeTDS does not undo a doubled "}" inside
+    // braces) or would log in otherwise than by the login name (FreeTDS
+    // takes an empty one as the operating system's login).
     static QString from(const ConnectionString& connectionString, const QString& sqlServerDriver);
 
     // "{value}", with "}" doubled as the ODBC rules say.
