@@ -31,6 +31,8 @@ TdsTestServer::TdsTestServer(const QString& database, const Options& options)
 {
     record_ = dir_.filePath(QStringLiteral("received.jsonl"));
     QStringList arguments{script(), QStringLiteral("--database"), database, QStringLiteral("--record"), record_};
+    for (const QString& login : options.logins)
+        arguments << QStringLiteral("--login") << login;
     if (!options.refuseLogin.isEmpty())
         arguments << QStringLiteral("--refuse-login") << options.refuseLogin;
     for (const QString& failure : options.failOn)

@@ -16,6 +16,7 @@ namespace fyear::test {
 class TdsTestServer {
 public:
     struct Options {
+        QStringList logins;     // "USER:PASSWORD": the logins accepted (none given: every one)
         QString refuseLogin;    // "NUMBER:TEXT": every login is refused so
         QStringList failOn;     // "PREFIX=NUMBER:TEXT": a statement starting with PREFIX fails so
         QStringList dropAt;     // PREFIX: the connection is closed when such a statement comes

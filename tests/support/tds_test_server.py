@@ -41,7 +41,6 @@ PRELOGIN = 0x12
 # Tokens.
 COLMETADATA = 0x81
 ERROR = 0xAA
-INFO = 0xAB
 LOGINACK = 0xAD
 ROW = 0xD1
 ENVCHANGE = 0xE3
@@ -52,6 +51,7 @@ RETURNSTATUS = 0x79
 RETURNVALUE = 0xAC
 
 # The procedures FreeTDS calls by number for a prepared statement.
+SP_CURSOROPEN = 2
 SP_EXECUTESQL = 10
 SP_PREPARE = 11
 SP_EXECUTE = 12
@@ -469,9 +469,14 @@ class Session(socketserver.BaseRequestHandler):
         user, password, database = field(40), field(44, True), field(68)
         self.recorder.write(event="login", session=self.session, user=user, password=password,
                             database=database, server=field(52), tds_version="0x%08X" % self.version)
+        refusal = None
         if self.options.refuse_login:
             number, _, text = self.options.refuse_login.partition(":")
-            self.send(self.error(int(number), text, severity=14) + self.done(DONE_ERROR, command=0))
+            refusal = (int(number), text)
+        elif self.options.login and "%s:%s" % (user, password) not in self.options.login:
+            refusal = (18456, "Login failed for user '%s'." % user)
+        if refusal:
+            self.send(self.error(refusal[0], refusal[1], severity=14) + self.done(DONE_ERROR, command=0))
             return False
         self.conn = self.server.database.connect()
         if requested_size in (512, 4096, 8192, 16384, 32767):
@@ -546,6 +551,8 @@ class Session(socketserver.BaseRequestHandler):
         text = None
         if procedure == SP_EXECUTESQL:
             text = parameters[0]
+        elif procedure == SP_CURSOROPEN:  # the driver's settings at connect
+            text = parameters[1]
         elif procedure in (SP_PREPEXEC, SP_PREPARE):
             handle = self.server.next_handle()
             self.prepared[handle] = parameters[2]
@@ -556,7 +563,7 @@ class Session(socketserver.BaseRequestHandler):
         elif procedure == SP_UNPREPARE:
             self.prepared.pop(parameters[0], None)
         else:
-            text = "exec %s" % procedure
+            text = "exec %s %s" % (procedure, parameters)
         tokens, failed, count = b"", False, None
         if text is not None:
             answer = self.statement(text, "rpc")
@@ -631,6 +638,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--database", required=True, help="the SQLite file behind the server")
     parser.add_argument("--record", required=True, help="the JSON-lines file of what was received")
+    parser.add_argument("--login", action="append",
+                        help="USER:PASSWORD: a login the server accepts (without any, it accepts every one)")
     parser.add_argument("--refuse-login", help="NUMBER:TEXT, the error every login is answered with")
     parser.add_argument("--fail-on", action="append",
                         help="PREFIX=NUMBER:TEXT: a batch starting with PREFIX (case ignored) fails so")
