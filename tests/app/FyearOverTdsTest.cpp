@@ -49,7 +49,7 @@ protected:
     void serve(Kind kind, TdsTestServer::Options options = {}, const QStringList& extraLogins = {})
     {
         FinancialYearDatabase::createFile(database, FinancialYearDatabase::generate(3, NewYear, QStringLiteral("MV01")),
-                                          kind);
+                                          kind, true);
         options.logins << QStringLiteral("sa:qovnd") << extraLogins;
         server = std::make_unique<TdsTestServer>(database, options);
         ASSERT_TRUE(server->started());
@@ -212,6 +212,32 @@ TEST_F(FyearOverTds, ALoginTheServerRefusesEndsTheRunWithItsMessage)
     EXPECT_FALSE(r.err.contains(QStringLiteral("qovnd"))) << r.err.toStdString();
     EXPECT_FALSE(server->events(QStringLiteral("login")).isEmpty());
     EXPECT_TRUE(server->events(QStringLiteral("batch")).isEmpty());
+}
+
+// With encryption demanded in the program's settings, the login goes only
+// over an encrypted connection, and a server that cannot encrypt never sees it.
+TEST_F(FyearOverTds, AnEncryptionDemandIsHeldToOnEveryConnection)
+{
+    IniSettingsStore(config).setValue(QStringLiteral("fyear"), QStringLiteral("Odbc"),
+                                      QStringLiteral("SqlServerEncryption"), QStringLiteral("require"));
+    serve(Kind::Plain);
+    const RunResult refused = run({});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("the password was not sent"))) << refused.err.toStdString();
+    EXPECT_FALSE(server->events(QStringLiteral("prelogin")).isEmpty());
+    EXPECT_TRUE(server->events(QStringLiteral("login")).isEmpty());
+
+    TdsTestServer::Options encrypting;
+    encrypting.encryption = QStringLiteral("offered");
+    serve(Kind::Plain, encrypting);
+    const RunResult r = runOnNewYear({QStringLiteral("--update")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QList<TdsTestServer::Event> logins = server->events(QStringLiteral("login"));
+    ASSERT_GE(logins.size(), 2); // the shared connection's and the backup's
+    for (const TdsTestServer::Event& e : logins)
+        EXPECT_TRUE(e.fields.value(QStringLiteral("encrypted")).toBool());
+    for (const TdsTestServer::Event& e : server->events(QStringLiteral("batch")))
+        EXPECT_TRUE(e.fields.value(QStringLiteral("encrypted")).toBool()) << e.text().toStdString();
 }
 
 // A write that fails leaves the table as it was: refused by the server at

@@ -27,6 +27,8 @@ QString TdsTestServer::script()
     return QStringLiteral(FYEAR_TDS_TEST_SERVER);
 }
 
+TdsTestServer::TdsTestServer(const QString& database) : TdsTestServer(database, Options()) {}
+
 TdsTestServer::TdsTestServer(const QString& database, const Options& options)
 {
     record_ = dir_.filePath(QStringLiteral("received.jsonl"));
@@ -37,6 +39,7 @@ TdsTestServer::TdsTestServer(const QString& database, const Options& options)
         arguments << QStringLiteral("--refuse-login") << options.refuseLogin;
     for (const QString& failure : options.failOn)
         arguments << QStringLiteral("--fail-on") << failure;
+    arguments << QStringLiteral("--encryption") << options.encryption;
     for (const QString& prefix : options.dropAt)
         arguments << QStringLiteral("--drop-at") << prefix;
     process_.start(python(), arguments);

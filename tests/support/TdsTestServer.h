@@ -20,6 +20,10 @@ public:
         QString refuseLogin;    // "NUMBER:TEXT": every login is refused so
         QStringList failOn;     // "PREFIX=NUMBER:TEXT": a statement starting with PREFIX fails so
         QStringList dropAt;     // PREFIX: the connection is closed when such a statement comes
+        // "none": the server cannot encrypt; "offered": it encrypts the login,
+        // or everything when the client demands it; "required": everything.
+        // Its key and certificate are made by openssl for the server's run.
+        QString encryption = QStringLiteral("none");
     };
 
     // One thing the server received.
@@ -34,7 +38,8 @@ public:
 
     // Starts the server over database (an SQLite file); fails the current
     // test when it does not start.
-    explicit TdsTestServer(const QString& database, const Options& options = {});
+    explicit TdsTestServer(const QString& database);
+    TdsTestServer(const QString& database, const Options& options);
     ~TdsTestServer();
     TdsTestServer(const TdsTestServer&) = delete;
     TdsTestServer& operator=(const TdsTestServer&) = delete;

@@ -21,12 +21,17 @@ Python's standard library only.
 import argparse
 import datetime
 import json
+import os
 import re
+import shutil
 import socket
 import socketserver
 import sqlite3
+import ssl
 import struct
+import subprocess
 import sys
+import tempfile
 import threading
 
 # Packet types.
@@ -298,13 +303,39 @@ class Session(socketserver.BaseRequestHandler):
         self.version = 0x74000004
         self.packet_size = 4096
         self.prepared = {}
+        # TLS, when the client and this server agreed on it at pre-login:
+        # its handshake travels in pre-login packets, then the TDS packets
+        # travel inside it (only the login packet when so agreed).
+        self.tls = None
+        self.incoming = None
+        self.outgoing = None
+        self.login_only = False
 
     # Transport.
+
+    def receive(self, count):
+        if self.tls is None:
+            return self.request.recv(count)
+        while True:
+            try:
+                return self.tls.read(count)
+            except ssl.SSLWantReadError:
+                data = self.request.recv(16384)
+                if not data:
+                    return b""
+                self.incoming.write(data)
+
+    def sendall(self, data):
+        if self.tls is None:
+            self.request.sendall(data)
+            return
+        self.tls.write(data)
+        self.request.sendall(self.outgoing.read())
 
     def read_exact(self, count):
         data = b""
         while len(data) < count:
-            chunk = self.request.recv(count - len(data))
+            chunk = self.receive(count - len(data))
             if not chunk:
                 raise ConnectionError("closed")
             data += chunk
@@ -328,7 +359,7 @@ class Session(socketserver.BaseRequestHandler):
         for index, chunk in enumerate(chunks):
             last = index == len(chunks) - 1
             header = struct.pack(">BBHHBB", kind, 0x01 if last else 0x00, len(chunk) + 8, 0, (index + 1) % 256, 0)
-            self.request.sendall(header + chunk)
+            self.sendall(header + chunk)
 
     # Tokens.
 
@@ -438,7 +469,13 @@ class Session(socketserver.BaseRequestHandler):
             i += 5
         requested = options.get(1, b"\x02")[0]
         self.recorder.write(event="prelogin", session=self.session, encryption=requested)
-        answer = 2  # this server cannot encrypt
+        # 0: the login only, 1: everything, 2: not supported, 3: required.
+        if self.options.encryption == "none":
+            answer = 2
+        elif self.options.encryption == "required":
+            answer = 1 if requested == 1 else 3
+        else:
+            answer = 1 if requested == 1 else 0
         values = [
             (0, bytes([0x0F, 0x00, 0x07, 0xD0, 0x00, 0x00])),  # version 15.0.2000
             (1, bytes([answer])),
@@ -452,6 +489,27 @@ class Session(socketserver.BaseRequestHandler):
             head += struct.pack(">BHH", token, offset + len(body), len(data))
             body += data
         self.send(head + b"\xFF" + body)
+        if answer != 2 and requested != 2:
+            self.handshake()
+            self.login_only = answer == 0 and requested == 0
+
+    def handshake(self):
+        self.incoming, self.outgoing = ssl.MemoryBIO(), ssl.MemoryBIO()
+        tls = self.server.tls_context().wrap_bio(self.incoming, self.outgoing, server_side=True)
+        while True:
+            try:
+                tls.do_handshake()
+                break
+            except ssl.SSLWantReadError:
+                out = self.outgoing.read()
+                if out:
+                    self.send(out, PRELOGIN)
+                _, payload = self.read_message()
+                self.incoming.write(payload)
+        out = self.outgoing.read()
+        if out:
+            self.send(out, PRELOGIN)
+        self.tls = tls
 
     def login(self, payload):
         self.version = struct.unpack("<I", payload[4:8])[0]
@@ -468,7 +526,10 @@ class Session(socketserver.BaseRequestHandler):
 
         user, password, database = field(40), field(44, True), field(68)
         self.recorder.write(event="login", session=self.session, user=user, password=password,
-                            database=database, server=field(52), tds_version="0x%08X" % self.version)
+                            database=database, server=field(52), tds_version="0x%08X" % self.version,
+                            encrypted=self.tls is not None)
+        if self.login_only:
+            self.tls = None
         refusal = None
         if self.options.refuse_login:
             number, _, text = self.options.refuse_login.partition(":")
@@ -520,7 +581,7 @@ class Session(socketserver.BaseRequestHandler):
                 self.request.shutdown(socket.SHUT_RDWR)
                 return None
         self.recorder.write(event="batch", session=self.session, text=text, transaction=self.transaction,
-                            via=via)
+                            via=via, encrypted=self.tls is not None)
         try:
             for spec in self.options.fail_on or []:
                 prefix, number, message = parse_failure(spec)
@@ -627,6 +688,24 @@ class Server(socketserver.ThreadingTCPServer):
     allow_reuse_address = True
     handles = 0
     handle_lock = threading.Lock()
+    context = None
+
+    def tls_context(self):
+        """A TLS context on a throw-away key and certificate that openssl
+        makes the first time one is needed."""
+        with self.handle_lock:
+            if self.context is None:
+                folder = tempfile.mkdtemp(prefix="tds-test-server-")
+                key, certificate = os.path.join(folder, "key.pem"), os.path.join(folder, "certificate.pem")
+                subprocess.run([shutil.which("openssl") or "openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes",
+                                "-keyout", key, "-out", certificate, "-subj", "/CN=127.0.0.1", "-days", "1"],
+                               check=True, capture_output=True)
+                context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+                context.load_cert_chain(certificate, key)
+                shutil.rmtree(folder)
+                context.maximum_version = ssl.TLSVersion.TLSv1_2
+                self.context = context
+            return self.context
 
     def next_handle(self):
         with self.handle_lock:
@@ -640,6 +719,9 @@ def main():
     parser.add_argument("--record", required=True, help="the JSON-lines file of what was received")
     parser.add_argument("--login", action="append",
                         help="USER:PASSWORD: a login the server accepts (without any, it accepts every one)")
+    parser.add_argument("--encryption", choices=["none", "offered", "required"], default="none",
+                        help="none: the server cannot encrypt (the default); offered: it encrypts the login, or "
+                             "everything when the client demands it; required: everything")
     parser.add_argument("--refuse-login", help="NUMBER:TEXT, the error every login is answered with")
     parser.add_argument("--fail-on", action="append",
                         help="PREFIX=NUMBER:TEXT: a batch starting with PREFIX (case ignored) fails so")

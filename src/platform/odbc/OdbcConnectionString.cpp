@@ -1,6 +1,7 @@
 #include "platform/odbc/OdbcConnectionString.h"
 
 #include "platform/RunTimeError.h"
+#include "platform/SettingsStore.h"
 #include "platform/database/ConnectionString.h"
 
 
@@ -19,7 +20,37 @@ bool OdbcConnectionString::mangledClosingBrace(const QString& driver)
            || driver.contains(QStringLiteral("libtdsodbc"), Qt::CaseInsensitive);
 }
 
-QString OdbcConnectionString::from(const ConnectionString& connectionString, const QString& sqlServerDriver)
+bool OdbcConnectionString::encryptionDemanded(const QString& encryption)
+{
+    return encryption.trimmed().compare(QStringLiteral("require"), Qt::CaseInsensitive) == 0;
+}
+
+namespace {
+
+// The item that tells the driver what encryption was configured; empty when
+// nothing was.
+QString encryptionItem(const QString& encryption, bool freeTds)
+{
+    const QString value = encryption.trimmed().toLower();
+    if (value.isEmpty())
+        return QString();
+    if (value != QStringLiteral("off") && value != QStringLiteral("request") && value != QStringLiteral("require"))
+        throw RunTimeError(ErrorNumber::DatabaseError,
+                           QStringLiteral("The setting %1/%2 holds \"%3\"; it may be off, request or require. "
+                                          "The connection was not attempted.")
+                               .arg(PlatformSettings::OdbcSection, PlatformSettings::SqlServerEncryptionKey,
+                                    encryption.trimmed()));
+    if (freeTds)
+        return QStringLiteral("Encryption=") + value + u';';
+    if (value == QStringLiteral("require"))
+        return QStringLiteral("Encrypt=yes;");
+    return value == QStringLiteral("off") ? QStringLiteral("Encrypt=no;") : QString();
+}
+
+} // namespace
+
+QString OdbcConnectionString::from(const ConnectionString& connectionString, const QString& sqlServerDriver,
+                                   const QString& encryption)
 {
     if (connectionString.form() != ConnectionString::Form::SqlServer)
         return connectionString.text();
@@ -57,7 +88,7 @@ QString OdbcConnectionString::from(const ConnectionString& connectionString, con
         // "abcd" reached the server as "abcd}").
         text += item.key + u'=' + braced(item.value) + u';';
     }
-    return text;
+    return text + encryptionItem(encryption, freeTds);
 }
 
 } // namespace fyear

@@ -19,7 +19,16 @@ public:
     // receive a value unchanged (FreeTDS does not undo a doubled "}" inside
     // braces) or would log in otherwise than by the login name (FreeTDS
     // takes an empty one as the operating system's login).
-    static QString from(const ConnectionString& connectionString, const QString& sqlServerDriver);
+    // encryption ("off", "request" or "require", any case; empty: the
+    // driver's own default and configuration) becomes FreeTDS's
+    // "Encryption=...;" or, for another driver, "Encrypt=yes;" (require) or
+    // "Encrypt=no;" (off); any other value is refused with RunTimeError.
+    static QString from(const ConnectionString& connectionString, const QString& sqlServerDriver,
+                        const QString& encryption = QString());
+
+    // True when encryption says a login may only go over an encrypted
+    // connection ("require").
+    static bool encryptionDemanded(const QString& encryption);
 
     // "{value}", with "}" doubled as the ODBC rules say.
     static QString braced(const QString& value);

@@ -101,6 +101,36 @@ TEST(ConnectionString, ClosingBraceIsRefusedForFreeTdsAndDoubledForOtherDrivers)
     EXPECT_THROW(OdbcConnectionString::from(parsed, QString()), RunTimeError);
 }
 
+// The encryption setting in each driver's words; an Access string is never
+// touched by it.
+TEST(ConnectionString, TheEncryptionSettingIsToldToTheDriverInItsWords)
+{
+    const ConnectionString parsed = ConnectionString::parse(
+        QStringLiteral("Provider=SQLOLEDB;Server=S;Database=D;User Id='u';Password='p'"));
+    const QString base = QStringLiteral("SERVER={S};DATABASE={D};UID={u};PWD={p};");
+    const QString freeTds = QStringLiteral("DRIVER={FreeTDS};") + base;
+    const QString other = QStringLiteral("DRIVER={ODBC Driver 18 for SQL Server};") + base;
+    const QString otherDriver = QStringLiteral("ODBC Driver 18 for SQL Server");
+    EXPECT_EQ(OdbcConnectionString::from(parsed, QString(), QString()), freeTds);
+    EXPECT_EQ(OdbcConnectionString::from(parsed, QString(), QStringLiteral(" Require ")),
+              freeTds + QStringLiteral("Encryption=require;"));
+    EXPECT_EQ(OdbcConnectionString::from(parsed, QString(), QStringLiteral("request")),
+              freeTds + QStringLiteral("Encryption=request;"));
+    EXPECT_EQ(OdbcConnectionString::from(parsed, QString(), QStringLiteral("off")),
+              freeTds + QStringLiteral("Encryption=off;"));
+    EXPECT_EQ(OdbcConnectionString::from(parsed, otherDriver, QStringLiteral("require")),
+              other + QStringLiteral("Encrypt=yes;"));
+    EXPECT_EQ(OdbcConnectionString::from(parsed, otherDriver, QStringLiteral("off")),
+              other + QStringLiteral("Encrypt=no;"));
+    EXPECT_EQ(OdbcConnectionString::from(parsed, otherDriver, QStringLiteral("request")), other);
+    EXPECT_THROW(OdbcConnectionString::from(parsed, QString(), QStringLiteral("yes")), RunTimeError);
+
+    const ConnectionString access = ConnectionString::parse(QStringLiteral("DBQ=C:\\Prog\\Data.mdb;Driver={X};"));
+    EXPECT_EQ(OdbcConnectionString::from(access, QString(), QStringLiteral("require")), access.text());
+    EXPECT_TRUE(OdbcConnectionString::encryptionDemanded(QStringLiteral("REQUIRE")));
+    EXPECT_FALSE(OdbcConnectionString::encryptionDemanded(QStringLiteral("request")));
+}
+
 TEST(ConnectionString, MalformedStringsFailWithoutShowingTheirText)
 {
     const QString malformed[] = {

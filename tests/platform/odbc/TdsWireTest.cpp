@@ -5,11 +5,14 @@
 #include "environment/ConnectionStrings.h"
 #include "make_db/FinancialYearDatabase.h"
 #include "platform/RunTimeError.h"
+#include "platform/SettingsStore.h"
 #include "platform/database/DatabaseConnectionFactory.h"
+#include "platform/odbc/OdbcConnectionString.h"
 #include "support/Fakes.h"
 #include "support/RegisteredEngines.h"
 #include "support/TdsTestServer.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -38,6 +41,19 @@ protected:
         conn->open(ConnectionStrings::sqlServer(server.serverName(), databaseName, user, password));
         return conn;
     }
+
+    // FreeTDS's configuration file for the connections of this test (the
+    // driver reads it at each connect): text, or none but the system's.
+    void freeTdsConfiguration(const QByteArray& text)
+    {
+        const QString file = dir.filePath(QStringLiteral("freetds.conf"));
+        QFile conf(file);
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write(text);
+        conf.close();
+        qputenv("FREETDSCONF", file.toLocal8Bit());
+    }
+    void TearDown() override { qunsetenv("FREETDSCONF"); }
 
     QTemporaryDir dir;
     QString database;
@@ -115,6 +131,91 @@ TEST_F(TdsWire, AValueNoConnectionTextCarriesIsRefusedBeforeConnecting)
     }
     EXPECT_TRUE(server.events(QStringLiteral("prelogin")).isEmpty());
     EXPECT_TRUE(server.events(QStringLiteral("login")).isEmpty());
+}
+
+// What FreeTDS does about encryption by default, and when told to demand it
+// or to do without, against a server that cannot encrypt, offers it, or
+// requires it.
+struct EncryptionCase {
+    const char* what;
+    QString server;            // the test server's encryption
+    QString setting;           // Odbc/SqlServerEncryption
+    QByteArray configuration;  // FreeTDS's configuration file, when one is given
+    bool loggedIn;
+    bool loginEncrypted;
+    bool statementsEncrypted;
+};
+
+TEST_F(TdsWire, EncryptionIsHadWhereOfferedAndDemandedWhereConfigured)
+{
+    const QList<EncryptionCase> cases = {
+        // FreeTDS by default asks for encryption and does without it: the
+        // password then goes only scrambled, which anyone can undo.
+        {"default, server cannot", QStringLiteral("none"), QString(), {}, true, false, false},
+        // By default it encrypts the login packet when the server can, and
+        // nothing after it.
+        {"default, server offers", QStringLiteral("offered"), QString(), {}, true, true, false},
+        {"demanded, server offers", QStringLiteral("offered"), QStringLiteral("require"), {}, true, true, true},
+        {"demanded, server cannot", QStringLiteral("none"), QStringLiteral("require"), {}, false, false, false},
+        {"demanded in any case", QStringLiteral("none"), QStringLiteral(" Require "), {}, false, false, false},
+        // FreeTDS's own file is not read for a connection that names its
+        // server by address, as the program's do: its demand does not hold.
+        {"demanded in FreeTDS's file only", QStringLiteral("none"), QString(),
+         "[global]\n\tencryption = require\n", true, false, false},
+        {"refused, server requires", QStringLiteral("required"), QStringLiteral("off"), {}, false, false, false},
+    };
+    for (const EncryptionCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TdsTestServer::Options options;
+        options.encryption = c.server;
+        TdsTestServer server(database, options);
+        ASSERT_TRUE(server.started());
+        settings.setValue(PlatformSettings::Application, PlatformSettings::OdbcSection,
+                          PlatformSettings::SqlServerEncryptionKey, c.setting);
+        if (c.configuration.isEmpty())
+            qunsetenv("FREETDSCONF");
+        else
+            freeTdsConfiguration(c.configuration);
+        bool opened = false;
+        try {
+            auto conn = open(server, QStringLiteral("Records"), QStringLiteral("sa"), QStringLiteral("Secr3t;pw"));
+            conn->openRecordSet(QStringLiteral("Select Count(*) From FinancialYear")).close();
+            opened = true;
+        } catch (const RunTimeError& e) {
+            EXPECT_FALSE(e.description().contains(QStringLiteral("Secr3t"))) << e.description().toStdString();
+            if (OdbcConnectionString::encryptionDemanded(c.setting)) {
+                EXPECT_TRUE(e.description().contains(QStringLiteral("Encryption is demanded")))
+                    << e.description().toStdString();
+                EXPECT_TRUE(e.description().contains(QStringLiteral("the password was not sent")))
+                    << e.description().toStdString();
+            }
+        }
+        EXPECT_EQ(opened, c.loggedIn);
+        const QList<TdsTestServer::Event> logins = server.events(QStringLiteral("login"));
+        ASSERT_EQ(logins.size(), c.loggedIn ? 1 : 0) << server.errors().toStdString();
+        if (!c.loggedIn)
+            continue;
+        EXPECT_EQ(logins[0].fields.value(QStringLiteral("password")).toString(), QStringLiteral("Secr3t;pw"));
+        EXPECT_EQ(logins[0].fields.value(QStringLiteral("encrypted")).toBool(), c.loginEncrypted);
+        const QList<TdsTestServer::Event> batches = server.events(QStringLiteral("batch"));
+        ASSERT_FALSE(batches.isEmpty());
+        EXPECT_EQ(batches.last().fields.value(QStringLiteral("encrypted")).toBool(), c.statementsEncrypted);
+    }
+}
+
+TEST_F(TdsWire, AnEncryptionSettingNoDriverKnowsIsRefusedBeforeConnecting)
+{
+    TdsTestServer server(database);
+    ASSERT_TRUE(server.started());
+    settings.setValue(PlatformSettings::Application, PlatformSettings::OdbcSection,
+                      PlatformSettings::SqlServerEncryptionKey, QStringLiteral("yes"));
+    try {
+        open(server, QStringLiteral("Records"), QStringLiteral("sa"), QStringLiteral("pw"));
+        ADD_FAILURE() << "a setting no driver reads was passed on";
+    } catch (const RunTimeError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("off, request or require"))) << e.description().toStdString();
+    }
+    EXPECT_TRUE(server.events().isEmpty());
 }
 
 } // namespace
