@@ -2,20 +2,26 @@
 """A TDS 7.x test server for fyear's tests: enough of the protocol for
 FreeTDS 1.3 through unixODBC, with an SQLite database behind it.
 
-It listens on 127.0.0.1 on a port the system picks and prints that port as
-the first line of its standard output. Everything a client sends is written,
-one JSON object a line, to the record file:
+It listens on 127.0.0.1 on a port the system picks, prints that port as the
+first line of its standard output, and ends when its standard input is
+closed. Everything a client sends is written, one JSON object a line, to
+the record file:
 
   {"event": "prelogin", "session": 1, "encryption": 0}
   {"event": "login", "session": 1, "user": "sa", "password": "...",
-   "database": "Records", "tds_version": "0x74000004"}
-  {"event": "batch", "session": 1, "text": "Select ...", "transaction": 3}
+   "database": "Records", "tds_version": "0x74000004", "encrypted": false}
+  {"event": "batch", "session": 1, "text": "Select ...", "transaction": 3,
+   "via": "batch" | "rpc", "encrypted": false}
   {"event": "begin" | "commit" | "rollback", "session": 1, "transaction": 3}
-  {"event": "dropped", "session": 1, "text": "Update ..."}
+  {"event": "dropped", "session": 1, "text": "Update ...", "transaction": 3}
 
-"transaction" is the number of the transaction the session had open when
-the batch came, or null. A test makes a step fail with the options below.
-Python's standard library only.
+"encryption" is what the client's pre-login asked (0: if the server can,
+1: demanded, 2: not supported); "transaction" is the number of the
+transaction the session had open when the statement came, or null. Any
+statement is recorded, also one the server does not know ("Restore
+Database ..." is answered as done). A test makes a step fail with the
+options below. Python's standard library only (and openssl for a
+throw-away key when encryption is offered).
 """
 
 import argparse
