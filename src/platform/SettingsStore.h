@@ -27,6 +27,8 @@ inline const QString RegionalSection = QStringLiteral("Regional");
 inline const QString ShortDateKey = QStringLiteral("ShortDate");
 inline const QString OdbcSection = QStringLiteral("Odbc");
 inline const QString SqlServerDriverKey = QStringLiteral("SqlServerDriver");
+// "require": a SQL Server login is sent only over an encrypted connection.
+inline const QString SqlServerEncryptionKey = QStringLiteral("SqlServerEncryption");
 inline const QString EmbeddedServersSection = QStringLiteral("EmbeddedServers");
 }
 

@@ -150,15 +150,23 @@ protected:
         const QString server = temp.filePath(QStringLiteral("server"));
         FinancialYearDatabase::createServer(server, QStringLiteral("Records"), QStringLiteral("sa"),
                                             QStringLiteral("qovnd"), rows, kind, true);
+        useServer(QStringLiteral("EMB"));
+        IniSettingsStore(config).setValue(QStringLiteral("fyear"), QStringLiteral("EmbeddedServers"),
+                                          QStringLiteral("EMB"), server);
+        return server + QStringLiteral("/Records.sqlite");
+    }
+
+    // Ka5 on SQL Server: settings set 1 names serverName and the database
+    // Records; the built-in login.
+    void useServer(const QString& serverName)
+    {
         writeFile(QStringLiteral("/Layouts/DBType.dll"), "SQL\r\n");
         writeFile(QStringLiteral("/Report/DatabaseType.dll"), "1\r\n");
         IniSettingsStore settings(config);
         settings.setValue(QStringLiteral("MivraVelZelKa5-1"), QStringLiteral("ActiveData"),
                           QStringLiteral("DataBaseName"), QStringLiteral("Records"));
         settings.setValue(QStringLiteral("MivraVelZelKa5-1"), QStringLiteral("MivraServer"),
-                          QStringLiteral("ServerName"), QStringLiteral("EMB"));
-        settings.setValue(QStringLiteral("fyear"), QStringLiteral("EmbeddedServers"), QStringLiteral("EMB"), server);
-        return server + QStringLiteral("/Records.sqlite");
+                          QStringLiteral("ServerName"), serverName);
     }
 
     // Every row of the FinancialYear table of a database file, in SessionID

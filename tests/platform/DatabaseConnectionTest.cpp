@@ -35,8 +35,8 @@ protected:
             return database.createConnection();
         };
         engines.odbcDriverInstalled = [](const QString&) { return true; };
-        engines.odbc = [this](const RegionalSettings&, const QString& driver) {
-            asked << QStringLiteral("odbc ") + driver;
+        engines.odbc = [this](const RegionalSettings&, const OdbcSettings& odbc) {
+            asked << QStringLiteral("odbc ") + odbc.sqlServerDriver;
             return database.createConnection();
         };
         return engines;

@@ -83,8 +83,10 @@ void DatabaseConnection::open(const QString& connectionString)
         notRegistered(QStringLiteral("ODBC engine"));
     if (!backend)
         backend = engines_.odbc(
-            regional_, settings_.value(PlatformSettings::Application, PlatformSettings::OdbcSection,
-                                       PlatformSettings::SqlServerDriverKey));
+            regional_, OdbcSettings{settings_.value(PlatformSettings::Application, PlatformSettings::OdbcSection,
+                                                    PlatformSettings::SqlServerDriverKey),
+                                    settings_.value(PlatformSettings::Application, PlatformSettings::OdbcSection,
+                                                    PlatformSettings::SqlServerEncryptionKey)});
     backend->setConnectionTimeout(connectionTimeout_);
     backend->setCommandTimeout(commandTimeout_);
     backend->open(connectionString);

@@ -15,6 +15,13 @@ namespace fyear {
 // platform knows the engines only through these: an engine left unregistered
 // is never chosen, and a connection string that only it could serve is
 // refused with ErrorNumber::EngineNotRegistered.
+// The settings of the ODBC route to SQL Server (section Odbc of the program's
+// settings).
+struct OdbcSettings {
+    QString sqlServerDriver; // the driver for SQL Server strings, "" for the default
+    QString encryption;      // what the driver is told about encryption, "" for its own default
+};
+
 struct DatabaseEngines {
     // The embedded engine: whether a file is one of its databases, and a new,
     // closed connection of it (serverFolder empty: Access strings only;
@@ -24,11 +31,9 @@ struct DatabaseEngines {
         embedded;
 
     // ODBC: whether a driver of that name is installed, and a new, closed
-    // connection through the driver manager (sqlServerDriver: the driver for
-    // SQL Server strings, "" for the default).
+    // connection through the driver manager.
     std::function<bool(const QString& driver)> odbcDriverInstalled;
-    std::function<std::unique_ptr<Connection>(const RegionalSettings& regional, const QString& sqlServerDriver)>
-        odbc;
+    std::function<std::unique_ptr<Connection>(const RegionalSettings& regional, const OdbcSettings& settings)> odbc;
 
     bool hasEmbedded() const { return isEmbeddedFile && embedded; }
     bool hasOdbc() const { return odbcDriverInstalled && odbc; }

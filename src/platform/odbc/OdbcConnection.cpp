@@ -2,6 +2,7 @@
 
 #include "platform/RunTimeError.h"
 #include "platform/Secrets.h"
+#include "platform/SettingsStore.h"
 #include "platform/database/ConnectionString.h"
 #include "platform/database/DatabaseEngines.h"
 #include "platform/database/ValueText.h"
@@ -82,8 +83,8 @@ QString statementMessages(SQLHANDLE statement, bool& inUse)
 void registerOdbcEngine(DatabaseEngines& engines)
 {
     engines.odbcDriverInstalled = [](const QString& driver) { return OdbcConnection::driverInstalled(driver); };
-    engines.odbc = [](const RegionalSettings& regional, const QString& sqlServerDriver) -> std::unique_ptr<Connection> {
-        return std::make_unique<OdbcConnection>(regional, sqlServerDriver);
+    engines.odbc = [](const RegionalSettings& regional, const OdbcSettings& settings) -> std::unique_ptr<Connection> {
+        return std::make_unique<OdbcConnection>(regional, settings.sqlServerDriver, settings.encryption);
     };
 }
 
@@ -114,8 +115,8 @@ bool OdbcConnection::driverInstalled(const QString& driver)
     return found;
 }
 
-OdbcConnection::OdbcConnection(RegionalSettings regional, QString sqlServerDriver)
-    : regional_(std::move(regional)), sqlServerDriver_(std::move(sqlServerDriver))
+OdbcConnection::OdbcConnection(RegionalSettings regional, QString sqlServerDriver, QString encryption)
+    : regional_(std::move(regional)), sqlServerDriver_(std::move(sqlServerDriver)), encryption_(std::move(encryption))
 {
 }
 
@@ -130,8 +131,23 @@ void OdbcConnection::open(const QString& connectionString)
         throw RunTimeError(ErrorNumber::ObjectIsOpen, QStringLiteral("Operation is not allowed when the object is open."));
     const ConnectionString parsed = ConnectionString::parse(connectionString);
     const QStringList secrets = {parsed.password(), parsed.value(QStringLiteral("PWD"))};
-    openOdbc(OdbcConnectionString::from(parsed, sqlServerDriver_), secrets,
-             {parsed.userId()});
+    const QString odbc = OdbcConnectionString::from(parsed, sqlServerDriver_, encryption_);
+    const bool demanded = parsed.form() == ConnectionString::Form::SqlServer
+                          && OdbcConnectionString::encryptionDemanded(encryption_);
+    try {
+        openOdbc(odbc, secrets, {parsed.userId()});
+    } catch (const RunTimeError& e) {
+        if (!demanded)
+            throw;
+        // The driver's own words do not say that it kept the login back.
+        throw RunTimeError(e.number(),
+                           e.description()
+                               + QStringLiteral(" Encryption is demanded (setting %1/%2 = %3): the login is sent "
+                                                "only over an encrypted connection, and none was made, so the "
+                                                "password was not sent.")
+                                     .arg(PlatformSettings::OdbcSection, PlatformSettings::SqlServerEncryptionKey,
+                                          encryption_.trimmed()));
+    }
 }
 
 void OdbcConnection::openOdbc(const QString& odbcConnectionString, const QStringList& secrets,

@@ -20,8 +20,9 @@ struct DatabaseEngines;
 class OdbcConnection : public Connection {
 public:
     // sqlServerDriver: the ODBC driver that serves SQL Server strings
-    // ("FreeTDS" when empty).
-    OdbcConnection(RegionalSettings regional, QString sqlServerDriver);
+    // ("FreeTDS" when empty); encryption: what it is told about encryption
+    // (see OdbcConnectionString::from).
+    OdbcConnection(RegionalSettings regional, QString sqlServerDriver, QString encryption = QString());
     ~OdbcConnection() override;
     OdbcConnection(const OdbcConnection&) = delete;
     OdbcConnection& operator=(const OdbcConnection&) = delete;
@@ -62,6 +63,7 @@ private:
 
     RegionalSettings regional_;
     QString sqlServerDriver_;
+    QString encryption_;
     QString name_;
     QStringList secrets_;
     QStringList loginNames_;

@@ -44,23 +44,23 @@ INSTANTIATE_TEST_SUITE_P(
         // The shared connection's form: no blanks.
         SqlServerCase{"plain", QStringLiteral("Provider=SQLOLEDB;Server=SRV;Database=Records;User Id='sa';Password='qovnd'"),
                       "SRV", "Records", "sa", "qovnd",
-                      "DRIVER={FreeTDS};SERVER={SRV};DATABASE={Records};UID={sa};PWD={qovnd}"},
+                      "DRIVER={FreeTDS};SERVER={SRV};DATABASE={Records};UID={sa};PWD={qovnd};"},
         // The rollover's and the backup window's form: blanks before ";" and at the end.
         SqlServerCase{"blanks", QStringLiteral("Provider=SQLOLEDB;Server=SRV\\SQLEXPRESS;Database=Records ;User Id='sa' ;Password='qovnd' "),
                       "SRV\\SQLEXPRESS", "Records", "sa", "qovnd",
-                      "DRIVER={FreeTDS};SERVER={SRV\\SQLEXPRESS};DATABASE={Records};UID={sa};PWD={qovnd}"},
+                      "DRIVER={FreeTDS};SERVER={SRV\\SQLEXPRESS};DATABASE={Records};UID={sa};PWD={qovnd};"},
         SqlServerCase{"semicolon in password", QStringLiteral("Provider=SQLOLEDB;Server=S;Database=D;User Id='u';Password='a;b=c'"),
-                      "S", "D", "u", "a;b=c", "DRIVER={FreeTDS};SERVER={S};DATABASE={D};UID={u};PWD={a;b=c}"},
+                      "S", "D", "u", "a;b=c", "DRIVER={FreeTDS};SERVER={S};DATABASE={D};UID={u};PWD={a;b=c};"},
         SqlServerCase{"doubled apostrophe", QStringLiteral("Provider=SQLOLEDB;Server=S;Database=D;User Id='o''neil';Password='it''s'"),
-                      "S", "D", "o'neil", "it's", "DRIVER={FreeTDS};SERVER={S};DATABASE={D};UID={o'neil};PWD={it's}"},
+                      "S", "D", "o'neil", "it's", "DRIVER={FreeTDS};SERVER={S};DATABASE={D};UID={o'neil};PWD={it's};"},
         SqlServerCase{"double quotes", QStringLiteral("Provider=SQLOLEDB;Server=S;Database=D;User Id=\"u\";Password=\"it's \"\"x\"\"\""),
-                      "S", "D", "u", "it's \"x\"", "DRIVER={FreeTDS};SERVER={S};DATABASE={D};UID={u};PWD={it's \"x\"}"},
+                      "S", "D", "u", "it's \"x\"", "DRIVER={FreeTDS};SERVER={S};DATABASE={D};UID={u};PWD={it's \"x\"};"},
         SqlServerCase{"blanks inside quotes kept", QStringLiteral("Provider=SQLOLEDB; Server = S ;Database= D ;User Id=' u ';Password='  p w  '"),
-                      "S", "D", " u ", "  p w  ", "DRIVER={FreeTDS};SERVER={S};DATABASE={D};UID={ u };PWD={  p w  }"},
+                      "S", "D", " u ", "  p w  ", "DRIVER={FreeTDS};SERVER={S};DATABASE={D};UID={ u };PWD={  p w  };"},
         SqlServerCase{"port and empty password", QStringLiteral("Provider=SQLOLEDB;Server=127.0.0.1,1433;Database=D;User Id='sa';Password=''"),
-                      "127.0.0.1,1433", "D", "sa", "", "DRIVER={FreeTDS};SERVER={127.0.0.1,1433};DATABASE={D};UID={sa};PWD={}"},
+                      "127.0.0.1,1433", "D", "sa", "", "DRIVER={FreeTDS};SERVER={127.0.0.1,1433};DATABASE={D};UID={sa};PWD={};"},
         SqlServerCase{"alternative keys", QStringLiteral("provider=sqloledb.1;Data Source=S;Initial Catalog=D;UID=u;PWD={x;y}"),
-                      "S", "D", "u", "x;y", "DRIVER={FreeTDS};SERVER={S};DATABASE={D};UID={u};PWD={x;y}"}),
+                      "S", "D", "u", "x;y", "DRIVER={FreeTDS};SERVER={S};DATABASE={D};UID={u};PWD={x;y};"}),
     [](const auto& info) {
         std::string name;
         for (const char* p = info.param.label; *p; ++p)
@@ -96,9 +96,39 @@ TEST(ConnectionString, ClosingBraceIsRefusedForFreeTdsAndDoubledForOtherDrivers)
         EXPECT_FALSE(e.description().contains(QStringLiteral("pa}ss")));
     }
     EXPECT_EQ(OdbcConnectionString::from(parsed, QStringLiteral("ODBC Driver 18 for SQL Server")),
-              QStringLiteral("DRIVER={ODBC Driver 18 for SQL Server};SERVER={S};DATABASE={D};UID={u};PWD={pa}}ss}"));
+              QStringLiteral("DRIVER={ODBC Driver 18 for SQL Server};SERVER={S};DATABASE={D};UID={u};PWD={pa}}ss};"));
     // An unset driver setting means FreeTDS.
     EXPECT_THROW(OdbcConnectionString::from(parsed, QString()), RunTimeError);
+}
+
+// The encryption setting in each driver's words; an Access string is never
+// touched by it.
+TEST(ConnectionString, TheEncryptionSettingIsToldToTheDriverInItsWords)
+{
+    const ConnectionString parsed = ConnectionString::parse(
+        QStringLiteral("Provider=SQLOLEDB;Server=S;Database=D;User Id='u';Password='p'"));
+    const QString base = QStringLiteral("SERVER={S};DATABASE={D};UID={u};PWD={p};");
+    const QString freeTds = QStringLiteral("DRIVER={FreeTDS};") + base;
+    const QString other = QStringLiteral("DRIVER={ODBC Driver 18 for SQL Server};") + base;
+    const QString otherDriver = QStringLiteral("ODBC Driver 18 for SQL Server");
+    EXPECT_EQ(OdbcConnectionString::from(parsed, QString(), QString()), freeTds);
+    EXPECT_EQ(OdbcConnectionString::from(parsed, QString(), QStringLiteral(" Require ")),
+              freeTds + QStringLiteral("Encryption=require;"));
+    EXPECT_EQ(OdbcConnectionString::from(parsed, QString(), QStringLiteral("request")),
+              freeTds + QStringLiteral("Encryption=request;"));
+    EXPECT_EQ(OdbcConnectionString::from(parsed, QString(), QStringLiteral("off")),
+              freeTds + QStringLiteral("Encryption=off;"));
+    EXPECT_EQ(OdbcConnectionString::from(parsed, otherDriver, QStringLiteral("require")),
+              other + QStringLiteral("Encrypt=yes;"));
+    EXPECT_EQ(OdbcConnectionString::from(parsed, otherDriver, QStringLiteral("off")),
+              other + QStringLiteral("Encrypt=no;"));
+    EXPECT_EQ(OdbcConnectionString::from(parsed, otherDriver, QStringLiteral("request")), other);
+    EXPECT_THROW(OdbcConnectionString::from(parsed, QString(), QStringLiteral("yes")), RunTimeError);
+
+    const ConnectionString access = ConnectionString::parse(QStringLiteral("DBQ=C:\\Prog\\Data.mdb;Driver={X};"));
+    EXPECT_EQ(OdbcConnectionString::from(access, QString(), QStringLiteral("require")), access.text());
+    EXPECT_TRUE(OdbcConnectionString::encryptionDemanded(QStringLiteral("REQUIRE")));
+    EXPECT_FALSE(OdbcConnectionString::encryptionDemanded(QStringLiteral("request")));
 }
 
 TEST(ConnectionString, MalformedStringsFailWithoutShowingTheirText)

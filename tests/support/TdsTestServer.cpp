@@ -1,0 +1,117 @@
+#include "support/TdsTestServer.h"
+
+#include <QFile>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace fyear::test {
+
+QString TdsTestServer::Event::text() const
+{
+    return fields.value(QStringLiteral("text")).toString();
+}
+
+qint64 TdsTestServer::Event::transaction() const
+{
+    return fields.value(QStringLiteral("transaction")).toInteger(0);
+}
+
+QString TdsTestServer::python()
+{
+    return QStringLiteral(FYEAR_PYTHON3);
+}
+
+QString TdsTestServer::script()
+{
+    return QStringLiteral(FYEAR_TDS_TEST_SERVER);
+}
+
+TdsTestServer::TdsTestServer(const QString& database) : TdsTestServer(database, Options()) {}
+
+TdsTestServer::TdsTestServer(const QString& database, const Options& options)
+{
+    record_ = dir_.filePath(QStringLiteral("received.jsonl"));
+    QStringList arguments{script(), QStringLiteral("--database"), database, QStringLiteral("--record"), record_};
+    for (const QString& login : options.logins)
+        arguments << QStringLiteral("--login") << login;
+    if (!options.refuseLogin.isEmpty())
+        arguments << QStringLiteral("--refuse-login") << options.refuseLogin;
+    for (const QString& failure : options.failOn)
+        arguments << QStringLiteral("--fail-on") << failure;
+    arguments << QStringLiteral("--encryption") << options.encryption;
+    for (const QString& prefix : options.dropAt)
+        arguments << QStringLiteral("--drop-at") << prefix;
+    process_.start(python(), arguments);
+    if (!process_.waitForStarted(10000)) {
+        ADD_FAILURE() << "the TDS test server did not start: " << process_.errorString().toStdString();
+        return;
+    }
+    // The first line of its output is the port the system gave it.
+    while (!process_.canReadLine() && process_.state() == QProcess::Running)
+        process_.waitForReadyRead(10000);
+    port_ = QString::fromUtf8(process_.readLine()).trimmed().toInt();
+    if (port_ <= 0)
+        ADD_FAILURE() << "the TDS test server told no port: " << errors().toStdString();
+}
+
+TdsTestServer::~TdsTestServer()
+{
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    // Closing its input ends it.
+    process_.closeWriteChannel();
+    if (!process_.waitForFinished(10000)) {
+        process_.kill();
+        process_.waitForFinished(10000);
+    }
+}
+
+QString TdsTestServer::serverName() const
+{
+    return QStringLiteral("127.0.0.1,%1").arg(port_);
+}
+
+QList<TdsTestServer::Event> TdsTestServer::events() const
+{
+    QList<Event> all;
+    QFile file(record_);
+    if (!file.open(QIODevice::ReadOnly))
+        return all;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (line.isEmpty())
+            continue;
+        Event e;
+        e.fields = QJsonDocument::fromJson(line).object();
+        e.event = e.fields.value(QStringLiteral("event")).toString();
+        e.session = e.fields.value(QStringLiteral("session")).toInt();
+        all.append(e);
+    }
+    return all;
+}
+
+QList<TdsTestServer::Event> TdsTestServer::events(const QString& kind) const
+{
+    QList<Event> found;
+    for (const Event& e : events())
+        if (e.event == kind)
+            found.append(e);
+    return found;
+}
+
+QStringList TdsTestServer::statements(int session) const
+{
+    QStringList texts;
+    for (const Event& e : events(QStringLiteral("batch")))
+        if (session == 0 || e.session == session)
+            texts.append(e.text());
+    return texts;
+}
+
+QString TdsTestServer::errors()
+{
+    return QString::fromUtf8(process_.readAllStandardError());
+}
+
+} // namespace fyear::test
