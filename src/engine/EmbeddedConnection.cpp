@@ -523,11 +523,16 @@ bool EmbeddedConnection::readInKeyOrder(const QString& table, const QString& key
         != SQLITE_OK)
         return false;
 
-    // Both reads see the table as one and the same state.
+    // Both reads see the table as one and the same state. The transaction
+    // ends however the reads end, their statements finalized first: one
+    // still running would keep it open.
+    SqliteStatement rows;
     const bool ownTransaction = sqlite3_get_autocommit(db_) != 0;
     if (ownTransaction && sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         fail();
     const auto endTransaction = qScopeGuard([&] {
+        order.finalize();
+        rows.finalize();
         if (ownTransaction)
             sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); // it only read
     });
@@ -543,7 +548,6 @@ bool EmbeddedConnection::readInKeyOrder(const QString& table, const QString& key
     // Rows kept in the order they were added, the usual case, are read in one
     // pass; others one by one, each by its number.
     const bool inRowOrder = std::is_sorted(rowids.begin(), rowids.end());
-    SqliteStatement rows;
     const QString read = inRowOrder ? QStringLiteral("SELECT * FROM %2 ORDER BY %1")
                                     : QStringLiteral("SELECT * FROM %2 WHERE %1 = ?1");
     if (rows.prepare(db_, read.arg(rowid, table).toUtf8()) != SQLITE_OK)

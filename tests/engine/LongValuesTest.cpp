@@ -11,6 +11,8 @@
 
 #include "support/QStringPrinter.h"
 
+#include "ManualEngineClock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -200,6 +202,34 @@ TEST_F(LongValues, AWholeTableInAnOrderIsReadInThatOrder)
     conn->execute(QStringLiteral("Create View Years As Select SessionID, Tag From FinancialYear"));
     const RecordSet view = conn->openRecordSet(QStringLiteral("Select * From Years Order By SessionID"));
     EXPECT_EQ(view.rows(), (QList<QStringList>{{"1", "a"}, {"2", "b"}}));
+}
+
+// An ordered read that runs out of time ends as any statement does, and
+// leaves no transaction of its own behind: the next write transaction
+// begins and commits.
+TEST_F(LongValues, AnOrderedReadThatTimesOutLeavesTheConnectionFreeToWrite)
+{
+    open(false);
+    test::ManualEngineClock clock;
+    EmbeddedConnection conn(regional, QString(), clock);
+    conn.openFile(dir.filePath(QStringLiteral("Data.mdb")));
+    conn.setCommandTimeout(NoTimeLimit);
+    conn.execute(QStringLiteral("With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < 30000) "
+                                "Insert into FinancialYear (SessionID,Tag) Select 30001 - i, 't' From n"));
+    clock.tick = 10;
+    conn.setCommandTimeout(1);
+    try {
+        conn.openRecordSet(QStringLiteral("Select * From FinancialYear Order By SessionID"));
+        FAIL() << "thirty thousand rows out of order take longer than the clock allows";
+    } catch (const RunTimeError& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("Query timeout expired"));
+    }
+    clock.tick = 0;
+    conn.beginTransaction();
+    conn.execute(QStringLiteral("Update FinancialYear Set Tag='u' Where SessionID=1"));
+    conn.commit();
+    EXPECT_EQ(conn.openRecordSet(QStringLiteral("Select Tag From FinancialYear Where SessionID=1")).field(0),
+              QStringLiteral("u"));
 }
 
 } // namespace
