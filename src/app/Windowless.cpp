@@ -46,12 +46,23 @@ QString missedAdvice(const NextYear& next, const QDate& today)
     return QStringLiteral("the year it starts ended on %1, so it can no longer be caught up.").arg(isoDate(next.end));
 }
 
+// One line: the key, then each field escaped, TAB between them. A field is
+// escaped and written a slice at a time, which the stream writes out as it
+// fills: a statement or row holding a value of many megabytes is never
+// copied whole on its way out.
 void printLine(const QString& key, const QStringList& fields, QTextStream& out)
 {
-    QStringList line{key};
-    for (const QString& f : fields)
-        line << escaped(f);
-    out << line.join(u'\t') << '\n';
+    constexpr qsizetype Slice = 16 * 1024;
+    out << key;
+    for (const QString& field : fields) {
+        out << '\t';
+        for (qsizetype from = 0; from < field.size();) {
+            const qsizetype to = terminal::sliceEnd(field, from, Slice);
+            out << escaped(field.sliced(from, to - from));
+            from = to;
+        }
+    }
+    out << '\n';
 }
 
 } // namespace
@@ -82,7 +93,8 @@ void ListingOutput::begin()
     out_ << "FileName\t" << escaped(fileNameText()) << '\n';
     // The rows are built as UTF-8 a buffer at a time. A stream that writes
     // UTF-8 to a device (the standard output) is given the bytes themselves;
-    // any other takes them as text. A buffer always ends with a whole line.
+    // any other takes them as text. A buffer always ends with a whole
+    // character; a line of many megabytes goes out in pieces.
     out_.flush();
     device_ = out_.encoding() == QStringConverter::Utf8 ? out_.device() : nullptr;
     addCells(FinancialYearTable::Columns);
@@ -122,10 +134,21 @@ void ListingOutput::showNextYear(const YearRow& next)
 
 void ListingOutput::addCells(const QStringList& cells)
 {
+    // Escaped straight into the buffer a slice at a time, the buffer written
+    // out whenever it is full: a value of many megabytes is never held a
+    // second time, escaped or encoded.
+    constexpr qsizetype Slice = 16 * 1024;
     for (qsizetype c = 0; c < cells.size(); ++c) {
         if (c > 0)
             buffer_ += '\t';
-        buffer_ += escaped(cells[c]).toStdString();
+        const QStringView cell = cells[c];
+        for (qsizetype from = 0; from < cell.size();) {
+            const qsizetype to = terminal::sliceEnd(cell, from, Slice);
+            terminal::appendEscapedUtf8(cell.sliced(from, to - from), buffer_);
+            if (buffer_.size() >= FlushAt)
+                write();
+            from = to;
+        }
     }
 }
 
@@ -145,6 +168,13 @@ void ListingOutput::write()
     else
         out_ << QString::fromUtf8(buffer_.data(), qsizetype(buffer_.size()));
     buffer_.clear();
+    // A row of many megabytes grew the buffer to its size; that room is
+    // not kept for the rest of the run (assigning an empty string would
+    // keep it).
+    if (buffer_.capacity() > 4 * FlushAt) {
+        std::string().swap(buffer_);
+        buffer_.reserve(FlushAt + 4096);
+    }
 }
 
 void ListingOutput::finish()

@@ -20,7 +20,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace fyear {
 
@@ -115,6 +118,94 @@ const QString ServerOwnDatabase = QStringLiteral("master");
 const QString ServerMissing =
     QStringLiteral("[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access denied.");
 
+
+// Texts between apostrophes longer than this are bound to the statement as
+// values instead of being written into the text the engine reads: a value of
+// many megabytes would otherwise be copied by each step of the translation
+// and again by the engine's parser.
+constexpr qsizetype LongText = 1024;
+// The parameter names the long texts are bound under.
+const QString BoundPrefix = QStringLiteral("fyear_bound_");
+
+// The long texts of a statement, taken out of it.
+struct LongTexts {
+    // The statement with each long text replaced by a stand-in text holding
+    // NUL and its number (no statement that runs holds a NUL), so that the
+    // translation sees a quoted text where the value stood.
+    QString reduced;
+    // Where each long text stood in the statement, its apostrophes included.
+    QList<std::pair<qsizetype, qsizetype>> spans;
+
+    static QString standIn(qsizetype index)
+    {
+        return u'\'' + QChar(u'\0') + QString::number(index) + u'\'';
+    }
+
+    // None when the statement holds no long text, or holds a NUL or the
+    // parameter names itself: it then goes to the engine as it is.
+    static LongTexts of(const QString& sql, bool access)
+    {
+        LongTexts found;
+        if (sql.size() <= LongText || sql.contains(QChar(u'\0')) || sql.contains(BoundPrefix))
+            return found;
+        SqlTokenizer::scan(sql, access, [&](SqlToken::Kind kind, qsizetype start, qsizetype end) {
+            if (kind == SqlToken::String && end - start > LongText && sql[end - 1] == u'\'')
+                found.spans.append({start, end});
+        });
+        if (found.spans.isEmpty())
+            return found;
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < found.spans.size(); ++i) {
+            found.reduced += QStringView(sql).sliced(from, found.spans[i].first - from);
+            found.reduced += standIn(i);
+            from = found.spans[i].second;
+        }
+        found.reduced += QStringView(sql).sliced(from);
+        return found;
+    }
+
+    // The translated statement (the engine's own dialect, no Access dates
+    // left in it) with each stand-in made the parameter its value is bound to.
+    static QString withParameters(const QString& translated)
+    {
+        QString text;
+        SqlTokenizer::scan(translated, false, [&](SqlToken::Kind kind, qsizetype start, qsizetype end) {
+            const QStringView token = QStringView(translated).sliced(start, end - start);
+            if (kind == SqlToken::String && token.size() > 2 && token[1] == QChar(u'\0')) {
+                text += u':';
+                text += BoundPrefix;
+                text += token.sliced(2, token.size() - 3);
+            } else {
+                text += token;
+            }
+        });
+        return text;
+    }
+
+    // The value of the long text numbered index in sql, in UTF-8, its
+    // doubled apostrophes undone.
+    QByteArray value(const QString& sql, qsizetype index) const
+    {
+        const auto [start, end] = spans[index];
+        const QStringView inner = QStringView(sql).sliced(start + 1, end - start - 2);
+        // Encoded a piece at a time by the conversion the whole statement's
+        // text would have had (a lone surrogate included).
+        constexpr qsizetype Piece = 64 * 1024;
+        QByteArray utf8;
+        utf8.reserve(inner.size());
+        const auto append = [&](QStringView piece) { utf8 += piece.toUtf8(); };
+        for (qsizetype from = 0; from < inner.size();) {
+            const qsizetype quote = inner.indexOf(u'\'', from);
+            qsizetype to = std::min(quote < 0 ? inner.size() : quote + 1, from + Piece);
+            if (to < inner.size() && to > from + 1 && inner[to - 1].isHighSurrogate() && inner[to].isLowSurrogate())
+                --to;
+            append(inner.sliced(from, to - from));
+            // The second apostrophe of a doubled pair is no part of the value.
+            from = to == quote + 1 ? to + 1 : to;
+        }
+        return utf8;
+    }
+};
 } // namespace
 
 EmbeddedConnection::EmbeddedConnection(RegionalSettings regional, QString serverFolder, EngineClock& clock)
@@ -342,21 +433,208 @@ void addColumnText(const SqliteStatement& statement, int column, ColumnKind kind
 
 } // namespace
 
+namespace {
+
+// Rows handed on a batch at a time are this many, so that a reader of a
+// large table holds a few hundred kilobytes of it at most.
+constexpr int BatchRows = 4096;
+
+// The rows of one statement as the record set holds them, handed on a batch
+// at a time when the reader takes batches.
+class RowCapture {
+public:
+    RowCapture(const SqliteStatement& statement, const Connection::RowBatches* batches, EngineClock& clock,
+               qint64& statementStart, const RegionalSettings& regional)
+        : batches_(batches), clock_(clock), statementStart_(statementStart), regional_(regional),
+          rows_(statement.columnCount())
+    {
+        for (int i = 0; i < statement.columnCount(); ++i) {
+            columns_.append(statement.columnName(i));
+            kinds_.append(SqlDialectTranslator::kindOf(statement.declaredType(i)));
+        }
+    }
+
+    // The statement's current row.
+    void add(const SqliteStatement& statement)
+    {
+        rows_.beginRow();
+        for (int i = 0; i < int(kinds_.size()); ++i)
+            addColumnText(statement, i, kinds_[i], regional_, dates_, rows_);
+        rows_.endRow();
+        if (batches_ && rows_.rows() == BatchRows) {
+            RecordSet batch = RecordSet::fromRows(columns_, std::move(rows_));
+            rows_ = TextRows(int(columns_.size()));
+            // The time the reader takes over a batch is not the statement's:
+            // a slow reader must not time the query out.
+            const qint64 handedOn = clock_.milliseconds();
+            (*batches_)(batch);
+            statementStart_ += clock_.milliseconds() - handedOn;
+        }
+    }
+
+    // The rows not yet handed on: to the reader of batches, else into result.
+    void finish(RecordSet* result)
+    {
+        RecordSet last = RecordSet::fromRows(columns_, std::move(rows_));
+        if (batches_)
+            (*batches_)(last);
+        else
+            *result = std::move(last);
+    }
+
+private:
+    const Connection::RowBatches* batches_;
+    EngineClock& clock_;
+    qint64& statementStart_;
+    const RegionalSettings& regional_;
+    QStringList columns_;
+    QList<ColumnKind> kinds_;
+    TextRows rows_;
+    DateTextCache dates_;
+};
+
+// "SELECT * FROM <table> ORDER BY <columns>": the table and the columns.
+std::optional<std::pair<QString, QString>> wholeTableInOrder(const QString& sql)
+{
+    static const QString name = QStringLiteral("(?:[A-Za-z_][A-Za-z0-9_]*|\\[[^\\]]+\\]|\"[^\"]+\")");
+    static const QString key = name + QStringLiteral("(?:\\s+(?:asc|desc))?");
+    static const QRegularExpression query(QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+(%1)\\s+order\\s+by\\s+"
+                                                         "(%2(?:\\s*,\\s*%2)*)\\s*;?\\s*$")
+                                              .arg(name, key),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = query.match(sql);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return std::make_pair(m.captured(1), m.captured(2));
+}
+
+} // namespace
+
+bool EmbeddedConnection::readInKeyOrder(const QString& table, const QString& keys, RecordSet* result,
+                                        const RowBatches* batches)
+{
+    // Only a table of the database has row numbers to read it by (a view's
+    // read as null).
+    {
+        SqliteStatement kind;
+        if (kind.prepare(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE")
+            != SQLITE_OK)
+            return false;
+        kind.bindText(1, objectName(table));
+        if (kind.step() != SQLITE_ROW)
+            return false;
+    }
+    // The name the table's row numbers go by: one that no column has taken.
+    QStringList taken;
+    {
+        SqliteStatement names;
+        if (names.prepare(db_, "SELECT name FROM pragma_table_info(?1)") != SQLITE_OK)
+            return false;
+        names.bindText(1, objectName(table));
+        while (names.step() == SQLITE_ROW)
+            taken.append(names.columnText(0).toLower());
+    }
+    QString rowid;
+    for (const QString& candidate : {QStringLiteral("rowid"), QStringLiteral("_rowid_"), QStringLiteral("oid")})
+        if (rowid.isEmpty() && !taken.contains(candidate))
+            rowid = candidate;
+    if (rowid.isEmpty())
+        return false;
+    // A table without row numbers is read as written.
+    SqliteStatement order;
+    if (order.prepare(db_, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %1").arg(rowid, table, keys).toUtf8())
+        != SQLITE_OK)
+        return false;
+
+    // Both reads see the table as one and the same state. The transaction
+    // ends however the reads end, their statements finalized first: one
+    // still running would keep it open.
+    SqliteStatement rows;
+    const bool ownTransaction = sqlite3_get_autocommit(db_) != 0;
+    if (ownTransaction && sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail();
+    const auto endTransaction = qScopeGuard([&] {
+        order.finalize();
+        rows.finalize();
+        if (ownTransaction)
+            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); // it only read
+    });
+
+    std::vector<qint64> rowids;
+    int rc;
+    while ((rc = order.step()) == SQLITE_ROW)
+        rowids.push_back(sqlite3_column_int64(order.get(), 0));
+    if (rc != SQLITE_DONE)
+        fail(rc == SQLITE_INTERRUPT ? QStringLiteral("Query timeout expired") : QString());
+    order.finalize();
+
+    // Rows kept in the order they were added, the usual case, are read in one
+    // pass; others one by one, each by its number.
+    const bool inRowOrder = std::is_sorted(rowids.begin(), rowids.end());
+    const QString read = inRowOrder ? QStringLiteral("SELECT * FROM %2 ORDER BY %1")
+                                    : QStringLiteral("SELECT * FROM %2 WHERE %1 = ?1");
+    if (rows.prepare(db_, read.arg(rowid, table).toUtf8()) != SQLITE_OK)
+        fail();
+    RowCapture capture(rows, batches, clock_, statementStart_, regional_);
+    if (inRowOrder) {
+        while ((rc = rows.step()) == SQLITE_ROW)
+            capture.add(rows);
+    } else {
+        for (const qint64 id : rowids) {
+            sqlite3_reset(rows.get());
+            sqlite3_bind_int64(rows.get(), 1, id);
+            if ((rc = rows.step()) == SQLITE_ROW)
+                capture.add(rows);
+            else if (rc != SQLITE_DONE)
+                break;
+        }
+        if (rc == SQLITE_ROW)
+            rc = SQLITE_DONE;
+    }
+    if (rc != SQLITE_DONE)
+        fail(rc == SQLITE_INTERRUPT ? QStringLiteral("Query timeout expired") : QString());
+    rows.finalize();
+    capture.finish(result);
+    return true;
+}
+
 void EmbeddedConnection::run(const QString& sql, RecordSet* result, const RowBatches* batches)
 {
-    // Rows handed on a batch at a time are this many, so that a reader of a
-    // large table holds a few hundred kilobytes of it at most.
-    constexpr int BatchRows = 4096;
     // The clock runs only while this statement does, whichever way it ends;
     // a clock left over would cut short the column lookup of the translation
     // or whatever runs next.
     statementStart_ = -1;
     const auto stopClock = qScopeGuard([this] { statementStart_ = -1; });
-    const QByteArray text = translate(sql).toUtf8();
+    // Long texts are bound, not read by the engine's parser. Should the
+    // translation refuse the statement with them taken out, it is translated
+    // whole, so that the refusal is the one the text itself gets.
+    const LongTexts longTexts = LongTexts::of(sql, !serverMode_);
+    bool binding = !longTexts.spans.isEmpty();
+    QString translated;
+    if (binding) {
+        try {
+            translated = LongTexts::withParameters(translate(longTexts.reduced));
+        } catch (const RunTimeError&) {
+            binding = false;
+        }
+    }
+    if (!binding)
+        translated = translate(sql);
+    statementStart_ = clock_.milliseconds();
+    // A whole table in an order is read in two steps, the order of its row
+    // numbers first, then the rows in that order: the engine's sorter would
+    // carry every row whole and copy it several times, a value of many
+    // megabytes with it.
+    if (result || batches)
+        if (const auto whole = wholeTableInOrder(translated))
+            if (readInKeyOrder(whole->first, whole->second, result, batches))
+                return;
+    const QByteArray text = translated.toUtf8();
+    translated = QString();
+    QList<QByteArray> values(binding ? longTexts.spans.size() : 0);
     const char* next = text.constData();
     const char* end = next + text.size();
     bool captured = false;
-    statementStart_ = clock_.milliseconds();
     while (next < end) {
         SqliteStatement statement;
         const char* tail = nullptr;
@@ -366,52 +644,46 @@ void EmbeddedConnection::run(const QString& sql, RecordSet* result, const RowBat
         if (!statement)
             continue; // blanks or a comment
         // An unbound parameter would silently read as null; the databases
-        // this engine stands in for refuse such a statement.
-        if (statement.parameterCount() > 0) {
-            QString parameter = statement.parameterName(1);
-            if (parameter.isEmpty())
-                parameter = QStringLiteral("?");
-            fail(serverMode_ ? QStringLiteral("Must declare the scalar variable \"%1\".").arg(parameter)
-                             : QStringLiteral("No value given for one or more required parameters."));
+        // this engine stands in for refuse such a statement. The only
+        // parameters are the long texts' own.
+        QList<qsizetype> boundHere;
+        for (int k = 1; k <= statement.parameterCount(); ++k) {
+            const QString parameter = statement.parameterName(k);
+            const QString boundName = u':' + BoundPrefix;
+            bool number = false;
+            const qsizetype index =
+                binding && parameter.startsWith(boundName) ? parameter.mid(boundName.size()).toLongLong(&number) : -1;
+            if (!number || index < 0 || index >= values.size())
+                fail(serverMode_ ? QStringLiteral("Must declare the scalar variable \"%1\".")
+                                       .arg(parameter.isEmpty() ? QStringLiteral("?") : parameter)
+                                 : QStringLiteral("No value given for one or more required parameters."));
+            if (values[index].isNull())
+                values[index] = longTexts.value(sql, index);
+            // The value stays where it is until the statement is done with it.
+            if (sqlite3_bind_text(statement.get(), k, values[index].constData(), int(values[index].size()),
+                                  SQLITE_STATIC)
+                != SQLITE_OK)
+                fail();
+            boundHere.append(index);
         }
-        const int columnCount = statement.columnCount();
-        const bool capture = (result || batches) && !captured && columnCount > 0;
-        QStringList columns;
-        QList<ColumnKind> kinds;
-        TextRows rows(columnCount);
-        DateTextCache dates;
+        const bool capture = (result || batches) && !captured && statement.columnCount() > 0;
+        std::optional<RowCapture> rows;
         if (capture)
-            for (int i = 0; i < columnCount; ++i) {
-                columns.append(statement.columnName(i));
-                kinds.append(SqlDialectTranslator::kindOf(statement.declaredType(i)));
-            }
+            rows.emplace(statement, batches, clock_, statementStart_, regional_);
         int rc;
-        while ((rc = statement.step()) == SQLITE_ROW) {
-            if (!capture)
-                continue;
-            rows.beginRow();
-            for (int i = 0; i < columnCount; ++i)
-                addColumnText(statement, i, kinds[i], regional_, dates, rows);
-            rows.endRow();
-            if (batches && rows.rows() == BatchRows) {
-                RecordSet batch = RecordSet::fromRows(columns, std::move(rows));
-                rows = TextRows(columnCount);
-                // The time the reader takes over a batch is not the
-                // statement's: a slow reader must not time the query out.
-                const qint64 handedOn = clock_.milliseconds();
-                (*batches)(batch);
-                statementStart_ += clock_.milliseconds() - handedOn;
-            }
-        }
+        while ((rc = statement.step()) == SQLITE_ROW)
+            if (rows)
+                rows->add(statement);
         if (rc != SQLITE_DONE)
             fail(rc == SQLITE_INTERRUPT ? QStringLiteral("Query timeout expired")
                                         : QString::fromUtf8(sqlite3_errmsg(db_)));
-        if (capture) {
-            RecordSet last = RecordSet::fromRows(columns, std::move(rows));
-            if (batches)
-                (*batches)(last);
-            else
-                *result = std::move(last);
+        // The engine's own copy of the last row goes before the rows are
+        // handed on: a value of many megabytes is then held once, not twice.
+        statement.finalize();
+        for (const qsizetype index : boundHere)
+            values[index] = QByteArray();
+        if (rows) {
+            rows->finish(result);
             captured = true;
         }
     }

@@ -69,11 +69,13 @@ private:
     void requireOpen() const;
     [[noreturn]] void fail(const QString& description = QString()) const;
     QString translate(const QString& sql) const;
-    // Runs every statement of the text; the rows of the first one that
-    // returns columns go into result when it is given.
     // Runs sql; the rows of its first statement that gives any go into
     // result, or to batches a batch at a time, when either is given.
     void run(const QString& sql, RecordSet* result, const RowBatches* batches = nullptr);
+    // Reads the whole table in the order of keys (an ORDER BY list) as
+    // "SELECT * FROM table ORDER BY keys" would, without sorting the rows
+    // themselves; false, nothing read, when the table cannot be read so.
+    bool readInKeyOrder(const QString& table, const QString& keys, RecordSet* result, const RowBatches* batches);
     // Runs a "Backup Database" statement; false for any other statement.
     bool backupStatement(const QString& sql);
     // Runs a "Restore Database" statement; false for any other statement.

@@ -64,9 +64,16 @@ bool isHashLiteral(const QString& sql, qsizetype at)
 QList<SqlToken> SqlTokenizer::split(const QString& sql, bool hashDates)
 {
     QList<SqlToken> tokens;
+    scan(sql, hashDates,
+         [&](SqlToken::Kind kind, qsizetype start, qsizetype end) { tokens.append({kind, sql.mid(start, end - start)}); });
+    return tokens;
+}
+
+void SqlTokenizer::scan(const QString& sql, bool hashDates, const Spans& spans)
+{
     const qsizetype n = sql.size();
     qsizetype i = 0;
-    auto add = [&](SqlToken::Kind kind, qsizetype start) { tokens.append({kind, sql.mid(start, i - start)}); };
+    auto add = [&](SqlToken::Kind kind, qsizetype start) { spans(kind, start, i); };
     while (i < n) {
         const qsizetype start = i;
         const QChar c = sql[i];
@@ -142,7 +149,6 @@ QList<SqlToken> SqlTokenizer::split(const QString& sql, bool hashDates)
             add(SqlToken::Symbol, start);
         }
     }
-    return tokens;
 }
 
 QString SqlTokenizer::join(const QList<SqlToken>& tokens)

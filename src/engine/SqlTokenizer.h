@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace fyear {
 
 // One piece of an SQL text. Joining the texts of all tokens gives back the
@@ -35,6 +37,10 @@ class SqlTokenizer {
 public:
     // hashDates: read "#...#" as one Hash token (the Access dialect).
     static QList<SqlToken> split(const QString& sql, bool hashDates);
+    // The same tokens as places in sql only, [start, end), nothing copied:
+    // for a reader that looks for a few of them in a long text.
+    using Spans = std::function<void(SqlToken::Kind kind, qsizetype start, qsizetype end)>;
+    static void scan(const QString& sql, bool hashDates, const Spans& spans);
     static QString join(const QList<SqlToken>& tokens);
     // A String token for a value, apostrophes doubled.
     static SqlToken quoted(const QString& value);

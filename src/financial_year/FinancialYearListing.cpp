@@ -30,6 +30,41 @@ YearRow YearRow::read(const RecordSet& rs)
     return yearRowOf([&](int column) { return rs.field(FinancialYearTable::Columns[column]); });
 }
 
+const QString& YearRow::text(int column) const
+{
+    using namespace FinancialYearTable;
+    switch (column) {
+    case SessionIdColumn:
+        return SessionID;
+    case SdofyColumn:
+        return SDOFY;
+    case EdofyColumn:
+        return EDOFY;
+    case OdofyColumn:
+        return ODOFY;
+    case TagColumn:
+        return Tag;
+    case IsActiveColumn:
+        return IsActive;
+    case CompanyCodeColumn:
+        return CompanyCode;
+    case IsFreshCounterStartColumn:
+        return IsFreshCounterStart;
+    default:
+        return IsDatabaseBreak;
+    }
+}
+
+YearRow YearRow::read(const RecordSet& rs, const YearRow& like)
+{
+    return yearRowOf([&](int column) {
+        const int position = rs.columnPosition(FinancialYearTable::Columns[column]);
+        const QString& known = like.text(column);
+        // An empty text is read as it stands: a null stays a null.
+        return !known.isEmpty() && rs.fieldEquals(position, known) ? known : rs.field(position);
+    });
+}
+
 YearRows::YearRows(RecordSet rs) : rows_(std::move(rs))
 {
     const QStringList& columns = rows_.columns();
@@ -50,6 +85,14 @@ QString YearRows::text(int row, int column) const
 YearRow YearRows::at(int row) const
 {
     return yearRowOf([&](int column) { return text(row, column); });
+}
+
+YearRow YearRows::at(int row, const YearRow& like) const
+{
+    return yearRowOf([&](int column) {
+        const QString& known = like.text(column);
+        return !known.isEmpty() && rows_.textEquals(row, position_[column], known) ? known : text(row, column);
+    });
 }
 
 bool YearRows::appendUtf8(int row, char separator, std::string& out) const

@@ -29,6 +29,11 @@ struct YearRow {
     QStringList cells() const;
     // The current row of a record set, each column found by its name.
     static YearRow read(const RecordSet& rs);
+    // The same, sharing like's texts where they are the same: a row read
+    // again holds no second copy of a long value that has not changed.
+    static YearRow read(const RecordSet& rs, const YearRow& like);
+    // The text of one column, in the table's column order.
+    const QString& text(int column) const;
 
     bool operator==(const YearRow&) const = default;
 };
@@ -43,6 +48,8 @@ public:
 
     int size() const { return rows_.recordCount(); }
     YearRow at(int row) const;
+    // The same, sharing like's texts where they are the same (see YearRow::read).
+    YearRow at(int row, const YearRow& like) const;
     // The text of one column of a row; column in the table's column order.
     QString text(int row, int column) const;
     // Appends the nine cells of a row as UTF-8, separated by separator; true

@@ -42,13 +42,14 @@ QString freeStamp(const FileSystem& files, const QString& stamp, PathOf pathOf)
     return free;
 }
 
-// The active row as the table holds it now; none when no row is active.
-std::optional<YearRow> activeRow(Connection& conn, const QString& query)
+// The active row as the table holds it now, sharing the texts of the row
+// loaded where they have not changed; none when no row is active.
+std::optional<YearRow> activeRow(Connection& conn, const QString& query, const YearRow& loaded)
 {
     RecordSet rs = conn.openRecordSet(query);
     std::optional<YearRow> active;
     if (!rs.eof())
-        active = YearRow::read(rs);
+        active = YearRow::read(rs, loaded);
     rs.close();
     return active;
 }
@@ -109,7 +110,8 @@ RolloverPlan Rollover::plan(const FinancialYearListing& listing, bool serverAwar
     // commit the same year between the two reads: the count is read first,
     // so that such a run is always told as the year already updated.
     const QString count = SQLResult(conn, plan.sessionCountQuery);
-    const std::optional<YearRow> active = activeRow(conn, FinancialYearTable::activeYearQuery(plan.dialect));
+    const std::optional<YearRow> active =
+        activeRow(conn, FinancialYearTable::activeYearQuery(plan.dialect), plan.loadedActive);
     plan.refusal = refusal(plan, active, count).value_or(QString());
 
     if (!withRowsAfter)
@@ -120,7 +122,7 @@ RolloverPlan Rollover::plan(const FinancialYearListing& listing, bool serverAwar
     conn.readRecordSet(FinancialYearTable::ListQuery, [&](RecordSet& batch) {
         const YearRows rows(std::move(batch));
         for (int r = 0; r < rows.size(); ++r) {
-            YearRow row = rows.at(r);
+            YearRow row = rows.at(r, plan.loadedActive);
             if (row.SessionID != next.row.SessionID)
                 row.IsActive = inactive;
             plan.rowsAfter << row.cells();
@@ -251,7 +253,7 @@ void Rollover::yield()
 
 void Rollover::checkStillNext(Connection& conn, const RolloverPlan& plan)
 {
-    const std::optional<YearRow> active = activeRow(conn, plan.lockedActiveQuery);
+    const std::optional<YearRow> active = activeRow(conn, plan.lockedActiveQuery, plan.loadedActive);
     if (const auto why = refusal(plan, active, std::nullopt))
         refuse(*why);
     const QString count = SQLResult(conn, plan.sessionCountQuery);

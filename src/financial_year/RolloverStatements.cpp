@@ -56,12 +56,20 @@ QString number(const QString& value)
     throw RunTimeError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
 }
 
-// The inside of a literal between apostrophes.
-QString quoted(const QString& value)
+// Appends the inside of a literal between apostrophes: value with each
+// apostrophe doubled, written straight into the statement.
+void appendQuoted(QString& statement, QStringView value)
 {
-    QString text = value;
-    text.replace(u'\'', QStringLiteral("''"));
-    return text;
+    for (qsizetype from = 0;;) {
+        const qsizetype quote = value.indexOf(u'\'', from);
+        if (quote < 0) {
+            statement += value.sliced(from);
+            return;
+        }
+        statement += value.sliced(from, quote + 1 - from);
+        statement += u'\'';
+        from = quote + 1;
+    }
 }
 
 // A yes/no value written without quotes; Null for none.
@@ -73,7 +81,11 @@ QString flag(const QString& value)
 // A yes/no value between apostrophes; Null for none.
 QString quotedFlag(const QString& value)
 {
-    return value.isEmpty() ? QStringLiteral("Null") : u'\'' + quoted(value) + u'\'';
+    if (value.isEmpty())
+        return QStringLiteral("Null");
+    QString text = QStringLiteral("'");
+    appendQuoted(text, value);
+    return text + u'\'';
 }
 
 } // namespace
@@ -98,20 +110,39 @@ QString insertStatement(InsertForm form, const NextYear& next, const QString& db
     const YearRow& row = next.row;
     const QString dates = SQLDate(next.start, dbType) + QStringLiteral(", ") + SQLDate(next.end, dbType)
                           + QStringLiteral(", ") + SQLDate(next.other, dbType);
-    if (form == InsertForm::Access)
-        return AllColumns + QStringLiteral(" values (") + bare(row.SessionID) + QStringLiteral(", ") + dates
-               + QStringLiteral(", '") + quoted(row.Tag) + QStringLiteral("',") + flag(row.IsActive)
-               + QStringLiteral(",'") + quoted(row.CompanyCode) + QStringLiteral("',")
-               + flag(row.IsFreshCounterStart) + QStringLiteral(",") + flag(row.IsDatabaseBreak)
-               + QStringLiteral(")");
+    const bool access = form == InsertForm::Access;
+    // Every piece is checked before the statement is built, and the
+    // statement is built in one string of its final size: a value of many
+    // megabytes is copied into it once, never into a string on the way.
+    const QString sessionId = form == InsertForm::ServerIdentity ? QString() : bare(row.SessionID);
+    const QString isActive = access ? flag(row.IsActive) : quotedFlag(row.IsActive);
+    const QString fresh = access ? flag(row.IsFreshCounterStart) : quotedFlag(row.IsFreshCounterStart);
+    const QString databaseBreak = access ? flag(row.IsDatabaseBreak) : quotedFlag(row.IsDatabaseBreak);
+    const QString& columns = form == InsertForm::ServerIdentity ? ColumnsWithoutSessionId : AllColumns;
 
-    const QString fromDates = dates + QStringLiteral(", '") + quoted(row.Tag) + QStringLiteral("',")
-                              + quotedFlag(row.IsActive) + QStringLiteral(",'") + quoted(row.CompanyCode)
-                              + QStringLiteral("',") + quotedFlag(row.IsFreshCounterStart) + QStringLiteral(",")
-                              + quotedFlag(row.IsDatabaseBreak) + QStringLiteral(")");
-    if (form == InsertForm::ServerIdentity)
-        return ColumnsWithoutSessionId + QStringLiteral(" values (") + fromDates;
-    return AllColumns + QStringLiteral(" values (") + bare(row.SessionID) + QStringLiteral(", ") + fromDates;
+    QString statement;
+    statement.reserve(columns.size() + sessionId.size() + dates.size() + row.Tag.size() + row.Tag.count(u'\'')
+                      + row.CompanyCode.size() + row.CompanyCode.count(u'\'') + isActive.size() + fresh.size()
+                      + databaseBreak.size() + 32);
+    statement += columns;
+    statement += QStringLiteral(" values (");
+    if (form != InsertForm::ServerIdentity) {
+        statement += sessionId;
+        statement += QStringLiteral(", ");
+    }
+    statement += dates;
+    statement += QStringLiteral(", '");
+    appendQuoted(statement, row.Tag);
+    statement += QStringLiteral("',");
+    statement += isActive;
+    statement += QStringLiteral(",'");
+    appendQuoted(statement, row.CompanyCode);
+    statement += QStringLiteral("',");
+    statement += fresh;
+    statement += QStringLiteral(",");
+    statement += databaseBreak;
+    statement += QStringLiteral(")");
+    return statement;
 }
 
 QString deactivateStatement(const QString& dbType, const QString& keepSessionId)

@@ -96,6 +96,19 @@ int RecordSet::columnPosition(const QString& name) const
 
 QString RecordSet::field(int position) const
 {
+    requireCurrent(position);
+    rows_.readText(current_, position, lastValue_);
+    return lastValue_;
+}
+
+bool RecordSet::fieldEquals(int position, QStringView text) const
+{
+    requireCurrent(position);
+    return rows_.equals(current_, position, text);
+}
+
+void RecordSet::requireCurrent(int position) const
+{
     if (closed_)
         throw RunTimeError(ErrorNumber::OperationNotAllowed,
                            QStringLiteral("Operation is not allowed when the object is closed."));
@@ -107,8 +120,6 @@ QString RecordSet::field(int position) const
         throw RunTimeError(NoCurrentRecord,
                            QStringLiteral("Either BOF or EOF is True, or the current record has been "
                                           "deleted. Requested operation requires a current record."));
-    rows_.readText(current_, position, lastValue_);
-    return lastValue_;
 }
 
 void RecordSet::moveNext()

@@ -27,6 +27,9 @@ public:
     // Throws RunTimeError 3265 for an unknown name or position, 3021 at EOF.
     QString field(const QString& name) const;
     QString field(int position) const;
+    // Whether the current row's value at position is exactly text, checked
+    // as field(position) is; no text is made for the value.
+    bool fieldEquals(int position, QStringView text) const;
     void moveNext();
     void close();
 
@@ -38,6 +41,7 @@ public:
     // Any row's value, whatever the current row: for a reader that keeps the
     // rows and reads them more than once. Callers check row and position.
     QString text(int row, int position) const { return rows_.text(row, position); }
+    bool textEquals(int row, int position, QStringView text) const { return rows_.equals(row, position, text); }
     bool appendUtf8(int row, int position, std::string& out) const { return rows_.appendUtf8(row, position, out); }
     bool appendRowUtf8(int row, char separator, std::string& out) const
     {
@@ -48,6 +52,9 @@ public:
     QList<QStringList> rows() const;
 
 private:
+    // Throws as field(position) does when there is no such value.
+    void requireCurrent(int position) const;
+
     QStringList columns_;
     TextRows rows_;
     int current_ = 0;

@@ -226,11 +226,34 @@ void TextRows::readText(int row, int col, QString& out) const
         out = cell.wide ? wideText(cell) : QString::fromLatin1(cell.bytes, 0);
         return;
     }
-    out.resize(qsizetype(cell.length));
+    // A string of its own, exactly as long as the text: resizing a shared or
+    // short one would make room for more than the text.
+    if (out.isDetached() && out.capacity() >= qsizetype(cell.length))
+        out.resize(qsizetype(cell.length));
+    else
+        out = QString(qsizetype(cell.length), Qt::Uninitialized);
     const auto* __restrict from = reinterpret_cast<const unsigned char*>(cell.bytes);
     auto* __restrict to = reinterpret_cast<char16_t*>(out.data());
     for (std::size_t i = 0; i < cell.length; ++i)
         to[i] = from[i];
+}
+
+bool TextRows::equals(int row, int col, QStringView text) const
+{
+    const char* at = cellAt(row, col);
+    if (!at)
+        return text.isEmpty();
+    const Cell cell = readCell(at);
+    if (cell.length != std::size_t(text.size()))
+        return false;
+    if (cell.wide)
+        return std::memcmp(cell.bytes, text.utf16(), 2 * cell.length) == 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(cell.bytes);
+    const char16_t* chars = text.utf16();
+    for (std::size_t i = 0; i < cell.length; ++i)
+        if (chars[i] != bytes[i])
+            return false;
+    return true;
 }
 
 void TextRows::appendText(int row, int col, QString& out) const
@@ -270,6 +293,16 @@ bool isPrintableAscii(const char* text, std::size_t size)
     return true;
 }
 
+// Room in out for a long cell and a little more, made before it is
+// appended: out would otherwise double when the short text after it
+// arrives, and hold the cell twice while it moves.
+void reserveFor(const Cell& cell, std::string& out)
+{
+    constexpr std::size_t Long = std::size_t(64) << 10;
+    if (cell.length > Long && out.capacity() - out.size() < cell.length + Long)
+        out.reserve(out.size() + cell.length + Long);
+}
+
 // Appends a cell's text in UTF-8; true when it holds a control character.
 bool appendCellUtf8(const Cell& cell, std::string& out)
 {
@@ -307,7 +340,11 @@ bool appendCellUtf8(const Cell& cell, std::string& out)
 bool TextRows::appendUtf8(int row, int col, std::string& out) const
 {
     const char* at = cellAt(row, col);
-    return at ? appendCellUtf8(readCell(at), out) : false;
+    if (!at)
+        return false;
+    const Cell cell = readCell(at);
+    reserveFor(cell, out);
+    return appendCellUtf8(cell, out);
 }
 
 bool TextRows::appendRowUtf8(int row, char separator, std::string& out) const
@@ -320,6 +357,7 @@ bool TextRows::appendRowUtf8(int row, char separator, std::string& out) const
         if (!p)
             continue;
         const Cell cell = readCell(p);
+        reserveFor(cell, out);
         control |= appendCellUtf8(cell, out);
         p = cell.next;
     }
@@ -398,7 +436,12 @@ void TextRows::beginRow()
 char* TextRows::growPending(std::size_t size)
 {
     if (pendingSize_ + size > pendingRoom_) {
-        const std::size_t room = std::max<std::size_t>({64, 2 * pendingRoom_, pendingSize_ + size});
+        // Doubled while small; past a megabyte, a megabyte more than needed,
+        // so that a row holding a value of many megabytes does not grow
+        // again, copied whole, when its short cells follow.
+        constexpr std::size_t MiB = std::size_t(1) << 20;
+        const std::size_t needed = pendingSize_ + size;
+        const std::size_t room = std::max<std::size_t>(64, needed + std::min(std::max(pendingRoom_, needed), MiB));
         auto bytes = std::make_unique_for_overwrite<char[]>(room);
         if (pendingSize_)
             std::memcpy(bytes.get(), pending_.get(), pendingSize_);
@@ -434,9 +477,23 @@ void TextRows::endRow()
     if (pendingCells_ > cols_)
         size = span(pending_.get(), 0, cols_);
     Address placed = 0;
-    char* out = reserve(size, placed);
-    if (size)
-        std::memcpy(out, pending_.get(), size);
+    if (size > BlockSize) {
+        // A row larger than a block (a value of many megabytes) becomes a
+        // block of its own as it stands: copying it would hold it twice.
+        Block block;
+        // Later rows go into a fresh block, not into its spare room.
+        block.bytes = std::move(pending_);
+        block.size = size;
+        block.used = size;
+        pendingRoom_ = 0;
+        pendingSize_ = 0;
+        blocks_.push_back(std::move(block));
+        placed = Address(blocks_.size() - 1) << 32;
+    } else {
+        char* out = reserve(size, placed);
+        if (size)
+            std::memcpy(out, pending_.get(), size);
+    }
     rows_.push_back(placed);
     blocks_.back().rowsEnd = rows();
     tailRow_ = rows() - 1;

@@ -45,6 +45,8 @@ public:
     // other string shares it and it is large enough: a reader that asks for
     // cell after cell into one string makes no new string for each.
     void readText(int row, int col, QString& out) const;
+    // Whether the cell holds exactly text; no text is made for the cell.
+    bool equals(int row, int col, QStringView text) const;
     void setText(int row, int col, QStringView text);
     // Appends the cell's text to out: no text is made for the cell alone.
     void appendText(int row, int col, QString& out) const;

@@ -10,6 +10,8 @@
 
 #include "FyearInstallation.h"
 
+#include "platform/TerminalText.h"
+
 #include <QDirIterator>
 #include <QFileInfo>
 
@@ -95,6 +97,71 @@ TEST_F(FyearHostileValues, CompanyCodesGoThroughEveryStatementUnchanged)
             EXPECT_TRUE(r.out[6].endsWith(QStringLiteral("\tnext")));
             EXPECT_TRUE(r.out[7].startsWith(QStringLiteral("Rolled over to financial year "))) << r.out[7].toStdString();
         }
+    }
+}
+
+// A company code of a few megabytes, holding apostrophes, a tab, letters
+// beyond Latin-1 and a pair of surrogates, goes through the listing, the dry
+// run and the rollover exactly: shown escaped on one line in each, planned
+// as the rollover then writes it, and written as it was read.
+TEST_F(FyearHostileValues, AValueOfMegabytesGoesThroughTheListingAndTheRolloverExactly)
+{
+    const QString company = QStringLiteral("O'Neil\t") + QString(2 << 20, u'm') + QStringLiteral("\u00fc\u20ac\U0001F600''")
+                            + QString(1 << 20, u'\u0416');
+    const QString shown = terminal::escaped(company);
+    for (const bool server : {false, true}) {
+        SCOPED_TRACE(server ? "server" : "access");
+        QString database;
+        if (server) {
+            QDir(temp.filePath(QStringLiteral("server"))).removeRecursively();
+            database = createServerInstallation(yearsEndingToday(company), FinancialYearDatabase::SessionIdKind::Identity);
+        } else {
+            createAccess(yearsEndingToday(company));
+            database = accessFile();
+        }
+        // The field of each line that holds the company code (after the
+        // line's key, when it has one).
+        const auto companyFields = [](const QStringList& lines, int field) {
+            QStringList fields;
+            for (const QString& line : lines)
+                fields << line.split(u'\t').value(field);
+            return fields;
+        };
+
+        const RunResult listed = run({});
+        EXPECT_EQ(listed.status, 0) << listed.err.toStdString();
+        ASSERT_EQ(listed.out.size(), 7);
+        EXPECT_TRUE(companyFields(listed.out.mid(3, 4), 6) == QStringList(4, shown));
+
+        const RunResult dry = run({QStringLiteral("--update"), QStringLiteral("--dry-run")});
+        EXPECT_EQ(dry.status, 0) << dry.err.toStdString();
+        QStringList after;
+        QString insert;
+        for (const QString& line : dry.out) {
+            if (line.startsWith(QStringLiteral("After\t")))
+                after << line;
+            if (line.startsWith(QStringLiteral("Statement\tInsert")))
+                insert = line;
+        }
+        ASSERT_EQ(after.size(), 4);
+        EXPECT_TRUE(companyFields(after, 7) == QStringList(4, shown));
+        QString literal = company;
+        literal.replace(u'\'', QStringLiteral("''"));
+        EXPECT_TRUE(insert.contains(u'\'' + terminal::escaped(literal) + u'\''));
+
+        const RunResult rolled = run({QStringLiteral("--update")});
+        EXPECT_EQ(rolled.status, 0) << rolled.err.toStdString();
+        const QList<QStringList> table = tableOf(database);
+        ASSERT_EQ(table.size(), 4);
+        for (const QStringList& row : table)
+            EXPECT_TRUE(row[6] == company);
+        const RunResult again = run({});
+        ASSERT_EQ(again.out.size(), 8);
+        // What the dry run said would stand is what the listing now shows.
+        QStringList planned;
+        for (const QString& line : after)
+            planned << line.mid(QStringLiteral("After\t").size());
+        EXPECT_TRUE(again.out.mid(3, 4) == planned);
     }
 }
 

@@ -287,6 +287,38 @@ TEST(TerminalText, ControlCharactersBecomeVisibleEscapes)
     }
 }
 
+// Escaping straight into UTF-8, a slice at a time, gives the bytes of the
+// escaped text, whatever the slices: pairs of surrogates kept whole across
+// the encoder's pieces and the slices, a lone surrogate as the whole text's
+// encoding gives it, escapes anywhere.
+TEST(TerminalText, EscapingIntoUtf8InSlicesGivesTheEscapedTextsBytes)
+{
+    const QString emoji = QStringLiteral("😀");
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("plain \u00e9 \u20ac") + emoji,
+        QStringLiteral("a\tb\r\nc\x1b[0m") + QChar(0) + QStringLiteral("\u0085"),
+        QString(4095, u'x') + emoji + QString(4095, u'y') + emoji,
+        QString(16383, u'\u00fc') + emoji + QStringLiteral("\t") + QString(20000, u'\u20ac'),
+        QStringLiteral("lone ") + QChar(0xD800) + QStringLiteral("\t") + QChar(0xDC00) + QStringLiteral(" end")
+            + QChar(0xD83D),
+    };
+    for (const QString& text : texts) {
+        const std::string expected = terminal::escaped(text).toStdString();
+        for (const qsizetype slice : {qsizetype(1), qsizetype(2), qsizetype(4095), qsizetype(16384), text.size() + 1}) {
+            SCOPED_TRACE(std::to_string(text.size()) + " characters in slices of " + std::to_string(slice));
+            std::string out = "key";
+            for (qsizetype from = 0; from < text.size();) {
+                const qsizetype to = terminal::sliceEnd(text, from, slice);
+                ASSERT_GT(to, from);
+                terminal::appendEscapedUtf8(QStringView(text).sliced(from, to - from), out);
+                from = to;
+            }
+            EXPECT_TRUE(out == "key" + expected);
+        }
+    }
+}
+
 // --- The settings store --------------------------------------------------------
 
 class HostileSettings : public HostileFiles {

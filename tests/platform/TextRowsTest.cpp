@@ -273,3 +273,40 @@ TEST(TextRows, Utf8TextIsFaithfulAndFindsControlCharactersAnywhere)
                     EXPECT_EQ(row, (text + u'|' + text).toStdString());
                 }
 }
+
+// A row holding a value of megabytes, among short rows: it reads back
+// exactly, compares equal to its text only, and writes out in UTF-8 with the
+// cells after it; the rows added after it land in blocks of their own.
+TEST(TextRows, ARowOfManyMegabytesReadsBackAndComparesExactly)
+{
+    const QString big = QString(3 << 20, u'b') + QStringLiteral("\u00e9");
+    const QString wide = QString(1 << 20, u'\u20ac');
+    TextRows rows(3);
+    const QList<QStringList> added = {{"1", "short", "x"}, {"2", big, "after"}, {"3", wide, ""}, {"4", "tail", "y"}};
+    for (const QStringList& row : added) {
+        rows.beginRow();
+        for (const QString& cell : row)
+            rows.add(cell);
+        rows.endRow();
+    }
+    for (int r = 0; r < added.size(); ++r)
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_TRUE(rows.text(r, c) == added[r][c]) << r << " " << c;
+            EXPECT_TRUE(rows.equals(r, c, added[r][c])) << r << " " << c;
+        }
+    QString changed = big;
+    changed[changed.size() - 1] = u'f';
+    EXPECT_FALSE(rows.equals(1, 1, changed));
+    EXPECT_FALSE(rows.equals(1, 1, big.left(big.size() - 1)));
+    EXPECT_FALSE(rows.equals(2, 1, QString(1 << 20, u'\u20ad')));
+    EXPECT_TRUE(rows.equals(2, 2, QString()));
+    EXPECT_FALSE(rows.equals(0, 1, QStringLiteral("shorT")));
+    std::string out;
+    EXPECT_FALSE(rows.appendRowUtf8(1, '|', out));
+    EXPECT_TRUE(out == (QStringLiteral("2|") + big + QStringLiteral("|after")).toStdString());
+    // A row changed afterwards moves, and the rest stays as it was.
+    rows.setText(0, 1, QStringLiteral("longer than it was"));
+    EXPECT_EQ(rows.text(0, 1), QStringLiteral("longer than it was"));
+    EXPECT_TRUE(rows.text(1, 1) == big);
+    EXPECT_EQ(rows.text(3, 1), QStringLiteral("tail"));
+}
