@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake python3 qt6-base-dev libqt6sql6-odbc libsqlite3-dev sqlite3 unixodbc-dev
           unixodbc odbcinst libsqliteodbc tdsodbc fonts-wine libgtest-dev googletest xvfb xauth
-          faketime openssl)
+          faketime openssl groff-base)
 source scripts/install-missing.sh
 install_missing "${packages[@]}"
 

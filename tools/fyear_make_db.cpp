@@ -20,6 +20,9 @@ int main(int argc, char* argv[])
     case MakeDbCommandLine::Outcome::Help:
         QTextStream(stdout) << command.helpText;
         return 0;
+    case MakeDbCommandLine::Outcome::Version:
+        QTextStream(stdout) << MakeDbCommandLine::versionText();
+        return 0;
     case MakeDbCommandLine::Outcome::Unreadable:
         err << command.error << "\n";
         return 1;

@@ -119,8 +119,27 @@ TEST(FyearHelp, TheManualPageHasEveryOptionFilesAndExamples)
         }
     }
     for (const char* section : {".SH OPTIONS", ".SH EXIT STATUS", ".SH FILES", ".SH EXAMPLES", "--if-due",
-                                "Persistent", "crontab"})
+                                "Persistent", "crontab", "/Layouts/DBBackup.dll", "/Report/BackUpPath.dll",
+                                "fyear-window"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(section))) << section;
+}
+
+// The page as man shows it: the listing's escapes read as the listing writes
+// them, one backslash each.
+TEST(FyearHelp, TheManualPageShowsTheListingsEscapesAsWritten)
+{
+    QProcess groff;
+    groff.start(QStringLiteral("groff"), {QStringLiteral("-man"), QStringLiteral("-Tascii"), QStringLiteral("-P-cbou"),
+                                          QStringLiteral(FYEAR_SOURCE_DIR "/packaging/fyear.1")});
+    ASSERT_TRUE(groff.waitForFinished(30000)) << "groff (groff-base) is needed";
+    ASSERT_EQ(groff.exitCode(), 0) << groff.readAllStandardError().toStdString();
+    // Hyphenation at a line's end undone, then every run of blanks one space.
+    const QString shown =
+        QString::fromUtf8(groff.readAllStandardOutput()).replace(QStringLiteral("-\n"), QString()).simplified();
+    EXPECT_TRUE(shown.contains(
+        QStringLiteral("a TAB is written \\t, a carriage return \\r and a line feed \\n; everything else")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("'PROGRAM_FOLDER=/srv/mivra\\nOPTIONS=\\n'"))) << shown.toStdString();
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include "support/QStringPrinter.h"
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace fyear {
@@ -70,11 +73,53 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"MissingValue", {"--file"}, Outcome::Unreadable, QString()}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MakeDbCommandLine, HelpAsksForTheUsage)
+TEST(MakeDbCommandLine, HelpAndVersionAskForTheirTextWhateverElseIsGiven)
 {
-    const MakeDbCommandLine command = parse({"--help"});
-    EXPECT_EQ(command.outcome, Outcome::Help);
-    EXPECT_TRUE(command.helpText.contains(QStringLiteral("--server-folder"))) << command.helpText.toStdString();
+    for (const QStringList& arguments : QList<QStringList>{{"--help"}, {"--file", "a.mdb", "--help"}}) {
+        const MakeDbCommandLine command = parse(arguments);
+        EXPECT_EQ(command.outcome, Outcome::Help) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(command.helpText.contains(QStringLiteral("--server-folder"))) << command.helpText.toStdString();
+    }
+    for (const QStringList& arguments : QList<QStringList>{{"--version"}, {"--version", "--years", "0"}}) {
+        const MakeDbCommandLine command = parse(arguments);
+        EXPECT_EQ(command.outcome, Outcome::Version) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(command.error.isEmpty()) << command.error.toStdString();
+    }
+    EXPECT_EQ(MakeDbCommandLine::versionText(), QStringLiteral("fyear_make_db " FYEAR_VERSION "\n"));
+}
+
+// Every option --help describes, and none other, has its entry in the manual page.
+TEST(MakeDbCommandLine, TheManualPageListsEveryOption)
+{
+    QFile file(QStringLiteral(FYEAR_SOURCE_DIR "/packaging/fyear_make_db.1"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // roff writes a hyphen in an option as \-.
+    const QString page = QString::fromUtf8(file.readAll()).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    const QRegularExpression entry(QStringLiteral("\n\\.TP\n\\.B[IR]? ([^\n]+)"));
+    QStringList described;
+    for (auto match = entry.globalMatch(page); match.hasNext();) {
+        const QString line = match.next().captured(1);
+        for (auto option = QRegularExpression(QStringLiteral("-[-a-z]+")).globalMatch(line); option.hasNext();)
+            described << option.next().captured();
+    }
+
+    const QString help = parse({"--help"}).helpText;
+    const qsizetype from = help.indexOf(QStringLiteral("\nOptions:\n"));
+    ASSERT_GE(from, 0) << help.toStdString();
+    QStringList offered;
+    const QRegularExpression option(QStringLiteral("^  (-[-a-z]+)(, (--[-a-z]+))?"),
+                                    QRegularExpression::MultilineOption);
+    for (auto match = option.globalMatch(help.mid(from)); match.hasNext();) {
+        const auto found = match.next();
+        offered << found.captured(1);
+        if (found.hasCaptured(3))
+            offered << found.captured(3);
+    }
+    for (const char* known : {"-h", "--help", "--version", "--file", "--pad-mib"})
+        ASSERT_TRUE(offered.contains(QLatin1String(known))) << known << " not read from:\n" << help.toStdString();
+    offered.sort();
+    described.sort();
+    EXPECT_EQ(described, offered);
 }
 
 TEST(MakeDbCommandLine, FileWithGeneratedYearsAndRows)

@@ -99,6 +99,7 @@ MakeDbCommandLine MakeDbCommandLine::parse(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(Description));
     parser.addHelpOption();
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Displays version information."));
     const QCommandLineOption file(QStringLiteral("file"), QStringLiteral("Access-style database file to create."),
                                   QStringLiteral("file"));
     const QCommandLineOption serverFolder(QStringLiteral("server-folder"),
@@ -129,8 +130,8 @@ MakeDbCommandLine MakeDbCommandLine::parse(const QStringList& arguments)
                                        QStringLiteral("K"));
     const QCommandLineOption padMib(QStringLiteral("pad-mib"),
                                     QStringLiteral("Add a table of this many MiB of blobs."), QStringLiteral("M"));
-    parser.addOptions(
-        {file, serverFolder, database, login, identity, years, nextStart, company, row, replace, companies, padMib});
+    parser.addOptions({version, file, serverFolder, database, login, identity, years, nextStart, company, row, replace,
+                       companies, padMib});
     command.helpText = parser.helpText();
     if (!parser.parse(arguments)) {
         command.outcome = Outcome::Unreadable;
@@ -139,6 +140,10 @@ MakeDbCommandLine MakeDbCommandLine::parse(const QStringList& arguments)
     }
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         command.outcome = Outcome::Help;
+        return command;
+    }
+    if (parser.isSet(version)) {
+        command.outcome = Outcome::Version;
         return command;
     }
 
@@ -204,6 +209,11 @@ MakeDbCommandLine MakeDbCommandLine::parse(const QStringList& arguments)
     }
     command.outcome = Outcome::Create;
     return command;
+}
+
+QString MakeDbCommandLine::versionText()
+{
+    return QStringLiteral("fyear_make_db %1\n").arg(QStringLiteral(FYEAR_VERSION));
 }
 
 } // namespace fyear

@@ -11,9 +11,10 @@ namespace fyear {
 // The command line of the database maker (tools/fyear_make_db), read into
 // what to create. Nothing is written here.
 struct MakeDbCommandLine {
-    // Unreadable: an unknown option or a missing value; Refused: options
-    // that do not go together or values that do not read.
-    enum class Outcome { Create, Help, Unreadable, Refused };
+    // Help and Version: print helpText or versionText() and end; Unreadable:
+    // an unknown option or a missing value; Refused: options that do not go
+    // together or values that do not read.
+    enum class Outcome { Create, Help, Version, Unreadable, Refused };
 
     Outcome outcome = Outcome::Refused;
     QString error;    // why the command line was refused, one line
@@ -32,6 +33,9 @@ struct MakeDbCommandLine {
 
     // arguments as main receives them, the program name first.
     static MakeDbCommandLine parse(const QStringList& arguments);
+
+    // "fyear_make_db <version>" and a line feed: the version of fyear it is built with.
+    static QString versionText();
 };
 
 } // namespace fyear
