@@ -3,12 +3,12 @@
 #include "app/EngineRegistration.h"
 #include "platform/console/ConsoleDialogs.h"
 #include "platform/console/ConsoleProgram.h"
+#include "platform/console/ConsoleStream.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QTextStream>
 
-#include <cstdio>
 
 namespace fyear {
 
@@ -24,8 +24,8 @@ RealServices::RealServices(const CommandLine& line, const WindowFrontEndMaker& w
         program_ = std::move(front.program);
         return;
     }
-    input_ = std::make_unique<QTextStream>(stdin);
-    error_ = std::make_unique<QTextStream>(stderr);
+    input_ = std::make_unique<ConsoleStream>(ConsoleStream::Which::Input);
+    error_ = std::make_unique<ConsoleStream>(ConsoleStream::Which::Error);
     auto console = std::make_unique<ConsoleDialogs>(*input_, *error_);
     console_ = console.get();
     dialogs_ = std::move(console);

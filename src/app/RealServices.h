@@ -4,9 +4,9 @@
 #include "platform/RegionalSettings.h"
 #include "platform/Services.h"
 #include "platform/database/DatabaseConnectionFactory.h"
-#include "platform/local/IniSettingsStore.h"
 #include "platform/local/LocalFileSystem.h"
 #include "platform/local/SystemClock.h"
+#include "platform/local/UserSettingsStore.h"
 
 #include <QString>
 
@@ -57,7 +57,7 @@ public:
 
 private:
     LocalFileSystem files_;
-    IniSettingsStore settings_;
+    UserSettingsStore settings_;
     SystemClock clock_;
     RegionalSettings regional_;
     std::unique_ptr<QTextStream> input_;

@@ -7,6 +7,7 @@
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
 #include "platform/console/ConsoleDialogs.h"
+#include "platform/console/ConsoleStream.h"
 #include "platform/local/StandardStreams.h"
 
 #include <QCoreApplication>
@@ -77,7 +78,7 @@ int runWithoutWindow(const CommandLine& line)
             return reportUntrappedError(services, error);
         }
     }
-    QTextStream out(stdout);
+    ConsoleStream out(ConsoleStream::Which::Output);
     return Windowless::run(services, line, out);
 }
 
