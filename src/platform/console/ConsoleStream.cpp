@@ -116,18 +116,17 @@ FILE* fileOf(ConsoleStream::Which which)
 
 ConsoleStream::ConsoleStream(Which which)
 {
-    const QIODevice::OpenMode mode =
-        (which == Which::Input ? QIODevice::ReadOnly : QIODevice::WriteOnly) | QIODevice::Unbuffered;
 #ifdef Q_OS_WIN
     if (const HANDLE handle = handleOf(which); isConsoleHandle(handle)) {
         device_ = std::make_unique<WindowsConsole>(handle);
-        device_->open(mode);
+        device_->open((which == Which::Input ? QIODevice::ReadOnly : QIODevice::WriteOnly) | QIODevice::Unbuffered);
         console_ = true;
     }
 #endif
     if (!device_) {
+        // Opened as a text stream opens a C stream of its own.
         auto file = std::make_unique<QFile>();
-        file->open(fileOf(which), mode);
+        file->open(fileOf(which), QIODevice::ReadWrite);
         device_ = std::move(file);
     }
     setDevice(device_.get());
