@@ -43,7 +43,7 @@ QString RealServices::programFolder(const QString& programFolderOption)
 {
     if (programFolderOption.isEmpty())
         return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
-    return QDir::cleanPath(QDir(programFolderOption).absolutePath());
+    return QDir::toNativeSeparators(QDir::cleanPath(QDir(programFolderOption).absolutePath()));
 }
 
 } // namespace fyear
