@@ -45,8 +45,7 @@ folder=$build/fyear
 rm -rf "$folder"
 mkdir -p "$folder/platforms" "$folder/styles" "$folder/sqldrivers"
 cp "$build/src/app/fyear.exe" "$build/src/app/fyear-window.dll" "$folder/"
-[ ! -f "$build/tools/make_db/fyear_make_db.exe" ] || cp "$build/tools/make_db/fyear_make_db.exe" "$folder/"
-find "$build/tools" -name fyear_make_db.exe -exec cp {} "$folder/" \;
+cp "$build/tools/fyear_make_db.exe" "$folder/"
 for module in Core Gui Widgets Sql; do cp "$cache/qt/bin/Qt6$module.dll" "$folder/"; done
 cp "$cache/sqlite/bin/libsqlite3-0.dll" "$folder/"
 cp "$cache/qt/plugins/platforms/"{qwindows,qoffscreen}.dll "$folder/platforms/"
