@@ -5,6 +5,7 @@
 #include "platform/Program.h"
 #include "platform/local/ExecutableFile.h"
 #include "platform/local/FileSizeLimit.h"
+#include "platform/local/StandardStreams.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -28,6 +29,7 @@ int runProgram(int argc, char** argv)
         QTextStream(stderr) << "fyear: " << module.error << '\n';
         return ExitStatus::Failed;
     }
+    releaseConsoleOfItsOwn();
     return module.entry(argc, argv);
 }
 

@@ -4,12 +4,12 @@
 #include "environment/InstallationFolder.h"
 #include "platform/console/ConsoleDialogs.h"
 #include "platform/console/ConsoleProgram.h"
+#include "platform/console/ConsoleStream.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QTextStream>
 
-#include <cstdio>
 
 namespace fyear {
 
@@ -25,8 +25,8 @@ RealServices::RealServices(const CommandLine& line, const WindowFrontEndMaker& w
         program_ = std::move(front.program);
         return;
     }
-    input_ = std::make_unique<QTextStream>(stdin);
-    error_ = std::make_unique<QTextStream>(stderr);
+    input_ = std::make_unique<ConsoleStream>(ConsoleStream::Which::Input);
+    error_ = std::make_unique<ConsoleStream>(ConsoleStream::Which::Error);
     auto console = std::make_unique<ConsoleDialogs>(*input_, *error_);
     console_ = console.get();
     dialogs_ = std::move(console);
@@ -72,7 +72,7 @@ QString RealServices::programFolder(const QString& programFolderOption)
 {
     if (programFolderOption.isEmpty())
         return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
-    return QDir::cleanPath(QDir(programFolderOption).absolutePath());
+    return QDir::toNativeSeparators(QDir::cleanPath(QDir(programFolderOption).absolutePath()));
 }
 
 } // namespace fyear

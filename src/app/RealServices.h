@@ -4,9 +4,9 @@
 #include "platform/RegionalSettings.h"
 #include "platform/Services.h"
 #include "platform/database/DatabaseConnectionFactory.h"
-#include "platform/local/IniSettingsStore.h"
 #include "platform/local/LocalFileSystem.h"
 #include "platform/local/SystemClock.h"
+#include "platform/local/UserSettingsStore.h"
 
 #include <QString>
 
@@ -61,15 +61,17 @@ public:
     // The dialogs of a mode without a window; null with a window.
     const ConsoleDialogs* consoleDialogs() const { return console_; }
 
-    // The program folder of a run: the folder given on the command line,
-    // absolute and without a trailing separator, so that the installation's
-    // literals append to it as they would to the program's own folder; when
-    // none is given (""), the folder of the executable as the platform writes it.
+    // The program folder of a run, as the platform writes it: the folder given
+    // on the command line, absolute and without a trailing separator, so that
+    // the installation's literals append to it as they would to the program's
+    // own folder (on Windows "C:/Mivra/" is "C:\Mivra", whose drive root the
+    // path file's lines are matched against); when none is given (""), the
+    // folder of the executable.
     static QString programFolder(const QString& programFolderOption);
 
 private:
     LocalFileSystem files_;
-    IniSettingsStore settings_;
+    UserSettingsStore settings_;
     SystemClock clock_;
     RegionalSettings regional_;
     std::unique_ptr<QTextStream> input_;

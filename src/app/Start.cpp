@@ -8,6 +8,7 @@
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
 #include "platform/console/ConsoleDialogs.h"
+#include "platform/console/ConsoleStream.h"
 #include "platform/local/StandardStreams.h"
 
 #include <QCoreApplication>
@@ -80,7 +81,7 @@ int runWithoutWindow(const CommandLine& line)
             return reportUntrappedError(services, error);
         }
     }
-    QTextStream out(stdout);
+    ConsoleStream out(ConsoleStream::Which::Output);
     if (line.restore) {
         try {
             return runRestoreWindowless(services, line, out);

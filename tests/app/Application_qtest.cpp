@@ -212,9 +212,14 @@ private slots:
             QString option;
             QString folder;
         } cases[] = {
-            {QStringLiteral("some/install/"), QDir::cleanPath(QDir::currentPath() + QStringLiteral("/some/install"))},
-            {QStringLiteral("/srv//mivra/"), QStringLiteral("/srv/mivra")},
+            {QStringLiteral("some/install/"),
+             QDir::toNativeSeparators(QDir::cleanPath(QDir::currentPath() + QStringLiteral("/some/install")))},
+            {QStringLiteral("/srv//mivra/"), QDir::toNativeSeparators(QStringLiteral("/srv/mivra"))},
             {QString(), QDir::toNativeSeparators(QCoreApplication::applicationDirPath())},
+#ifdef Q_OS_WIN
+            // With its drive and separators as Windows writes them.
+            {QStringLiteral("C:/Mivra//Vel/"), QStringLiteral("C:\\Mivra\\Vel")},
+#endif
         };
         for (const auto& c : cases) {
             QStringList line = QStringList{QStringLiteral("fyear")} + arguments;

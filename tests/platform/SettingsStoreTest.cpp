@@ -7,6 +7,14 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#ifdef Q_OS_WIN
+#include "platform/local/RegistrySettingsStore.h"
+
+#include <QUuid>
+
+#include <windows.h>
+#endif
+
 #include <gtest/gtest.h>
 
 namespace fyear {
@@ -22,13 +30,43 @@ struct IniWorld {
     QTemporaryDir root;
     IniSettingsStore store{root.path()};
     // The store exists but cannot be read: its file is a folder.
-    void breakReads(const QString& application) { QDir().mkpath(store.filePath(application)); }
+    void breakReads(const QString& application, const QString&, const QString&)
+    {
+        QDir().mkpath(store.filePath(application));
+    }
 };
 
 struct MemoryWorld {
     test::MemorySettingsStore store;
-    void breakReads(const QString&) { store.failReads = true; }
+    void breakReads(const QString&, const QString&, const QString&) { store.failReads = true; }
 };
+
+#ifdef Q_OS_WIN
+// The registry store under a key of the test's own, removed afterwards.
+struct RegistryWorld {
+    const QString root =
+        QStringLiteral("Software\\fyear tests\\") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    RegistrySettingsStore store{root};
+    ~RegistryWorld()
+    {
+        try {
+            RegistrySettingsStore::removeTree(root);
+        } catch (const RunTimeError&) {
+        }
+    }
+    // The value is there but holds no text: a number in binary.
+    void breakReads(const QString& application, const QString& section, const QString& key)
+    {
+        const DWORD number = 42;
+        ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, store.sectionKey(application, section).toStdWString().c_str(),
+                                  key.toStdWString().c_str(), REG_BINARY, &number, sizeof number),
+                  ERROR_SUCCESS);
+    }
+};
+using Worlds = ::testing::Types<IniWorld, MemoryWorld, RegistryWorld>;
+#else
+using Worlds = ::testing::Types<IniWorld, MemoryWorld>;
+#endif
 
 template <typename World>
 class SettingsStoreContract : public ::testing::Test {
@@ -38,7 +76,6 @@ protected:
     const QString app = QStringLiteral("MivraVelZelKa5-1");
 };
 
-using Worlds = ::testing::Types<IniWorld, MemoryWorld>;
 TYPED_TEST_SUITE(SettingsStoreContract, Worlds);
 
 TYPED_TEST(SettingsStoreContract, MissingValuesReadAsEmptyText)
@@ -96,7 +133,7 @@ TYPED_TEST(SettingsStoreContract, ApplicationsSectionsAndKeysKeepTheirOwnValues)
 
 TYPED_TEST(SettingsStoreContract, AStoreThatCannotBeReadThrowsRunTimeError)
 {
-    this->world.breakReads(this->app);
+    this->world.breakReads(this->app, QStringLiteral("ActiveData"), QStringLiteral("DataBaseName"));
     try {
         this->store().value(this->app, QStringLiteral("ActiveData"), QStringLiteral("DataBaseName"));
         FAIL() << "an unreadable store must not read as empty";

@@ -3,6 +3,10 @@
 #include <QFileDevice>
 #include <QTextStream>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
@@ -39,6 +43,17 @@ ClosedStandardStreams reopenClosedStandardStreams()
     closed.error = reopenedIfClosed(STDERR_FILENO);
 #endif
     return closed;
+}
+
+void releaseConsoleOfItsOwn()
+{
+#ifdef Q_OS_WIN
+    // The console's process list holds only this program when nothing else
+    // (a command prompt) shares it.
+    DWORD processes[2];
+    if (GetConsoleWindow() && GetConsoleProcessList(processes, 2) == 1)
+        FreeConsole();
+#endif
 }
 
 std::optional<QString> lostOutput(QTextStream& out)

@@ -23,6 +23,13 @@ struct ClosedStandardStreams {
 // Where the system has no such streams it does nothing.
 ClosedStandardStreams reopenClosedStandardStreams();
 
+// For a run with a window: on Windows, a program started from the desktop
+// (the Start menu, a shortcut) has a console window of its own behind its
+// window, which is closed here; a console shared with the command prompt it
+// was started from stays, with what the program writes there. Elsewhere it
+// does nothing.
+void releaseConsoleOfItsOwn();
+
 // Writes out everything out holds, its device's buffer included, and says
 // why the output was lost when any of it could not be written (a full disk,
 // a closed pipe); nothing when all of it was written.

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs a Windows program of the build under Wine: wine-run.sh PROGRAM ARGS...
+# The test suite's emulator (CMAKE_CROSSCOMPILING_EMULATOR) and the way to
+# start the program by hand. It finds the DLLs of the dependency cache
+# (WINEPATH), keeps Wine's own messages quiet, and hands on the QT_ variables
+# that Wine would drop through the launcher wine-env.exe (see wine-env.c).
+# The offscreen plug-in reads its fonts from QT_QPA_FONTDIR: Debian's Wine
+# fonts (Tahoma among them) unless another folder is given.
+#
+#   FYEAR_WINDOWS_DEPS  the dependency cache (default ~/.cache/fyear-windows)
+#   FYEAR_WINE_ENV      the launcher (default: wine-env.exe beside the build's tests)
+#   WINEPREFIX          Wine's prefix (default: Wine's own)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+cache=${FYEAR_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/fyear-windows}
+source "$here/runtime.sh"
+
+windows_path() { local p; p=$(realpath -m "$1"); echo "Z:${p//\//\\}"; }
+
+folders=()
+while read -r folder; do folders+=("$(windows_path "$folder")"); done < <(windows_dll_folders "$cache")
+WINEPATH=$(IFS=';'; echo "${folders[*]}")${WINEPATH:+;$WINEPATH}
+export WINEPATH
+export WINEDEBUG=${WINEDEBUG:--all}
+# No prompts for Wine's .NET and browser engines in a new prefix.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+: "${QT_QPA_FONTDIR:=$(windows_path /usr/share/wine/fonts)}"
+export QT_QPA_FONTDIR
+
+while IFS='=' read -r name _; do
+  [[ $name == QT_* ]] && export "FYEAR_WINE_ENV_$name=${!name}"
+done < <(env)
+
+launcher=${FYEAR_WINE_ENV:?FYEAR_WINE_ENV must name wine-env.exe}
+exec /usr/lib/wine/wine64 "$launcher" "$@"
