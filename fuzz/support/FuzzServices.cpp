@@ -151,4 +151,9 @@ std::unique_ptr<Connection> RecordingDatabase::createConnection()
     return std::make_unique<RecordingConnection>(*this);
 }
 
+bool RecordingDatabase::copyDatabaseFile(const QString& source, const QString&)
+{
+    throw RunTimeError(ErrorNumber::EngineNotRegistered, QStringLiteral("No database copies here: ") + source);
+}
+
 } // namespace fyear::fuzz

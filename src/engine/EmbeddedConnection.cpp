@@ -100,6 +100,11 @@ void columnPropertyFunction(sqlite3_context* context, int, sqlite3_value** argum
     sqlite3_result_int(context, autoIncrement ? 1 : 0);
 }
 
+// How long a backup of an Access-style file waits for a writer that holds
+// the whole database (a rollback-journal commit under way); a writer waits
+// for the copy only as long as the copy takes.
+constexpr qint64 BackupLockWaitMs = 30000;
+
 const QString ServerMissing =
     QStringLiteral("[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access denied.");
 
@@ -120,6 +125,9 @@ void registerEmbeddedEngine(DatabaseEngines& engines)
     engines.isEmbeddedFile = [](const QString& file) { return EmbeddedConnection::isSqliteFile(file); };
     engines.embedded = [](const RegionalSettings& regional, const QString& serverFolder) -> std::unique_ptr<Connection> {
         return std::make_unique<EmbeddedConnection>(regional, serverFolder);
+    };
+    engines.copyEmbeddedFile = [](const QString& source, const QString& target) {
+        return EmbeddedBackup::copyDatabaseFile(source, target, BackupLockWaitMs);
     };
 }
 
@@ -412,7 +420,19 @@ bool EmbeddedConnection::backupStatement(const QString& sql)
 
     const QString target = nativePath(path);
     const QFileInfo targetInfo(target);
-    if (path.trimmed().isEmpty() || !targetInfo.absoluteDir().exists() || targetInfo.isDir())
+    // A backup never replaces what holds its name (a server adds a backup to
+    // an existing file instead, which this engine cannot): the earlier
+    // backup stays, and the statement fails with nothing written.
+    const auto taken = [&] {
+        throw RunTimeError(ErrorNumber::FileAlreadyExists,
+                           QStringLiteral("Cannot open backup device '%1'. Operating system error 80(The file "
+                                          "exists.).")
+                                   .arg(path)
+                               + terminating);
+    };
+    if (!path.trimmed().isEmpty() && (targetInfo.isDir() || targetInfo.isSymLink()))
+        taken();
+    if (path.trimmed().isEmpty() || !targetInfo.absoluteDir().exists())
         refuse(QStringLiteral("Cannot open backup device '%1'. Operating system error 3(The system cannot find "
                               "the path specified.).")
                    .arg(path)
@@ -436,8 +456,11 @@ bool EmbeddedConnection::backupStatement(const QString& sql)
         refuse(QStringLiteral("Query timeout expired"));
     case EmbeddedBackup::Outcome::CopyFailed:
         refuse(written.detail + terminating);
+    case EmbeddedBackup::Outcome::NameTaken:
+        taken();
+        break;
     case EmbeddedBackup::Outcome::CannotCreate:
-    case EmbeddedBackup::Outcome::CannotReplace:
+    case EmbeddedBackup::Outcome::CannotPlace:
         break;
     }
     refuse(QStringLiteral("Cannot open backup device '%1'. Operating system error 5(Access is denied.).").arg(path)

@@ -145,6 +145,22 @@ std::unique_ptr<Connection> FakeDatabase::createConnection()
     return std::make_unique<FakeConnection>(*this);
 }
 
+bool FakeDatabase::copyDatabaseFile(const QString& source, const QString& target)
+{
+    if (failDatabaseCopy) {
+        const RunTimeError failure = *failDatabaseCopy;
+        failDatabaseCopy.reset();
+        throw failure;
+    }
+    if (!files)
+        throw RunTimeError(ErrorNumber::EngineNotRegistered, QStringLiteral("FakeDatabase has no file system"));
+    if (files->fileExists(target) || files->folderExists(target))
+        return false;
+    files->copyFile(source, target);
+    databaseCopies << source + QStringLiteral(" -> ") + target;
+    return true;
+}
+
 QStringList FakeDatabase::executed() const
 {
     QStringList out;

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "platform/Dialogs.h"
+#include "platform/FileSystem.h"
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
 #include "platform/SettingsStore.h"
@@ -110,6 +111,15 @@ public:
     QString failStatementContaining;
     QString failDescription = QStringLiteral("Simulated database failure");
 
+    // copyDatabaseFile copies within this file system, as a plain copy does,
+    // and records "<source> -> <target>" in databaseCopies; a name taken
+    // (file or folder) is false. failDatabaseCopy makes the next one throw
+    // it, copying nothing.
+    bool copyDatabaseFile(const QString& source, const QString& target) override;
+    FileSystem* files = nullptr;
+    QStringList databaseCopies;
+    std::optional<RunTimeError> failDatabaseCopy;
+
     DatabaseLog log;
     int connectionsCreated = 0;
     int connectionsAlive = 0;
@@ -134,6 +144,7 @@ struct FakeServices {
     FakeProgram program;
     FakeDatabase database;
 
+    FakeServices() { database.files = &files; }
     Services services() { return Services{files, settings, clock, regional, dialogs, program, database}; }
 };
 
