@@ -2,6 +2,7 @@
 
 #include "support/InstallationPaths.h"
 #include "platform/RecordSet.h"
+#include "platform/RunTimeError.h"
 
 #include <QCoreApplication>
 #include <QDir>
