@@ -147,17 +147,11 @@ std::unique_ptr<Connection> FakeDatabase::createConnection()
 
 bool FakeDatabase::copyDatabaseFile(const QString& source, const QString& target)
 {
-    if (failDatabaseCopy) {
-        const RunTimeError failure = *failDatabaseCopy;
-        failDatabaseCopy.reset();
-        throw failure;
-    }
     if (!files)
         throw RunTimeError(ErrorNumber::EngineNotRegistered, QStringLiteral("FakeDatabase has no file system"));
     if (files->fileExists(target) || files->folderExists(target))
         return false;
     files->copyFile(source, target);
-    databaseCopies << source + QStringLiteral(" -> ") + target;
     return true;
 }
 

@@ -111,14 +111,10 @@ public:
     QString failStatementContaining;
     QString failDescription = QStringLiteral("Simulated database failure");
 
-    // copyDatabaseFile copies within this file system, as a plain copy does,
-    // and records "<source> -> <target>" in databaseCopies; a name taken
-    // (file or folder) is false. failDatabaseCopy makes the next one throw
-    // it, copying nothing.
+    // copyDatabaseFile copies within this file system, as a plain copy does
+    // (its fault switches apply); a name taken (file or folder) is false.
     bool copyDatabaseFile(const QString& source, const QString& target) override;
     FileSystem* files = nullptr;
-    QStringList databaseCopies;
-    std::optional<RunTimeError> failDatabaseCopy;
 
     DatabaseLog log;
     int connectionsCreated = 0;
