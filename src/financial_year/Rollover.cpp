@@ -157,10 +157,10 @@ QString Rollover::run(const RolloverPlan& plan, QString& tag)
     view_.setLblmsgCaption(saved);
     services.dialogs.messageBox(saved, MsgStyle::Information, QStringLiteral("Information..."));
     yield();
-    // The disk has been writing the copy since it began, and went on while
-    // the message was read; what is left is written now, before the table
-    // changes, so that a year rolled over always has its backup on the disk.
-    // The server puts its own backups on the disk.
+    // The copy is on the disk before it has its name; the name's entry in
+    // its folder is written now, before the table changes, so that a year
+    // rolled over always has its backup on the disk under that name. The
+    // server puts its own backups on the disk.
     if (plan.access)
         keepBackup(backup);
 
