@@ -98,6 +98,11 @@ FileChoice RecordingDialogs::chooseFile(const QString&)
     return {};
 }
 
+QString RecordingDialogs::chooseFolder(const QString&, const QString&)
+{
+    return QString();
+}
+
 QString FolderProgram::programFolder() const
 {
     return fuzz::programFolder();

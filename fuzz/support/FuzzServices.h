@@ -48,6 +48,7 @@ public:
     int messageBox(const QString& text, MsgStyle style, const QString& caption) override;
     QString inputBox(const QString& prompt, const QString& caption, const QString& defaultText) override;
     FileChoice chooseFile(const QString& preset) override;
+    QString chooseFolder(const QString& caption, const QString& start) override;
     QStringList shown;
     QStringList inputs; // answers to prompts, first first; then Cancel
 };

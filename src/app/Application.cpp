@@ -25,6 +25,8 @@ int runWithWindow(const CommandLine& line)
     std::unique_ptr<RealServices> real;
     try {
         real = std::make_unique<RealServices>(line, qtFrontEnd);
+        if (const auto status = real->findInstallation(line))
+            return *status;
     } catch (const RunTimeError& error) {
         QtDialogs dialogs;
         return startFailed(dialogs, error);

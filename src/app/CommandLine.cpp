@@ -34,6 +34,17 @@ CommandLine CommandLine::parse(const QStringList& arguments)
             line.dryRun = true;
         } else if (argument == QStringLiteral("--catch-up")) {
             line.catchUp = true;
+        } else if (argument == QStringLiteral("--restore")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty() ||
+                arguments[i + 1].startsWith(QStringLiteral("--")))
+                return refuse(QStringLiteral("--restore needs a backup file."));
+            line.restore = true;
+            line.restoreFile = arguments[++i];
+        } else if (argument.startsWith(QStringLiteral("--restore="))) {
+            line.restore = true;
+            line.restoreFile = argument.mid(10);
+            if (line.restoreFile.isEmpty())
+                return refuse(QStringLiteral("--restore needs a backup file."));
         } else if (argument == QStringLiteral("--version")) {
             line.showVersion = true;
         } else if (argument == QStringLiteral("--program-folder")) {
@@ -67,7 +78,11 @@ CommandLine CommandLine::parse(const QStringList& arguments)
     }
     if (line.mode != Mode::Windowless && (line.version != Version::Automatic || line.update))
         return refuse(QStringLiteral("--vel, --ka5 and --update go with --no-window only."));
-    if ((line.ifDue || line.dryRun) && !line.update)
+    if (line.restore && line.mode != Mode::Windowless)
+        return refuse(QStringLiteral("--restore goes with --no-window only."));
+    if (line.restore && (line.update || line.ifDue || line.catchUp))
+        return refuse(QStringLiteral("--restore and --update exclude each other."));
+    if ((line.ifDue || line.dryRun) && !line.update && !line.restore)
         return refuse(QStringLiteral("--if-due and --dry-run go with --no-window --update only."));
     if (line.ifDue && line.dryRun)
         return refuse(QStringLiteral("--if-due and --dry-run exclude each other."));
@@ -87,6 +102,7 @@ QString CommandLine::usage()
         "  fyear [--program-folder DIR]\n"
         "  fyear --no-window [--program-folder DIR] [--vel | --ka5] [--update [--if-due | --dry-run]]\n"
         "  fyear --no-window [--program-folder DIR] [--vel | --ka5] --update --catch-up [--dry-run]\n"
+        "  fyear --no-window [--program-folder DIR] [--vel | --ka5] --restore FILE [--dry-run]\n"
         "  fyear --backup-window [--program-folder DIR]\n"
         "  fyear --no-window --backup [--program-folder DIR]\n"
         "  fyear --help | --version\n");
@@ -99,7 +115,9 @@ QString CommandLine::helpText()
         "Rolls a records installation's FinancialYear table over to the next financial year.\n"
         "\n"
         "Options:\n"
-        "  --program-folder DIR  the installation's program folder (default: the folder of fyear)\n"
+        "  --program-folder DIR  the installation's program folder (default: the folder of fyear\n"
+        "                        when it holds one, else the one remembered for this user, which\n"
+        "                        the window asks for when there is none)\n"
         "  --no-window           run the main window's commands without a window (see below)\n"
         "  --vel, --ka5          choose the software version instead of the automatic choice\n"
         "                        (Ka5 when the program folder holds Layouts/DBType.dll)\n"
@@ -117,6 +135,12 @@ QString CommandLine::helpText()
         "  --dry-run             with --update: everything up to the first write, then stop. Prints\n"
         "                        the backup it would write, the statements it would run (login\n"
         "                        passwords masked) and the rows as they would stand; writes nothing\n"
+        "  --restore FILE        put a rollover's backup back (see \"If a rollover went wrong\" in\n"
+        "                        fyear(1)). Access-style: FILE must open as a database with a\n"
+        "                        FinancialYear table; the data file is kept as a time-stamped copy\n"
+        "                        beside it, then replaced by FILE in one step. SQL Server: FILE is\n"
+        "                        the backup's path on the server, restored with Replace; refused\n"
+        "                        while the database is in use. With --dry-run: what it would do\n"
         "  --backup-window       open the data backup window\n"
         "  --backup              the data backup without a window (destination read from standard input)\n"
         "  --help                show this text and exit\n"
@@ -136,13 +160,16 @@ QString CommandLine::helpText()
         "error after its message, when the rollover is due.\n"
         "\n"
         "Exit status:\n"
-        "  0  done: listed, rolled over, or (--if-due) nothing due today; (--dry-run) the\n"
-        "     rollover would go ahead today\n"
+        "  0  done: listed, rolled over, restored, or (--if-due) nothing due today;\n"
+        "     (--dry-run) the rollover or the restore would go ahead today\n"
         "  1  the date guard refused the rollover: today is not the next year's first day\n"
         "     (--if-due: the day was missed; --catch-up: today is not a later day of the next\n"
-        "     year; --dry-run: it would refuse)\n"
+        "     year; --dry-run: it would refuse); --restore: FILE is no backup of this\n"
+        "     installation (missing, not a database, no FinancialYear table) or the database\n"
+        "     is in use, and nothing was changed\n"
         "  2  an error or failure message was shown (no next year listed, a year already rolled\n"
-        "     over, a refused login, a failed backup or write), or a wrong command line\n"
+        "     over, a refused login, a failed backup, write or restore), no installation\n"
+        "     found without a window, or a wrong command line\n"
         "  3  a fatal stop\n"
         "\n"
         "Per-user settings: $XDG_CONFIG_HOME/fyear/ (default ~/.config/fyear/). See fyear(1).\n");

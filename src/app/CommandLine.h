@@ -9,6 +9,7 @@ namespace fyear {
 //   fyear [--program-folder DIR]                                   the main window
 //   fyear --no-window [--program-folder DIR] [--vel | --ka5] [--update [--if-due | --dry-run]]
 //   fyear --no-window [--program-folder DIR] [--vel | --ka5] --update --catch-up [--dry-run]
+//   fyear --no-window [--program-folder DIR] [--vel | --ka5] --restore FILE [--dry-run]
 //   fyear --backup-window [--program-folder DIR]                   the data backup window
 //   fyear --no-window --backup [--program-folder DIR]
 struct CommandLine {
@@ -27,6 +28,10 @@ struct CommandLine {
     // With update: roll over a year whose first day was missed, on a later
     // day of that year only.
     bool catchUp = false;
+    // Put a rollover's backup back: the file (Access-style) or the server's
+    // backup file; "" when not asked for.
+    QString restoreFile;
+    bool restore = false;
     bool help = false;
     bool showVersion = false;
     // Why the arguments were refused; "" when they were taken.

@@ -1,6 +1,7 @@
 #include "app/RealServices.h"
 
 #include "app/EngineRegistration.h"
+#include "environment/InstallationFolder.h"
 #include "platform/console/ConsoleDialogs.h"
 #include "platform/console/ConsoleProgram.h"
 
@@ -14,7 +15,7 @@ namespace fyear {
 
 RealServices::RealServices(const CommandLine& line, const WindowFrontEndMaker& window)
     : regional_(RegionalSettings::fromStore(settings_).withReferenceYear(clock_.now().date().year())),
-      connections_(settings_, regional_, registeredEngines())
+      window_(window), connections_(settings_, regional_, registeredEngines())
 {
     const QString folder = programFolder(line.programFolder);
     if (line.hasWindow()) {
@@ -37,6 +38,34 @@ RealServices::~RealServices() = default;
 Services RealServices::services()
 {
     return Services{files_, settings_, clock_, regional_, *dialogs_, *program_, connections_};
+}
+
+std::optional<int> RealServices::findInstallation(const CommandLine& line)
+{
+    if (!line.programFolder.isEmpty())
+        return std::nullopt;
+    InstallationFolder installation(files_, settings_);
+    const QString own = program_->programFolder();
+    const InstallationFolder::Found found =
+        line.hasWindow() ? installation.asking(own, *dialogs_) : installation.withoutAsking(own);
+    if (found.source == InstallationFolder::Source::OwnFolder)
+        return std::nullopt;
+    if (found.source == InstallationFolder::Source::Cancelled)
+        return ExitStatus::Ok;
+    if (!found.found()) {
+        *error_ << InstallationFolder::noneNamedLine(found) << '\n';
+        error_->flush();
+        return ExitStatus::Failed;
+    }
+    // The folder found takes the place of the program's own, in the form a
+    // folder given on the command line takes. The window's dialogs stay those
+    // the operator has just answered.
+    const QString folder = programFolder(found.folder);
+    if (line.hasWindow())
+        program_ = window_(folder).program;
+    else
+        program_ = std::make_unique<ConsoleProgram>(folder);
+    return std::nullopt;
 }
 
 QString RealServices::programFolder(const QString& programFolderOption)

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTextStream;
 
@@ -46,6 +47,17 @@ public:
 
     Services services();
 
+    // Finds the installation when the command line names no program folder
+    // and the program's own folder holds none (InstallationFolder): the
+    // folder remembered for this user, or, with a window, the one the
+    // operator chooses, which the program then works on. Returns the status
+    // the run ends with when there is none: without a window after one line
+    // on standard error that says so and how to name one (failed); with a
+    // window when the operator cancels the folder dialog (ok: nothing was
+    // done, as the operator chose). Throws RunTimeError when the per-user
+    // settings cannot be read.
+    std::optional<int> findInstallation(const CommandLine& line);
+
     // The dialogs of a mode without a window; null with a window.
     const ConsoleDialogs* consoleDialogs() const { return console_; }
 
@@ -65,6 +77,7 @@ private:
     std::unique_ptr<Dialogs> dialogs_;
     const ConsoleDialogs* console_ = nullptr;
     std::unique_ptr<Program> program_;
+    WindowFrontEndMaker window_;
     DatabaseConnectionFactory connections_;
 };
 

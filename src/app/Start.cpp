@@ -2,6 +2,7 @@
 
 #include "app/BackupWindowless.h"
 #include "app/RealServices.h"
+#include "app/RestoreWindowless.h"
 #include "app/Windowless.h"
 #include "platform/Dialogs.h"
 #include "platform/Program.h"
@@ -63,6 +64,8 @@ int runWithoutWindow(const CommandLine& line)
     std::unique_ptr<RealServices> real;
     try {
         real = std::make_unique<RealServices>(line);
+        if (const auto status = real->findInstallation(line))
+            return *status;
     } catch (const RunTimeError& error) {
         QTextStream in(stdin);
         QTextStream err(stderr);
@@ -78,6 +81,13 @@ int runWithoutWindow(const CommandLine& line)
         }
     }
     QTextStream out(stdout);
+    if (line.restore) {
+        try {
+            return runRestoreWindowless(services, line, out);
+        } catch (const RunTimeError& error) {
+            return reportUntrappedError(services, error);
+        }
+    }
     return Windowless::run(services, line, out);
 }
 

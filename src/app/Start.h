@@ -24,10 +24,11 @@ CommandLine commandLineOf(int argc, char** argv);
 // window.
 std::optional<int> runUnlessWindow(const CommandLine& line, int argc, char** argv);
 
-// The regional settings are read before any window or handler exists, so no
-// handler traps a per-user settings file that cannot be read (a folder in its
-// place, no permission): it is reported here like any other failure, and the
-// run ends with the failed status, which is returned.
+// The regional settings, and the installation remembered for the user, are
+// read before any window or handler exists, so no handler traps a per-user
+// settings file that cannot be read (a folder in its place, no permission):
+// it is reported here like any other failure, and the run ends with the
+// failed status, which is returned.
 int startFailed(Dialogs& dialogs, const RunTimeError& error);
 
 // What becomes of an error that no handler traps, in either window and mode:

@@ -12,6 +12,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace fyear {
@@ -130,6 +132,16 @@ EmbeddedBackup::EmbeddedBackup(LockWait& lockWait, qint64 timeoutMs, Place place
 filecopy::Naming EmbeddedBackup::placeAtFreeName(const QString& from, const QString& to)
 {
     return filecopy::renameToFreeName(from, to);
+}
+
+filecopy::Naming EmbeddedBackup::replaceFile(const QString& from, const QString& to)
+{
+    // rename replaces an existing target in one step (MoveFileEx with
+    // MOVEFILE_REPLACE_EXISTING on Windows); QFile::rename would refuse it.
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
+                            error);
+    return error ? filecopy::Naming::Failed : filecopy::Naming::Named;
 }
 
 bool EmbeddedBackup::copyDatabaseFile(const QString& sourceFile, const QString& targetFile, qint64 timeoutMs)

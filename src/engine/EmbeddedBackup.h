@@ -49,7 +49,11 @@ public:
 
     Result write(const QString& sourceFile, const QString& targetFile) const;
 
+    // Never replaces: the name only when nothing holds it.
     static filecopy::Naming placeAtFreeName(const QString& from, const QString& to);
+    // Replaces a file under the name in one step (a restore puts a backup in
+    // the place of the database it was made from).
+    static filecopy::Naming replaceFile(const QString& from, const QString& to);
 
     // The copy that ConnectionFactory::copyDatabaseFile promises, of files
     // named as the program names them: true when written, false when

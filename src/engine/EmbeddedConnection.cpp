@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
 
@@ -105,6 +106,17 @@ void columnPropertyFunction(sqlite3_context* context, int, sqlite3_value** argum
 // for the copy only as long as the copy takes.
 constexpr qint64 BackupLockWaitMs = 30000;
 
+// The server databases that connections of this process have open, by
+// canonical file, with how many connections have each: what a restore asks
+// before it replaces one. Window thread only, as the connections are.
+QHash<QString, int>& databasesInUse()
+{
+    static QHash<QString, int> inUse;
+    return inUse;
+}
+
+const QString ServerOwnDatabase = QStringLiteral("master");
+
 const QString ServerMissing =
     QStringLiteral("[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access denied.");
 
@@ -180,12 +192,17 @@ void EmbeddedConnection::openServer(const QString& folder, const QString& databa
     if (!server.acceptsLogin(userId, password))
         refuse(QStringLiteral("Login failed for user '%1'.").arg(userId));
     const QString file = server.databaseFile(database);
-    if (file.isEmpty())
+    const bool own = file.isEmpty() && database.compare(ServerOwnDatabase, Qt::CaseInsensitive) == 0;
+    if (file.isEmpty() && !own)
         refuse(QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.").arg(database));
     serverMode_ = true;
-    openHandle(file);
+    openHandle(own ? QStringLiteral(":memory:") : file);
     folder_ = server.path();
-    database_ = QFileInfo(file).completeBaseName();
+    database_ = own ? ServerOwnDatabase : QFileInfo(file).completeBaseName();
+    if (!own) {
+        inUse_ = QFileInfo(file).canonicalFilePath();
+        ++databasesInUse()[inUse_];
+    }
     sqlite3_create_function_v2(db_, "object_id", 1, SQLITE_UTF8, nullptr, objectIdFunction, nullptr, nullptr,
                                nullptr);
     sqlite3_create_function_v2(db_, "columnproperty", 3, SQLITE_UTF8, nullptr, columnPropertyFunction, nullptr,
@@ -221,6 +238,12 @@ void EmbeddedConnection::close()
         return;
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    if (!inUse_.isEmpty()) {
+        auto& inUse = databasesInUse();
+        if (--inUse[inUse_] <= 0)
+            inUse.remove(inUse_);
+        inUse_.clear();
+    }
     folder_.clear();
     database_.clear();
     file_.clear();
@@ -447,30 +470,94 @@ bool EmbeddedConnection::backupStatement(const QString& sql)
                    + terminating);
     }
 
-    const EmbeddedBackup copy(lockWait_, qint64(commandTimeout_) * 1000);
+    if (!copyDatabase(source, target, terminating,
+                      QStringLiteral("Cannot open backup device '%1'. Operating system error 5(Access is denied.).")
+                          .arg(path),
+                      EmbeddedBackup::placeAtFreeName))
+        taken();
+    return true;
+}
+
+bool EmbeddedConnection::copyDatabase(const QString& source, const QString& target, const QString& terminating,
+                                      const QString& notWritten, const EmbeddedBackup::Place& place)
+{
+    const EmbeddedBackup copy(lockWait_, qint64(commandTimeout_) * 1000, place);
     const EmbeddedBackup::Result written = copy.write(source, target);
     switch (written.outcome) {
     case EmbeddedBackup::Outcome::Done:
         return true;
+    case EmbeddedBackup::Outcome::NameTaken:
+        return false;
     case EmbeddedBackup::Outcome::TimedOut:
         refuse(QStringLiteral("Query timeout expired"));
     case EmbeddedBackup::Outcome::CopyFailed:
         refuse(written.detail + terminating);
-    case EmbeddedBackup::Outcome::NameTaken:
-        taken();
-        break;
     case EmbeddedBackup::Outcome::CannotCreate:
     case EmbeddedBackup::Outcome::CannotPlace:
         break;
     }
-    refuse(QStringLiteral("Cannot open backup device '%1'. Operating system error 5(Access is denied.).").arg(path)
-           + terminating);
+    refuse(notWritten + terminating);
+}
+
+bool EmbeddedConnection::restoreStatement(const QString& sql)
+{
+    static const QRegularExpression restore(
+        QStringLiteral("^\\s*restore\\s+database\\s+(\\[(?:[^\\]]|\\]\\])*\\]|[^\\s\\[]+)\\s+from\\s+disk\\s*=\\s*"
+                       "(?:N)?'((?:[^']|'')*)'(\\s+with\\s+replace)?\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = restore.match(sql);
+    if (!m.hasMatch())
+        return false;
+    QString name = m.captured(1);
+    if (name.startsWith(u'['))
+        name = name.mid(1, name.size() - 2).replace(QStringLiteral("]]"), QStringLiteral("]"));
+    QString path = m.captured(2);
+    path.replace(QStringLiteral("''"), QStringLiteral("'"));
+    const bool replace = !m.captured(3).isEmpty();
+    const QString terminating = QStringLiteral("\nRESTORE DATABASE is terminating abnormally.");
+
+    const QString backupFile = nativePath(path);
+    if (path.trimmed().isEmpty() || !QFileInfo(backupFile).isFile())
+        refuse(QStringLiteral("Cannot open backup device '%1'. Operating system error 2(The system cannot find the "
+                              "file specified.).")
+                   .arg(path)
+               + terminating);
+    if (!isSqliteFile(backupFile))
+        refuse(QStringLiteral("The media family on device '%1' is incorrectly formed. SQL Server cannot process "
+                              "this media family.")
+                   .arg(path)
+               + terminating);
+    const EmbeddedServerFolder server(folder_);
+    const QString target = server.databasePath(name);
+    if (target.isEmpty() || name.compare(ServerOwnDatabase, Qt::CaseInsensitive) == 0)
+        refuse(QStringLiteral("The database name '%1' is not valid for a restore.").arg(name) + terminating);
+    if (QFileInfo(target).exists()) {
+        if (!replace)
+            refuse(QStringLiteral("The database \"%1\" already exists. Use WITH REPLACE to overwrite it.").arg(name)
+                   + terminating);
+        if (databasesInUse().value(QFileInfo(target).canonicalFilePath()) > 0)
+            throw RunTimeError(ErrorNumber::DatabaseInUse,
+                               QStringLiteral("Exclusive access could not be obtained because the database is in use.")
+                                   + terminating);
+    }
+
+    // Written beside the database and renamed over it whole: the database is
+    // the old one or the backup's, never a part of either.
+    const QString notWritten = QStringLiteral("The database \"%1\" could not be written.").arg(name);
+    if (!copyDatabase(backupFile, target, terminating, notWritten, EmbeddedBackup::replaceFile))
+        refuse(notWritten + terminating);
+    return true;
+}
+
+bool EmbeddedConnection::serverStatement(const QString& sql)
+{
+    return serverMode_ && (backupStatement(sql) || restoreStatement(sql));
 }
 
 void EmbeddedConnection::execute(const QString& sql)
 {
     requireOpen();
-    if (serverMode_ && backupStatement(sql))
+    if (serverStatement(sql))
         return;
     run(sql, nullptr);
 }
@@ -479,7 +566,7 @@ RecordSet EmbeddedConnection::openRecordSet(const QString& sql)
 {
     requireOpen();
     RecordSet result;
-    if (serverMode_ && backupStatement(sql))
+    if (serverStatement(sql))
         return result;
     run(sql, &result);
     return result;
@@ -488,7 +575,7 @@ RecordSet EmbeddedConnection::openRecordSet(const QString& sql)
 void EmbeddedConnection::readRecordSet(const QString& sql, const RowBatches& batches)
 {
     requireOpen();
-    if (serverMode_ && backupStatement(sql))
+    if (serverStatement(sql))
         return;
     run(sql, nullptr, &batches);
 }

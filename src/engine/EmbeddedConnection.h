@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EmbeddedBackup.h"
+
 #include "engine/EngineClock.h"
 #include "engine/LockWait.h"
 #include "platform/Connection.h"
@@ -17,7 +19,13 @@ struct DatabaseEngines;
 // Server where neither exists, and accepts their statements as the system
 // sends them (see SqlDialectTranslator).
 // - Access mode: the SQLite file named by an Access string's DBQ.
-// - Server mode: a folder plays a server (see EmbeddedServerFolder).
+// - Server mode: a folder plays a server (see EmbeddedServerFolder). The
+//   database "master", when the folder holds none of that name, is the
+//   server's own: an empty database that a login may open to send
+//   "Backup Database" and "Restore Database" statements from. A restore is
+//   refused as in use (ErrorNumber::DatabaseInUse) while a connection of this
+//   process is open on that database; connections of other processes are
+//   not seen.
 // Dates are stored as ISO text and yes/no flags as 0/1, as any SQLite tool
 // writes them; values are read as text by the rule of ValueText. A lock that
 // another connection holds is waited for (see LockWait): while opening for as
@@ -70,6 +78,17 @@ private:
     void run(const QString& sql, RecordSet* result, const RowBatches* batches = nullptr);
     // Runs a "Backup Database" statement; false for any other statement.
     bool backupStatement(const QString& sql);
+    // Runs a "Restore Database" statement; false for any other statement.
+    bool restoreStatement(const QString& sql);
+    // Copies a database file as the server's statements do (see
+    // EmbeddedBackup), giving it its name through place; false, with nothing
+    // written, when place leaves a name that something holds. Throws with
+    // notWritten when the copy cannot be made or put in place. terminating
+    // ends every description.
+    bool copyDatabase(const QString& source, const QString& target, const QString& terminating,
+                      const QString& notWritten, const EmbeddedBackup::Place& place);
+    // Runs sql when it is one of the server's own statements.
+    bool serverStatement(const QString& sql);
     void applyTimeouts();
     static int progress(void* connection);
 
@@ -82,6 +101,8 @@ private:
     QString folder_;
     QString database_;
     QString file_;
+    // The database file this connection counts as using; "" when none.
+    QString inUse_;
     int connectionTimeout_ = 15;
     int commandTimeout_ = 30;
     // When the running statement started by clock_; -1 while none runs.

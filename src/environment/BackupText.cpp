@@ -31,4 +31,10 @@ QString backUpStatement(const QString& database, const QString& location, const 
            + doubled(location + u'\\' + fileName, u'\'') + QStringLiteral("'");
 }
 
+QString restoreStatement(const QString& database, const QString& file)
+{
+    return QStringLiteral("Restore Database [") + doubled(database, u']') + QStringLiteral("] From Disk = '")
+           + doubled(file, u'\'') + QStringLiteral("' With Replace");
+}
+
 } // namespace fyear

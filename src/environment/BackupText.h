@@ -20,4 +20,12 @@ QString backUpConnectionString(const QString& server, const QString& database, c
 // that neither can end its quoted part early.
 QString backUpStatement(const QString& database, const QString& location, const QString& fileName);
 
+// "Restore Database [database] From Disk = 'file' With Replace": puts a
+// server backup back over the database, quoted as backUpStatement quotes.
+QString restoreStatement(const QString& database, const QString& file);
+
+// The database a restore's own connection opens: the server's own, since a
+// connection to the database being restored would keep it in use.
+inline const QString ServerOwnDatabase = QStringLiteral("master");
+
 } // namespace fyear

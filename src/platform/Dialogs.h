@@ -90,6 +90,11 @@ public:
     // Lets the operator name a file; preset is the text the dialog starts with
     // (".Bak" for backups). Returns an empty choice when cancelled.
     virtual FileChoice chooseFile(const QString& preset) = 0;
+
+    // Lets the operator choose an existing folder, starting in start when it
+    // is one; an empty caption shows ApplicationTitle. Returns the chosen
+    // folder's full path, or "" when cancelled.
+    virtual QString chooseFolder(const QString& caption, const QString& start) = 0;
 };
 
 } // namespace fyear

@@ -51,6 +51,12 @@ public:
     virtual bool createNewFile(const QString& path) = 0;
     // Deletes a file, also a read-only one. Throws 53 when absent.
     virtual void deleteFile(const QString& path) = 0;
+    // Gives the file source the name target in the same folder, replacing a
+    // file of that name in one step: a reader finds the old target or the
+    // whole source, never neither. Throws 53 when source is absent, 70 when
+    // the target is a folder or read-only, or the rename is refused. Like any
+    // write, the new name is on the disk only after flushFile(target).
+    virtual void renameFile(const QString& source, const QString& target) = 0;
 
     // The whole content, line ends included. Throws 53 when absent, 75 when
     // the path is not a regular file (a folder, pipe or device) or is larger

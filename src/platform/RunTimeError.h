@@ -26,6 +26,7 @@ inline constexpr int ItemNotFound = 3265;        // field name not in a record s
 inline constexpr int OperationNotAllowed = 3704; // record set or connection closed
 inline constexpr int ObjectIsOpen = 3705;        // opening what is already open
 inline constexpr int EngineNotRegistered = 3706; // no registered engine serves the connection string
+inline constexpr int DatabaseInUse = 3101;       // a server refused a restore: the database is in use
 inline constexpr int DatabaseError = -2147467259; // any failure reported by a database
 }
 

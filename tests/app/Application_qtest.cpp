@@ -5,14 +5,25 @@
 #include "platform/Program.h"
 #include "platform/console/ConsoleDialogs.h"
 #include "platform/console/ConsoleProgram.h"
+#include "platform/local/IniSettingsStore.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtProgram.h"
 #include "support/Fakes.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
+#include <optional>
 
 namespace fyear {
 
@@ -39,7 +50,122 @@ private:
         return shown;
     }
 
+    // Answers the modal dialogs that open, one action each in turn, and
+    // closes, as a failure, any dialog beyond them; stops when the returned
+    // object is destroyed.
+    struct ModalAnswers {
+        QList<std::function<void(QWidget*)>> actions;
+        QTimer timer;
+        int unexpected = 0;
+
+        explicit ModalAnswers(QList<std::function<void(QWidget*)>> answers) : actions(std::move(answers))
+        {
+            timer.setInterval(10);
+            QObject::connect(&timer, &QTimer::timeout, [this] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (!modal)
+                    return;
+                if (actions.isEmpty()) {
+                    ++unexpected;
+                    modal->close();
+                    return;
+                }
+                actions.takeFirst()(modal);
+            });
+            timer.start();
+        }
+    };
+
+    static void choose(QWidget* modal, const QString& folder)
+    {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
+        // Typed, as an operator would: selectFile leaves alone a name box
+        // that has the focus.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(folder);
+        static_cast<QDialog*>(dialog)->accept();
+    }
+
 private slots:
+    // Started from a folder that holds no installation (the test's own, as
+    // /usr/bin is the packaged program's), the window asks for one, refuses
+    // a folder that holds none, remembers the one chosen for the user and
+    // takes it from there on the next start; a cancelled choice ends the run.
+    void theWindowAsksForTheInstallationAndRemembersIt()
+    {
+        QTemporaryDir temp;
+        const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+        const QString config = temp.filePath(QStringLiteral("config"));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+        const auto restore = qScopeGuard([&] {
+            if (savedConfig.isNull())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", savedConfig);
+        });
+        const QString own = QCoreApplication::applicationDirPath();
+        for (const char* entry : {"/Layouts", "/Report", "/Data.mdb"})
+            QVERIFY(!QFileInfo::exists(own + QLatin1String(entry)));
+        const QString installation = temp.filePath(QStringLiteral("mivra"));
+        const QString notOne = temp.filePath(QStringLiteral("documents"));
+        QVERIFY(QDir().mkpath(installation + QStringLiteral("/Report")));
+        QVERIFY(QDir().mkpath(notOne));
+
+        for (const QStringList& arguments : {QStringList{QStringLiteral("fyear")},
+                                             QStringList{QStringLiteral("fyear"), QStringLiteral("--backup-window")}}) {
+            IniSettingsStore(config).setValue(QStringLiteral("fyear"), QStringLiteral("Installation"),
+                                              QStringLiteral("ProgramFolder"), QString());
+            const CommandLine line = CommandLine::parse(arguments);
+            {
+                QString refusal;
+                ModalAnswers answers({[&](QWidget* w) { choose(w, notOne); },
+                                      [&](QWidget* w) {
+                                          auto* box = qobject_cast<QMessageBox*>(w);
+                                          QVERIFY(box);
+                                          refusal = box->text();
+                                          box->button(QMessageBox::Ok)->click();
+                                      },
+                                      [&](QWidget* w) { choose(w, installation); }});
+                RealServices real(line, qtFrontEnd);
+                QCOMPARE(real.findInstallation(line), std::optional<int>());
+                QCOMPARE(real.services().program.programFolder(), installation);
+                QVERIFY2(refusal.startsWith(notOne + QStringLiteral(" holds no installation")), qPrintable(refusal));
+                QVERIFY(answers.actions.isEmpty());
+                QCOMPARE(answers.unexpected, 0);
+            }
+            QCOMPARE(IniSettingsStore(config).value(QStringLiteral("fyear"), QStringLiteral("Installation"),
+                                                    QStringLiteral("ProgramFolder")),
+                     installation);
+            {
+                ModalAnswers none({});
+                RealServices real(line, qtFrontEnd);
+                QCOMPARE(real.findInstallation(line), std::optional<int>());
+                QCOMPARE(real.services().program.programFolder(), installation);
+                QCOMPARE(none.unexpected, 0);
+            }
+        }
+
+        // Once the remembered folder holds none, the operator is asked again;
+        // Cancel ends the run with nothing done.
+        QVERIFY(QDir(installation).rmdir(QStringLiteral("Report")));
+        const CommandLine line = CommandLine::parse({QStringLiteral("fyear")});
+        QString started;
+        ModalAnswers answers({[&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            QVERIFY(dialog);
+            started = dialog->directory().absolutePath();
+            dialog->reject();
+        }});
+        RealServices real(line, qtFrontEnd);
+        QCOMPARE(real.findInstallation(line), std::optional<int>(ExitStatus::Ok));
+        QCOMPARE(started, installation);
+        QCOMPARE(answers.unexpected, 0);
+    }
+
+
     void theBackupWindowModeOpensTheBackupWindowAlone()
     {
         test::FakeServices fakes;

@@ -140,5 +140,51 @@ TEST(CommandLine, TheCatchUpGoesWithAWindowlessUpdateAndTheDryRunButNotTheSchedu
     EXPECT_TRUE(CommandLine::helpText().contains(QStringLiteral("  --catch-up ")));
 }
 
+TEST(CommandLine, TheRestoreTakesAFileGoesWithoutAWindowAndMayBeADryRun)
+{
+    const struct {
+        std::initializer_list<const char*> args;
+        const char* file;
+        bool dryRun;
+        CommandLine::Version version;
+    } taken[] = {
+        {{"--no-window", "--restore", "/srv/mivra/01042026090000_Data.mdb"}, "/srv/mivra/01042026090000_Data.mdb", false,
+         CommandLine::Version::Automatic},
+        {{"--restore=it's here.mdb", "--dry-run", "--no-window", "--ka5"}, "it's here.mdb", true,
+         CommandLine::Version::Ka5},
+        {{"--no-window", "--vel", "--restore", "-odd name.mdb"}, "-odd name.mdb", false, CommandLine::Version::Vel},
+    };
+    for (const auto& c : taken) {
+        const CommandLine line = parse(c.args);
+        EXPECT_EQ(line.error, QString()) << c.file;
+        EXPECT_EQ(line.mode, CommandLine::Mode::Windowless);
+        EXPECT_TRUE(line.restore);
+        EXPECT_EQ(line.restoreFile, QString::fromUtf8(c.file));
+        EXPECT_EQ(line.dryRun, c.dryRun);
+        EXPECT_EQ(line.version, c.version);
+        EXPECT_FALSE(line.update);
+    }
+    EXPECT_FALSE(parse({"--no-window"}).restore);
+
+    const struct {
+        std::initializer_list<const char*> args;
+        const char* error;
+    } refused[] = {
+        {{"--no-window", "--restore"}, "--restore needs a backup file."},
+        {{"--no-window", "--restore="}, "--restore needs a backup file."},
+        {{"--no-window", "--restore", "--dry-run"}, "--restore needs a backup file."},
+        {{"--restore", "x.mdb"}, "--restore goes with --no-window only."},
+        {{"--backup-window", "--restore", "x.mdb"}, "--restore goes with --no-window only."},
+        {{"--no-window", "--backup", "--restore", "x.mdb"}, "--restore goes with --no-window only."},
+        {{"--no-window", "--update", "--restore", "x.mdb"}, "--restore and --update exclude each other."},
+        {{"--no-window", "--restore", "x.mdb", "--if-due"}, "--restore and --update exclude each other."},
+        {{"--no-window", "--restore", "x.mdb", "--catch-up"}, "--restore and --update exclude each other."},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ(parse(c.args).error, QString::fromUtf8(c.error)) << c.error;
+    EXPECT_TRUE(CommandLine::usage().contains(QStringLiteral("--restore FILE [--dry-run]")));
+    EXPECT_TRUE(CommandLine::helpText().contains(QStringLiteral("  --restore FILE ")));
+}
+
 } // namespace
 } // namespace fyear

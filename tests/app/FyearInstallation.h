@@ -45,17 +45,23 @@ protected:
     void start(QProcess& process, const QStringList& arguments)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        if (config.isEmpty())
+            env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        else
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-        process.setProcessEnvironment(env);
-        const QStringList fyearArguments =
-            QStringList{QStringLiteral("--no-window"), QStringLiteral("--program-folder"), program} + arguments;
-        if (launcher.isEmpty())
-            process.start(QStringLiteral(FYEAR_BINARY), fyearArguments);
+        QStringList fyearArguments{QStringLiteral("--no-window")};
+        if (nameProgramFolder)
+            fyearArguments << QStringLiteral("--program-folder") << program;
         else
-            process.start(launcher.first(),
-                          launcher.mid(1) + QStringList{QStringLiteral(FYEAR_BINARY)} + fyearArguments);
+            env.insert(QStringLiteral("HOME"), temp.path());
+        fyearArguments += arguments;
+        process.setProcessEnvironment(env);
+        if (launcher.isEmpty())
+            process.start(binary, fyearArguments);
+        else
+            process.start(launcher.first(), launcher.mid(1) + QStringList{binary} + fyearArguments);
     }
 
     // Holds every `statement` ("Insert" or "Update") on the database's
@@ -178,7 +184,12 @@ protected:
     // A program that starts fyear with its arguments (faketime and a date,
     // say); none starts it directly.
     QStringList launcher;
+    // The program started, and whether it is told the installation's folder
+    // (without it, the per-user settings, HOME among them, are the test's own).
+    QString binary = QStringLiteral(FYEAR_BINARY);
+    bool nameProgramFolder = true;
     QString program;
+    // The per-user settings folder; "" leaves it to HOME.
     QString config;
 };
 

@@ -283,6 +283,78 @@ TEST_F(EmbeddedEngine, BackupFailuresAreDescribed)
     }
 }
 
+// A backup put back over a database of the server, from the server's own
+// database "master": whole, and refused while another connection has the
+// database open or when the file is no backup.
+TEST_F(EmbeddedEngine, RestorePutsABackupBackAndIsRefusedWhileTheDatabaseIsInUse)
+{
+    makeServerDatabase(QStringLiteral("Records"), FinancialYearDatabase::SessionIdKind::Identity);
+    makeServerDatabase(QStringLiteral("Other"), FinancialYearDatabase::SessionIdKind::Plain);
+    const QString backup = dir.filePath(QStringLiteral("it's Other.bak"));
+    {
+        auto conn = connect(sqlServerString(QStringLiteral("SRV"), QStringLiteral("Other"), QStringLiteral("sa"), password));
+        // One row fewer than Records holds, so that the restore shows.
+        conn->execute(QStringLiteral("Delete From FinancialYear Where SessionID=1"));
+        conn->execute(QStringLiteral("Backup Database [Other] To Disk ='") + QString(backup).replace(u'\'', QStringLiteral("''"))
+                      + u'\'');
+    }
+    const QString restore = QStringLiteral("Restore Database [Records] From Disk = '")
+                            + QString(backup).replace(u'\'', QStringLiteral("''")) + QStringLiteral("' With Replace");
+    auto master = connect(sqlServerString(QStringLiteral("SRV"), QStringLiteral("master"), QStringLiteral("sa"), password));
+
+    {
+        auto user = connect(sqlServerString(QStringLiteral("SRV"), QStringLiteral("records"), QStringLiteral("sa"), password));
+        try {
+            master->execute(restore);
+            FAIL() << "a database in use must not be restored";
+        } catch (const RunTimeError& e) {
+            EXPECT_EQ(e.number(), ErrorNumber::DatabaseInUse);
+            EXPECT_TRUE(e.description().contains(QStringLiteral("in use"))) << e.description().toStdString();
+        }
+        EXPECT_EQ(user->openRecordSet(ListAll).recordCount(), 5);
+    }
+
+    struct Refused {
+        const char* name;
+        QString statement;
+        QString says;
+    };
+    QFile notes(dir.filePath(QStringLiteral("notes.bak")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not a backup");
+    notes.close();
+    const Refused refusals[] = {
+        {"missing file", QStringLiteral("Restore Database [Records] From Disk = '") + dir.filePath(QStringLiteral("none.bak"))
+                             + QStringLiteral("' With Replace"),
+         QStringLiteral("Cannot open backup device")},
+        {"not a backup", QStringLiteral("Restore Database [Records] From Disk = '") + notes.fileName()
+                             + QStringLiteral("' With Replace"),
+         QStringLiteral("incorrectly formed")},
+        {"without Replace", QString(restore).remove(QStringLiteral(" With Replace")), QStringLiteral("WITH REPLACE")},
+    };
+    for (const Refused& r : refusals) {
+        SCOPED_TRACE(r.name);
+        try {
+            master->execute(r.statement);
+            ADD_FAILURE() << "refused: " << r.name;
+        } catch (const RunTimeError& e) {
+            EXPECT_NE(e.number(), ErrorNumber::DatabaseInUse);
+            EXPECT_TRUE(e.description().contains(r.says)) << e.description().toStdString();
+        }
+    }
+    auto records = connect(sqlServerString(QStringLiteral("SRV"), QStringLiteral("Records"), QStringLiteral("sa"), password));
+    EXPECT_EQ(records->openRecordSet(ListAll).recordCount(), 5);
+    records.reset();
+
+    // Nobody on it: the backup's rows are the database's.
+    master->execute(restore);
+    EmbeddedConnection copy(regional);
+    copy.openFile(backup);
+    records = connect(sqlServerString(QStringLiteral("SRV"), QStringLiteral("Records"), QStringLiteral("sa"), password));
+    EXPECT_EQ(records->openRecordSet(ListAll).rows(), copy.openRecordSet(ListAll).rows());
+    EXPECT_EQ(records->openRecordSet(ListAll).recordCount(), 4);
+}
+
 // The copy keeps trying while another program writes to the database, for as
 // long as the command timeout allows (0: for as long as it takes), and a copy
 // that does not finish leaves an earlier backup as it was.

@@ -52,5 +52,18 @@ TEST_F(ConsoleDialogsInput, PromptsReadOneLineEachAndEndOfInputIsCancel)
     EXPECT_TRUE(errorText.startsWith(ApplicationTitle + QStringLiteral(": Enter Database Type 1 or 2\n")));
 }
 
+class ConsoleDialogsFolder : public ConsoleDialogsTest {
+protected:
+    ConsoleDialogsFolder() : ConsoleDialogsTest(QStringLiteral("/srv/mivra\r\n")) {}
+};
+
+TEST_F(ConsoleDialogsFolder, TheFolderDialogShowsItsCaptionAndReadsOneLine)
+{
+    EXPECT_EQ(dialogs.chooseFolder(QStringLiteral("Installation"), QStringLiteral("/srv")),
+              QStringLiteral("/srv/mivra"));
+    EXPECT_EQ(dialogs.chooseFolder(QString(), QStringLiteral("/srv")), QString());
+    EXPECT_EQ(errorText, QStringLiteral("Installation: /srv\n") + ApplicationTitle + QStringLiteral(": /srv\n"));
+}
+
 } // namespace
 } // namespace fyear

@@ -248,6 +248,36 @@ TYPED_TEST(FileSystemContract, CopyReplacesTheTargetAndKeepsTheSource)
               ErrorNumber::PathNotFound);
 }
 
+TYPED_TEST(FileSystemContract, RenameReplacesTheTargetInOneStep)
+{
+    FileSystem& fs = this->fs();
+    const QString staged = this->at(QStringLiteral("Data.mdb.restoring"));
+    const QString target = this->at(QStringLiteral("Data.mdb"));
+    this->world.addFile(staged, QStringLiteral("restored"));
+    this->world.addFile(target, QStringLiteral("the current, longer data"));
+
+    fs.renameFile(this->backslashed(QStringLiteral("Data.mdb.restoring")), this->backslashed(QStringLiteral("Data.mdb")));
+    EXPECT_EQ(this->world.content(target), QStringLiteral("restored"));
+    EXPECT_FALSE(this->world.hasFile(staged));
+    fs.flushFile(target);
+
+    // Onto a free name as well; a missing source is 53 and changes nothing.
+    fs.renameFile(target, this->at(QStringLiteral("Data2.mdb")));
+    EXPECT_FALSE(this->world.hasFile(target));
+    EXPECT_EQ(this->world.content(this->at(QStringLiteral("Data2.mdb"))), QStringLiteral("restored"));
+    EXPECT_EQ(errorNumberOf([&] { fs.renameFile(staged, this->at(QStringLiteral("Data2.mdb"))); }),
+              ErrorNumber::FileNotFound);
+    EXPECT_EQ(this->world.content(this->at(QStringLiteral("Data2.mdb"))), QStringLiteral("restored"));
+
+    // A read-only target stays as it was.
+    this->world.addFile(staged, QStringLiteral("again"));
+    this->world.setReadOnly(this->at(QStringLiteral("Data2.mdb")));
+    EXPECT_EQ(errorNumberOf([&] { fs.renameFile(staged, this->at(QStringLiteral("Data2.mdb"))); }),
+              ErrorNumber::PermissionDenied);
+    EXPECT_EQ(this->world.content(this->at(QStringLiteral("Data2.mdb"))), QStringLiteral("restored"));
+    EXPECT_EQ(this->world.content(staged), QStringLiteral("again"));
+}
+
 TYPED_TEST(FileSystemContract, CopyRefusesAReadOnlyTarget)
 {
     const QString source = this->at(QStringLiteral("Data.mdb"));

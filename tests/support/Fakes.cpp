@@ -21,6 +21,8 @@ QString MemorySettingsStore::value(const QString& application, const QString& se
 void MemorySettingsStore::setValue(const QString& application, const QString& section,
                                    const QString& key, const QString& value)
 {
+    if (failWrites)
+        throw RunTimeError(ErrorNumber::PathFileAccessError, QStringLiteral("Simulated settings failure"));
     values_[address(application, section, key)] = value;
 }
 
@@ -51,6 +53,15 @@ FileChoice ScriptedDialogs::chooseFile(const QString& preset)
     if (onShow)
         onShow(d);
     return files.isEmpty() ? FileChoice{} : files.dequeue();
+}
+
+QString ScriptedDialogs::chooseFolder(const QString& caption, const QString& start)
+{
+    ShownDialog d{ShownDialog::Folder, start, MsgStyle::OkOnly, caption.isEmpty() ? ApplicationTitle : caption};
+    shown << d;
+    if (onShow)
+        onShow(d);
+    return folders.isEmpty() ? QString() : folders.dequeue();
 }
 
 QStringList ScriptedDialogs::texts() const
@@ -129,7 +140,7 @@ private:
     void maybeFail(const QString& sql) const
     {
         if (!db_.failStatementContaining.isEmpty() && sql.contains(db_.failStatementContaining))
-            throw RunTimeError(ErrorNumber::DatabaseError, db_.failDescription);
+            throw RunTimeError(db_.failNumber, db_.failDescription);
     }
 
     FakeDatabase& db_;

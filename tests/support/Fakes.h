@@ -32,6 +32,7 @@ public:
     void setValue(const QString& application, const QString& section, const QString& key,
                   const QString& value) override;
     bool failReads = false; // value() throws RunTimeError 75, as an unreadable file does
+    bool failWrites = false; // setValue() throws RunTimeError 75, as an unwritable file does
 private:
     static QString address(const QString& application, const QString& section, const QString& key);
     QMap<QString, QString> values_;
@@ -48,23 +49,26 @@ private:
 
 // One message box, prompt or file dialog as it was shown.
 struct ShownDialog {
-    enum Kind { Message, Input, File } kind = Message;
-    QString text;     // message text, prompt, or the file dialog's preset
+    enum Kind { Message, Input, File, Folder } kind = Message;
+    QString text;     // message text, prompt, the file dialog's preset or the folder dialog's start
     MsgStyle style = MsgStyle::OkOnly;
     QString caption;  // as shown: an empty caption becomes ApplicationTitle
 };
 
 // Records every dialog and answers from queues. Unscripted answers: OK for
-// OK-only boxes, No for Yes/No boxes, Cancel ("") for prompts and file dialogs.
+// OK-only boxes, No for Yes/No boxes, Cancel ("") for prompts, file and
+// folder dialogs.
 class ScriptedDialogs : public Dialogs {
 public:
     int messageBox(const QString& text, MsgStyle style, const QString& caption) override;
     QString inputBox(const QString& prompt, const QString& caption, const QString& defaultText) override;
     FileChoice chooseFile(const QString& preset) override;
+    QString chooseFolder(const QString& caption, const QString& start) override;
 
     QQueue<int> answers;          // for Yes/No boxes
     QQueue<QString> inputs;       // for prompts
     QQueue<FileChoice> files;     // for file dialogs
+    QQueue<QString> folders;      // for folder dialogs
     QList<ShownDialog> shown;
     // Runs when a dialog is shown, before it answers (to look at the state then).
     std::function<void(const ShownDialog&)> onShow;
@@ -110,6 +114,7 @@ public:
     // A statement or query containing this text throws with failDescription.
     QString failStatementContaining;
     QString failDescription = QStringLiteral("Simulated database failure");
+    int failNumber = ErrorNumber::DatabaseError; // the number of that error
 
     // copyDatabaseFile copies within this file system, as a plain copy does
     // (its fault switches apply); a name taken (file or folder) is false.

@@ -119,36 +119,68 @@ void FaultyConnectionFactory::beforeCommit()
         fire(commit_);
 }
 
-void FaultyFileSystem::failNextCopy(InjectedFault fault)
+void FaultyFileSystem::arm(Switch& sw, InjectedFault fault, int skip)
 {
-    copyArmed_ = true;
-    copyFault_ = std::move(fault);
+    sw.armed = true;
+    sw.skip = skip;
+    sw.fault = std::move(fault);
+}
+
+void FaultyFileSystem::pass(Switch& sw)
+{
+    if (!sw.armed)
+        return;
+    if (sw.skip > 0) {
+        --sw.skip;
+        return;
+    }
+    sw.armed = false;
+    ++fired_;
+    throw RunTimeError(sw.fault.number, sw.fault.description);
+}
+
+void FaultyFileSystem::failNextCopy(InjectedFault fault, int skip)
+{
+    arm(copy_, std::move(fault), skip);
+}
+
+void FaultyFileSystem::failNextFlush(InjectedFault fault, int skip)
+{
+    arm(flush_, std::move(fault), skip);
+}
+
+void FaultyFileSystem::failNextRename(InjectedFault fault, int skip)
+{
+    arm(rename_, std::move(fault), skip);
+}
+
+void FaultyFileSystem::failNextCreate(InjectedFault fault, int skip)
+{
+    arm(create_, std::move(fault), skip);
 }
 
 void FaultyFileSystem::copyFile(const QString& source, const QString& target)
 {
-    if (copyArmed_) {
-        copyArmed_ = false;
-        ++fired_;
-        throw RunTimeError(copyFault_.number, copyFault_.description);
-    }
+    pass(copy_);
     real_.copyFile(source, target);
-}
-
-void FaultyFileSystem::failNextFlush(InjectedFault fault)
-{
-    flushArmed_ = true;
-    flushFault_ = std::move(fault);
 }
 
 void FaultyFileSystem::flushFile(const QString& path)
 {
-    if (flushArmed_) {
-        flushArmed_ = false;
-        ++fired_;
-        throw RunTimeError(flushFault_.number, flushFault_.description);
-    }
+    pass(flush_);
     real_.flushFile(path);
+}
+
+void FaultyFileSystem::renameFile(const QString& source, const QString& target)
+{
+    pass(rename_);
+    real_.renameFile(source, target);
+}
+
+bool FaultyFileSystem::createNewFile(const QString& path)
+{
+    pass(create_);
+    return real_.createNewFile(path);
 }
 
 } // namespace fyear::test

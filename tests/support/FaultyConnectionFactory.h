@@ -86,18 +86,31 @@ private:
     int fired_ = 0;
 };
 
-// A file system whose next copy or flush fails, around a real one (usually
-// LocalFileSystem). Everything else goes straight through.
+// A file system whose next claim, copy, flush or rename fails, around a real
+// one (usually LocalFileSystem). Everything else goes straight through. With
+// skip, the switch lets that many calls of its kind through first, so that a
+// later step of a sequence can be broken.
 class FaultyFileSystem : public FileSystem {
 public:
     explicit FaultyFileSystem(FileSystem& real) : real_(real) {}
 
     // The next copyFile() fails before anything is written, with 70 as a
     // refused copy does; the target keeps what it held.
-    void failNextCopy(InjectedFault fault = {ErrorNumber::PermissionDenied, QStringLiteral("Injected copy failure")});
+    void failNextCopy(InjectedFault fault = {ErrorNumber::PermissionDenied, QStringLiteral("Injected copy failure")},
+                      int skip = 0);
     // The next flushFile() fails, with 70 as a disk that refuses a write
     // does; the file stays as the copy left it.
-    void failNextFlush(InjectedFault fault = {ErrorNumber::PermissionDenied, QStringLiteral("Injected flush failure")});
+    void failNextFlush(InjectedFault fault = {ErrorNumber::PermissionDenied, QStringLiteral("Injected flush failure")},
+                       int skip = 0);
+    // The next renameFile() fails before anything is renamed.
+    void failNextRename(InjectedFault fault = {ErrorNumber::PermissionDenied,
+                                               QStringLiteral("Injected rename failure")},
+                        int skip = 0);
+    // The next createNewFile() fails before anything is made, with 75 as a
+    // file that cannot be made does.
+    void failNextCreate(InjectedFault fault = {ErrorNumber::PathFileAccessError,
+                                               QStringLiteral("Injected create failure")},
+                        int skip = 0);
     int faultsFired() const { return fired_; }
 
     bool fileExists(const QString& path) const override { return real_.fileExists(path); }
@@ -108,18 +121,28 @@ public:
     void setAttributesNormal(const QString& path) override { real_.setAttributesNormal(path); }
     void copyFile(const QString& source, const QString& target) override;
     void flushFile(const QString& path) override;
-    bool createNewFile(const QString& path) override { return real_.createNewFile(path); }
+    bool createNewFile(const QString& path) override;
     void deleteFile(const QString& path) override { real_.deleteFile(path); }
+    void renameFile(const QString& source, const QString& target) override;
     QString readAll(const QString& path) const override { return real_.readAll(path); }
     QStringList readLines(const QString& path) const override { return real_.readLines(path); }
     void writeText(const QString& path, const QString& text) override { real_.writeText(path, text); }
 
 private:
+    struct Switch {
+        bool armed = false;
+        int skip = 0;
+        InjectedFault fault;
+    };
+    static void arm(Switch& sw, InjectedFault fault, int skip);
+    // Throws when sw is armed and its skips are used up.
+    void pass(Switch& sw);
+
     FileSystem& real_;
-    bool copyArmed_ = false;
-    InjectedFault copyFault_;
-    bool flushArmed_ = false;
-    InjectedFault flushFault_;
+    Switch copy_;
+    Switch flush_;
+    Switch rename_;
+    Switch create_;
     int fired_ = 0;
 };
 

@@ -184,6 +184,29 @@ void MemoryFileSystem::deleteFile(const QString& path)
     unflushed_.remove(key(path));
 }
 
+void MemoryFileSystem::renameFile(const QString& source, const QString& target)
+{
+    log << QStringLiteral("rename %1 -> %2").arg(source, target);
+    if (failRename)
+        fail(failRename, QStringLiteral("rename ") + source);
+    if (!files_.contains(key(source)))
+        throw RunTimeError::fileNotFound(source);
+    if (folders_.contains(key(target)) || readOnly_.contains(key(target)))
+        throw RunTimeError(ErrorNumber::PermissionDenied, QStringLiteral("Permission denied"));
+    const QString parent = paths::parentFolderName(target);
+    if (!parent.isEmpty() && !folders_.contains(key(parent)))
+        throw RunTimeError(ErrorNumber::PathNotFound, QStringLiteral("Path not found"));
+    files_[key(target)] = files_.take(key(source));
+    names_.remove(key(source));
+    names_[key(target)] = target;
+    hidden_.remove(key(target));
+    if (hidden_.remove(key(source)))
+        hidden_.insert(key(target));
+    unflushed_.remove(key(source));
+    // The new name is on the disk only once flushed.
+    unflushed_.insert(key(target));
+}
+
 QString MemoryFileSystem::readAll(const QString& path) const
 {
     if (failRead)

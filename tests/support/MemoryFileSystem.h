@@ -39,6 +39,7 @@ public:
     int failCopy = 0;
     int failFlush = 0;
     int failDelete = 0;
+    int failRename = 0;
     mutable int failRead = 0;
     int failWrite = 0;
     // Runs at the start of writeText (to look at the state then, or to throw).
@@ -63,6 +64,7 @@ public:
     void flushFile(const QString& path) override;
     bool createNewFile(const QString& path) override;
     void deleteFile(const QString& path) override;
+    void renameFile(const QString& source, const QString& target) override;
     QString readAll(const QString& path) const override;
     QStringList readLines(const QString& path) const override;
     void writeText(const QString& path, const QString& text) override;

@@ -54,4 +54,10 @@ FileChoice ConsoleDialogs::chooseFile(const QString& preset)
     return {path, paths::fileNameOf(path)};
 }
 
+QString ConsoleDialogs::chooseFolder(const QString& caption, const QString& start)
+{
+    write(caption, start);
+    return readLine();
+}
+
 } // namespace fyear

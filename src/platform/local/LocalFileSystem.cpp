@@ -213,6 +213,23 @@ void LocalFileSystem::flushFile(const QString& path)
         fail(ErrorNumber::PermissionDenied, named.detail, path);
 }
 
+void LocalFileSystem::renameFile(const QString& source, const QString& target)
+{
+    const QString from = local(source);
+    const QString to = local(target);
+    const QFileInfo sourceInfo(from);
+    if (source.isEmpty() || !sourceInfo.exists() || sourceInfo.isDir())
+        throw RunTimeError::fileNotFound(source);
+    const QFileInfo targetInfo(to);
+    if (target.isEmpty() || targetInfo.isDir() || (targetInfo.exists() && isReadOnly(targetInfo)))
+        fail(ErrorNumber::PermissionDenied, kPermissionDenied, target);
+    requireParentFolder(to, target);
+    std::error_code ec;
+    std::filesystem::rename(osPath(from), osPath(to), ec);
+    if (ec)
+        fail(ErrorNumber::PermissionDenied, QString::fromLocal8Bit(ec.message()), target);
+}
+
 bool LocalFileSystem::createNewFile(const QString& path)
 {
     const QString p = local(path);

@@ -38,6 +38,8 @@ public:
     void flushFile(const QString& path) override;
     bool createNewFile(const QString& path) override;
     void deleteFile(const QString& path) override;
+    // A link at target is replaced by the file, not followed.
+    void renameFile(const QString& source, const QString& target) override;
     QString readAll(const QString& path) const override;
     QStringList readLines(const QString& path) const override;
     // Written through a temporary file too, so a failed write keeps the old content.

@@ -44,7 +44,22 @@ SQLHANDLE statementHandle(const QSqlQuery& query)
 }
 
 // The messages the driver left on a statement, as QtSql joins them.
-QString statementMessages(SQLHANDLE statement)
+// SQL Server's own number for a restore refused because the database is in use.
+constexpr SQLINTEGER ServerDatabaseInUse = 3101;
+
+// Whether the native error codes QtSql gives (one or more, joined by ";")
+// include the server's in-use refusal.
+bool saysInUse(const QString& nativeCodes)
+{
+    for (const QString& code : nativeCodes.split(u';', Qt::SkipEmptyParts))
+        if (code.trimmed() == QString::number(ServerDatabaseInUse))
+            return true;
+    return false;
+}
+
+// The statement's diagnostics as one text; inUse tells whether one of them
+// is the server's in-use refusal.
+QString statementMessages(SQLHANDLE statement, bool& inUse)
 {
     QStringList messages;
     for (SQLSMALLINT record = 1;; ++record) {
@@ -57,6 +72,7 @@ QString statementMessages(SQLHANDLE statement)
         if (r != SQL_SUCCESS && r != SQL_SUCCESS_WITH_INFO)
             break;
         messages.append(QString::fromLocal8Bit(reinterpret_cast<const char*>(text)));
+        inUse = inUse || nativeError == ServerDatabaseInUse;
     }
     return messages.join(QLatin1Char(' '));
 }
@@ -211,12 +227,13 @@ void OdbcConnection::fail(const QString& driverText, const QString& databaseText
     throw failure(driverText, databaseText);
 }
 
-RunTimeError OdbcConnection::failure(const QString& driverText, const QString& databaseText) const
+RunTimeError OdbcConnection::failure(const QString& driverText, const QString& databaseText, bool inUse) const
 {
     QString description = databaseText.trimmed().isEmpty() ? driverText.trimmed() : databaseText.trimmed();
     if (description.isEmpty())
         description = QStringLiteral("The ODBC driver reported a failure without a description.");
-    return RunTimeError(ErrorNumber::DatabaseError, maskSecrets(description, secrets_, loginNames_));
+    return RunTimeError(inUse ? ErrorNumber::DatabaseInUse : ErrorNumber::DatabaseError,
+                        maskSecrets(description, secrets_, loginNames_));
 }
 
 void OdbcConnection::execute(const QString& sql)
@@ -230,6 +247,7 @@ void OdbcConnection::execute(const QString& sql)
     // at the first failing result, so the later ones are asked for directly.
     bool ran = false;
     QString messages;
+    bool inUse = false;
     const auto next = [&]() {
         if (!ran) {
             ran = true;
@@ -245,15 +263,16 @@ void OdbcConnection::execute(const QString& sql)
         if (r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO)
             return ResultStep::Result;
         if (r == SQL_ERROR) {
-            messages = statementMessages(statement);
+            messages = statementMessages(statement, inUse);
             return ResultStep::Failure;
         }
         return ResultStep::NoData;
     };
     const auto lastError = [&]() {
         if (!messages.isEmpty())
-            return failure(QString(), messages);
-        return failure(query.lastError().driverText(), query.lastError().databaseText());
+            return failure(QString(), messages, inUse);
+        const QSqlError error = query.lastError();
+        return failure(error.driverText(), error.databaseText(), saysInUse(error.nativeErrorCode()));
     };
     drainResults(next, lastError);
     query.finish();

@@ -53,7 +53,9 @@ private:
     void requireOpen() const;
     bool run(QSqlQuery& query, const QString& sql) const;
     [[noreturn]] void fail(const QString& driverText, const QString& databaseText) const;
-    RunTimeError failure(const QString& driverText, const QString& databaseText) const;
+    // inUse: the server refused a restore because the database is in use
+    // (ErrorNumber::DatabaseInUse instead of DatabaseError).
+    RunTimeError failure(const QString& driverText, const QString& databaseText, bool inUse = false) const;
     QString textOf(const QVariant& value, int sqlType) const;
     // The QtSql connection of this object (invalid when there is none).
     QSqlDatabase db() const;

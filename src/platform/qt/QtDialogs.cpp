@@ -121,4 +121,18 @@ FileChoice QtDialogs::chooseFile(const QString& preset)
     return {path, QFileInfo(dialog.selectedFiles().constFirst()).fileName()};
 }
 
+QString QtDialogs::chooseFolder(const QString& caption, const QString& start)
+{
+    QFileDialog dialog(owner());
+    dialog.setWindowTitle(captionOr(caption));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (!start.isEmpty() && QFileInfo(start).isDir())
+        dialog.setDirectory(start);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+}
+
 } // namespace fyear

@@ -22,6 +22,8 @@ public:
     // A save dialog (the operator names a file that need not exist yet) whose
     // file name starts as preset.
     FileChoice chooseFile(const QString& preset) override;
+    // A dialog that shows and returns folders only.
+    QString chooseFolder(const QString& caption, const QString& start) override;
 
     // Answer numbers beyond Ok/Yes/No, for the button sets that have them.
     static constexpr int Cancel = 2;

@@ -4,8 +4,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -172,6 +174,34 @@ TEST(QtDialogs, FileDialogIsASaveDialogPresetWithTheText)
     const FileChoice none = dialogs.chooseFile(QStringLiteral(".Bak"));
     EXPECT_TRUE(none.path.isEmpty());
     EXPECT_TRUE(none.title.isEmpty());
+}
+
+TEST(QtDialogs, FolderDialogShowsFoldersOnlyFromTheStartAndReturnsTheChoice)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("mivra")));
+    const QString chosen = dir.path() + QStringLiteral("/mivra");
+    whenShown<QFileDialog>([&](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Choose"));
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+        EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
+        EXPECT_EQ(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
+        // Typed, as an operator would: selectFile leaves alone a name box
+        // that has the focus.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        name->setText(chosen);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QtDialogs dialogs;
+    EXPECT_EQ(dialogs.chooseFolder(QStringLiteral("Choose"), dir.path()), QDir::toNativeSeparators(chosen));
+
+    whenShown<QFileDialog>([](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), ApplicationTitle);
+        dialog->reject();
+    });
+    EXPECT_EQ(dialogs.chooseFolder(QString(), dir.path() + QStringLiteral("/gone")), QString());
 }
 
 } // namespace

@@ -1,0 +1,127 @@
+// The built program, windowless, started without --program-folder from a
+// folder that holds no installation (as the packaged program in /usr/bin
+// is), with per-user settings in a temporary folder.
+
+#include "FyearInstallation.h"
+
+#include "platform/local/IniSettingsStore.h"
+
+#include <QFileInfo>
+
+namespace fyear {
+namespace {
+
+using test::RunResult;
+
+class FyearUnnamedInstallation : public test::FyearWindowless {
+protected:
+    void SetUp() override
+    {
+        FyearWindowless::SetUp();
+        nameProgramFolder = false;
+        // The build tree's folder of the program holds no installation, as /usr/bin does not.
+        const QString own = QFileInfo(binary).path();
+        ASSERT_FALSE(QFileInfo::exists(own + QStringLiteral("/Layouts")) ||
+                     QFileInfo::exists(own + QStringLiteral("/Report")) ||
+                     QFileInfo::exists(own + QStringLiteral("/Data.mdb")));
+    }
+
+    void remember(const QString& folder, const QString& configRoot)
+    {
+        IniSettingsStore(configRoot)
+            .setValue(QStringLiteral("fyear"), QStringLiteral("Installation"), QStringLiteral("ProgramFolder"), folder);
+    }
+
+    QString listedFile(const RunResult& r) const
+    {
+        return r.out.value(1);
+    }
+};
+
+TEST_F(FyearUnnamedInstallation, TheRememberedInstallationIsUsedInEveryWindowlessMode)
+{
+    createAccess(threeYears());
+    remember(program, config);
+    const RunResult listed = run({});
+    EXPECT_EQ(listed.status, 0) << listed.err.toStdString();
+    EXPECT_EQ(listed.err, QString());
+    EXPECT_EQ(listedFile(listed), QStringLiteral("FileName\t") + program + QStringLiteral("/Data.mdb"));
+    EXPECT_EQ(listed.out.size(), 7);
+
+    const RunResult planned = run({QStringLiteral("--update"), QStringLiteral("--dry-run")});
+    EXPECT_TRUE(planned.out.contains(QStringLiteral("FileName\t") + program + QStringLiteral("/Data.mdb")))
+        << planned.out.join(u'\n').toStdString();
+
+    // The backup without a window reads its files from the same folder: the
+    // installation's default destination spares it the file prompt, and its
+    // missing server settings file stops it.
+    writeFile(QStringLiteral("/Report/BackUpPath.dll"), temp.path().toUtf8() + "\r\n");
+    const RunResult backup = run({QStringLiteral("--backup")});
+    EXPECT_EQ(backup.status, 2);
+    EXPECT_FALSE(backup.err.contains(QStringLiteral("Save As"))) << backup.err.toStdString();
+    EXPECT_TRUE(backup.err.contains(QStringLiteral("Supported File not exist!!!"))) << backup.err.toStdString();
+}
+
+TEST_F(FyearUnnamedInstallation, WithoutXdgConfigHomeTheFolderIsRememberedUnderHome)
+{
+    createAccess(threeYears());
+    remember(program, temp.filePath(QStringLiteral(".config")));
+    config.clear();
+    const RunResult r = run({});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(listedFile(r), QStringLiteral("FileName\t") + program + QStringLiteral("/Data.mdb"));
+}
+
+TEST_F(FyearUnnamedInstallation, WithoutOneEveryModeSaysSoInOneLineAndEndsWithStatus2)
+{
+    createAccess(threeYears());
+    const QString gone = temp.filePath(QStringLiteral("gone"));
+    const struct {
+        const char* name;
+        QString remembered;
+        QString why;
+    } cases[] = {
+        {"nothing remembered", QString(),
+         QStringLiteral("the program's own folder, %1, holds none").arg(QFileInfo(binary).path())},
+        {"remembered folder gone", gone, QStringLiteral("the installation remembered, %1, holds none any more").arg(gone)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.remembered.isEmpty())
+            remember(c.remembered, config);
+        for (const QStringList& arguments :
+             {QStringList{}, QStringList{QStringLiteral("--update")}, QStringList{QStringLiteral("--backup")}}) {
+            SCOPED_TRACE(arguments.join(u' ').toStdString());
+            const RunResult r = run(arguments);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_TRUE(r.out.isEmpty()) << r.out.join(u'\n').toStdString();
+            EXPECT_EQ(r.err, QStringLiteral("fyear: no installation was named, and %1: name one with "
+                                            "--program-folder DIR, or start fyear with its window once to choose "
+                                            "one.\n")
+                                 .arg(c.why));
+        }
+    }
+    // Nothing was touched: no year rolled over, no folder remembered.
+    EXPECT_EQ(tableOf(accessFile()).size(), 3);
+    EXPECT_EQ(IniSettingsStore(config).value(QStringLiteral("fyear"), QStringLiteral("Installation"),
+                                             QStringLiteral("ProgramFolder")),
+              gone);
+}
+
+TEST_F(FyearUnnamedInstallation, AProgramInAnInstallationsFolderWorksThereWhateverIsRemembered)
+{
+    createAccess(threeYears());
+    // Another installation is remembered; the program copied into this one
+    // lists this one.
+    const QString other = temp.filePath(QStringLiteral("other"));
+    ASSERT_TRUE(QDir().mkpath(other + QStringLiteral("/Layouts")));
+    remember(other, config);
+    binary = program + QStringLiteral("/fyear");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FYEAR_BINARY), binary));
+    const RunResult r = run({});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(listedFile(r), QStringLiteral("FileName\t") + program + QStringLiteral("/Data.mdb"));
+}
+
+} // namespace
+} // namespace fyear

@@ -1,0 +1,179 @@
+// fyear --no-window --restore through the built program, on real embedded
+// databases: a rollover undone gives back the table as it was, a file that
+// is no backup of the installation changes nothing, and a restore that fails
+// part-way leaves the data file as it was.
+
+#include "FyearInstallation.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace fyear {
+namespace {
+
+using test::RunResult;
+
+enum class Kind { Vel, Server };
+
+class FyearRestore : public test::FyearWindowless {
+protected:
+    // The installation, whose next year starts today; returns its database file.
+    QString install(Kind kind)
+    {
+        const auto rows = FinancialYearDatabase::generate(3, QDate::currentDate(), QStringLiteral("MV01"));
+        if (kind == Kind::Server)
+            return createServerInstallation(rows, FinancialYearDatabase::SessionIdKind::Plain);
+        createAccess(rows);
+        return accessFile();
+    }
+    // The program folder's files whose names match pattern.
+    QStringList filesLike(const QString& pattern) const
+    {
+        const QRegularExpression name(pattern);
+        QStringList found;
+        for (const QString& f : QDir(program).entryList(QDir::Files | QDir::Hidden))
+            if (name.match(f).hasMatch())
+                found << program + u'/' + f;
+        return found;
+    }
+    QStringList programFiles() const { return QDir(program).entryList(QDir::Files | QDir::Hidden); }
+    // Rolls the year over; returns the backup it wrote.
+    QString rollOver()
+    {
+        const RunResult rolled = run({QStringLiteral("--update")});
+        EXPECT_EQ(rolled.status, 0) << rolled.err.toStdString();
+        const QStringList backups = filesLike(QStringLiteral("^\\d{14}_(Data\\.mdb|Records\\.bak)$"));
+        EXPECT_EQ(backups.size(), 1);
+        return backups.value(0);
+    }
+};
+
+class FyearRestoreEach : public FyearRestore, public testing::WithParamInterface<Kind> {};
+
+TEST_P(FyearRestoreEach, ARolloverRestoredGivesBackTheTableAsItWas)
+{
+    const QString database = install(GetParam());
+    const QByteArray bytesBefore = bytesOf(database);
+    const QList<QStringList> before = tableOf(database);
+    const QString backup = rollOver();
+    const QByteArray bytesRolled = bytesOf(database);
+    ASSERT_EQ(tableOf(database).size(), 4);
+
+    // The dry run says what would be done, and does nothing.
+    const QStringList filesRolled = programFiles();
+    const RunResult dry = run({QStringLiteral("--restore"), backup, QStringLiteral("--dry-run")});
+    EXPECT_EQ(dry.status, 0) << dry.err.toStdString();
+    ASSERT_FALSE(dry.out.isEmpty());
+    EXPECT_EQ(dry.out[0], QStringLiteral("Restore\t") + backup);
+    if (GetParam() == Kind::Vel) {
+        EXPECT_EQ(dry.out.value(1), QStringLiteral("Replaces\t") + database);
+        EXPECT_TRUE(dry.out.value(2).contains(QRegularExpression(QStringLiteral("^Kept\t.*/\\d{14}_(\\d+_)?Data\\.mdb$"))))
+            << dry.out.value(2).toStdString();
+    } else {
+        EXPECT_TRUE(dry.out.value(1).startsWith(QStringLiteral("Connection\t"))) << dry.out.join(u'|').toStdString();
+        EXPECT_FALSE(dry.out.value(1).contains(QStringLiteral("qovnd")));
+        EXPECT_EQ(dry.out.value(2), QStringLiteral("Statement\tRestore Database [Records] From Disk = '") + backup
+                                        + QStringLiteral("' With Replace"));
+    }
+    EXPECT_TRUE(dry.err.contains(QStringLiteral("would go ahead"))) << dry.err.toStdString();
+    EXPECT_EQ(bytesOf(database), bytesRolled);
+    EXPECT_EQ(programFiles(), filesRolled);
+
+    const RunResult restored = run({QStringLiteral("--restore"), backup});
+    EXPECT_EQ(restored.status, 0) << restored.err.toStdString();
+    ASSERT_EQ(restored.out.size(), 1) << restored.out.join(u'|').toStdString();
+    EXPECT_TRUE(restored.out[0].startsWith(QStringLiteral("Restored "))) << restored.out[0].toStdString();
+    EXPECT_EQ(tableOf(database), before);
+    EXPECT_EQ(bytesOf(database), bytesBefore);
+    if (GetParam() == Kind::Vel) {
+        // The rolled-over file is kept, and the restore can itself be undone.
+        QStringList kept = filesLike(QStringLiteral("^\\d{14}_(\\d+_)?Data\\.mdb$"));
+        EXPECT_EQ(kept.removeAll(backup), 1);
+        ASSERT_EQ(kept.size(), 1) << kept.join(u' ').toStdString();
+        const QString rolledCopy = kept[0];
+        EXPECT_EQ(bytesOf(rolledCopy), bytesRolled);
+        EXPECT_TRUE(restored.out[0].contains(rolledCopy)) << restored.out[0].toStdString();
+        EXPECT_TRUE(filesLike(QStringLiteral("restoring")).isEmpty());
+    }
+    // Listed again, the next year is the one the rollover wrote.
+    const RunResult listed = run({});
+    EXPECT_EQ(listed.status, 0) << listed.err.toStdString();
+    EXPECT_TRUE(listed.out.last().endsWith(QStringLiteral("\tnext")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Installations, FyearRestoreEach, testing::Values(Kind::Vel, Kind::Server),
+                         [](const testing::TestParamInfo<Kind>& info) {
+                             return std::string(info.param == Kind::Vel ? "Vel" : "Server");
+                         });
+
+TEST_F(FyearRestore, AFileThatIsNoBackupOfTheInstallationIsRefusedAndNothingChanges)
+{
+    const QString database = install(Kind::Vel);
+    const QString notes = temp.filePath(QStringLiteral("notes.mdb"));
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Notes, not a database.\n");
+    }
+    const QString other = temp.filePath(QStringLiteral("other.mdb"));
+    FinancialYearDatabase::createFile(other, {}, FinancialYearDatabase::SessionIdKind::Plain, true);
+    {
+        EmbeddedConnection connection{RegionalSettings()};
+        connection.openFile(other);
+        connection.execute(QStringLiteral("Drop Table FinancialYear"));
+    }
+    const QByteArray bytes = bytesOf(database);
+    const QStringList files = programFiles();
+
+    const struct {
+        QString file;
+        QString says;
+    } cases[] = {
+        {temp.filePath(QStringLiteral("none.mdb")), QStringLiteral("Not Found")},
+        {notes, QStringLiteral("is not a database this installation can open")},
+        {other, QStringLiteral("has no FinancialYear table")},
+        {database, QStringLiteral("is the data file itself")},
+    };
+    for (const auto& c : cases) {
+        for (const bool dryRun : {false, true}) {
+            SCOPED_TRACE(c.file.toStdString() + (dryRun ? " (dry run)" : ""));
+            QStringList arguments{QStringLiteral("--restore"), c.file};
+            if (dryRun)
+                arguments << QStringLiteral("--dry-run");
+            const RunResult refused = run(arguments);
+            EXPECT_EQ(refused.status, 1) << refused.err.toStdString();
+            EXPECT_TRUE(refused.err.contains(c.says)) << refused.err.toStdString();
+            EXPECT_EQ(refused.err.count(u'\n'), 1) << refused.err.toStdString();
+            EXPECT_EQ(bytesOf(database), bytes);
+            EXPECT_EQ(programFiles(), files);
+        }
+    }
+}
+
+TEST_F(FyearRestore, ARestoreThatFailsPartWayLeavesTheDataFileAsItWas)
+{
+    const QString database = install(Kind::Vel);
+    const QString backup = rollOver();
+    const QByteArray rolled = bytesOf(database);
+    // The data file read-only: its copy is kept, the backup is written
+    // beside it, and then it cannot be replaced.
+    ASSERT_TRUE(QFile::setPermissions(database, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+
+    const RunResult failed = run({QStringLiteral("--restore"), backup});
+    EXPECT_EQ(failed.status, 2) << failed.err.toStdString();
+    EXPECT_TRUE(failed.err.contains(QStringLiteral("the data file was not changed"))) << failed.err.toStdString();
+    EXPECT_EQ(failed.err.count(u'\n'), 1) << failed.err.toStdString();
+    EXPECT_TRUE(failed.out.isEmpty());
+    EXPECT_EQ(bytesOf(database), rolled);
+    EXPECT_TRUE(filesLike(QStringLiteral("restoring")).isEmpty()) << programFiles().join(u' ').toStdString();
+    EXPECT_EQ(filesLike(QStringLiteral("^\\d{14}_(\\d+_)?Data\\.mdb$")).size(), 2);
+
+    // Writable again, the restore goes through.
+    ASSERT_TRUE(QFile::setPermissions(database, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const RunResult restored = run({QStringLiteral("--restore"), backup});
+    EXPECT_EQ(restored.status, 0) << restored.err.toStdString();
+    EXPECT_EQ(bytesOf(database), bytesOf(backup));
+}
+
+} // namespace
+} // namespace fyear
