@@ -2,6 +2,7 @@
 
 #include "support/InstallationPaths.h"
 #include "platform/RecordSet.h"
+#include "platform/RunTimeError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -154,6 +155,11 @@ private:
 std::unique_ptr<Connection> RecordingDatabase::createConnection()
 {
     return std::make_unique<RecordingConnection>(*this);
+}
+
+bool RecordingDatabase::copyDatabaseFile(const QString& source, const QString&)
+{
+    throw RunTimeError(ErrorNumber::EngineNotRegistered, QStringLiteral("No database copies here: ") + source);
 }
 
 } // namespace fyear::fuzz

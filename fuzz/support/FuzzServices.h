@@ -79,6 +79,8 @@ public:
 class RecordingDatabase : public ConnectionFactory {
 public:
     std::unique_ptr<Connection> createConnection() override;
+    // No target makes a backup; one that did would be told so.
+    bool copyDatabaseFile(const QString& source, const QString& target) override;
     QStringList opened;
     QStringList executed;
 };

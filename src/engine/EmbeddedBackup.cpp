@@ -1,5 +1,8 @@
 #include "engine/EmbeddedBackup.h"
 
+#include "engine/EngineClock.h"
+#include "platform/Paths.h"
+#include "platform/RunTimeError.h"
 #include "platform/local/FileCopy.h"
 
 #include <QFile>
@@ -40,11 +43,6 @@ public:
 private:
     sqlite3* db_ = nullptr;
 };
-
-std::filesystem::path filesystemPath(const QString& path)
-{
-    return std::filesystem::path(path.toStdU16String());
-}
 
 // The engine's description of the handle's last failure.
 QString lastError(sqlite3* db)
@@ -97,31 +95,22 @@ EmbeddedBackup::Result EmbeddedBackup::readLock(sqlite3* db) const
     }
 }
 
-EmbeddedBackup::Result EmbeddedBackup::fileBytes(const QString& sourceFile, const QString& partialFile)
+EmbeddedBackup::Result EmbeddedBackup::fileBytes(const QString& sourceFile, QFileDevice& partial)
 {
     QFile in(sourceFile);
     if (!in.open(QIODevice::ReadOnly))
         return {Outcome::CopyFailed, in.errorString()};
-    QFile out(partialFile);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return {Outcome::CannotCreate, out.errorString()};
-    const filecopy::Result copied = filecopy::copyAll(in, out);
+    const filecopy::Result copied = filecopy::copyAll(in, partial);
     if (!copied.ok)
         return {Outcome::CopyFailed, copied.detail};
-    // On the disk before it can replace the target, as the engine's own
-    // writes are.
-    if (!filecopy::syncToDisk(out))
-        return {Outcome::CopyFailed, out.errorString()};
-    out.close();
-    if (out.error() != QFileDevice::NoError)
-        return {Outcome::CopyFailed, out.errorString()};
     return {};
 }
 
 EmbeddedBackup::Result EmbeddedBackup::pageByPage(sqlite3* source, const QString& partialFile) const
 {
     Handle destination;
-    const QString failure = destination.open(partialFile, SQLITE_OPEN_READWRITE, lockWait_);
+    // Never through a link put where the new file was made.
+    const QString failure = destination.open(partialFile, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, lockWait_);
     if (!failure.isEmpty())
         return {Outcome::CopyFailed, failure};
     sqlite3_backup* copy = sqlite3_backup_init(destination.get(), "main", source, "main");
@@ -135,18 +124,55 @@ EmbeddedBackup::Result EmbeddedBackup::pageByPage(sqlite3* source, const QString
     return {};
 }
 
-EmbeddedBackup::EmbeddedBackup(LockWait& lockWait, qint64 timeoutMs, Replace replace)
-    : lockWait_(lockWait), timeoutMs_(timeoutMs < 0 ? 0 : timeoutMs), replace_(std::move(replace))
+EmbeddedBackup::EmbeddedBackup(LockWait& lockWait, qint64 timeoutMs, Place place)
+    : lockWait_(lockWait), timeoutMs_(timeoutMs < 0 ? 0 : timeoutMs), place_(std::move(place))
 {
 }
 
-bool EmbeddedBackup::replaceFile(const QString& from, const QString& to)
+filecopy::Naming EmbeddedBackup::placeAtFreeName(const QString& from, const QString& to)
+{
+    return filecopy::renameToFreeName(from, to);
+}
+
+filecopy::Naming EmbeddedBackup::replaceFile(const QString& from, const QString& to)
 {
     // rename replaces an existing target in one step (MoveFileEx with
     // MOVEFILE_REPLACE_EXISTING on Windows); QFile::rename would refuse it.
     std::error_code error;
-    std::filesystem::rename(filesystemPath(from), filesystemPath(to), error);
-    return !error;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
+                            error);
+    return error ? filecopy::Naming::Failed : filecopy::Naming::Named;
+}
+
+bool EmbeddedBackup::copyDatabaseFile(const QString& sourceFile, const QString& targetFile, qint64 timeoutMs)
+{
+    LockWait lockWait(EngineClock::steady());
+    const EmbeddedBackup backup(lockWait, timeoutMs);
+    const Result written = backup.write(paths::normalized(sourceFile), paths::normalized(targetFile));
+    const QString source = paths::shownPath(sourceFile);
+    const QString target = paths::shownPath(targetFile);
+    switch (written.outcome) {
+    case Outcome::Done:
+        return true;
+    case Outcome::NameTaken:
+        return false;
+    case Outcome::TimedOut:
+        throw RunTimeError(ErrorNumber::DatabaseError,
+                           QStringLiteral("The database %1 stayed locked by another program for longer than %2 "
+                                          "seconds; no backup was made.")
+                               .arg(source)
+                               .arg(timeoutMs / 1000));
+    case Outcome::CopyFailed:
+        throw RunTimeError(ErrorNumber::DatabaseError,
+                           QStringLiteral("The database %1 could not be backed up to %2: %3")
+                               .arg(source, target, written.detail));
+    case Outcome::CannotCreate:
+        throw RunTimeError(ErrorNumber::PathFileAccessError,
+                           QStringLiteral("Path/File access error: %1: %2").arg(target, written.detail));
+    case Outcome::CannotPlace:
+        break;
+    }
+    throw RunTimeError(ErrorNumber::PermissionDenied, QStringLiteral("Permission denied: %1").arg(target));
 }
 
 QFileDevice::Permissions EmbeddedBackup::copyPermissions(QFileDevice::Permissions source)
@@ -166,12 +192,16 @@ QFileDevice::Permissions EmbeddedBackup::copyPermissions(QFileDevice::Permission
 EmbeddedBackup::Result EmbeddedBackup::write(const QString& sourceFile, const QString& targetFile) const
 {
     // Made owner-only, so that nobody reads the copy before it has the
-    // source's permissions; removed again unless it became the target.
+    // source's permissions from its first byte; removed again unless it
+    // became the target. It stays open, so that the bytes copied and the
+    // disk's write go to the file made here, whatever is put at its name.
     QTemporaryFile partial(targetFile + QStringLiteral(".XXXXXX.partial"));
     if (!partial.open())
         return {Outcome::CannotCreate, partial.errorString()};
+    if (!partial.setPermissions(copyPermissions(QFile::permissions(sourceFile))))
+        return {Outcome::CannotCreate,
+                QStringLiteral("The permissions of '%1' cannot be set.").arg(partial.fileName())};
     const QString partialFile = partial.fileName();
-    partial.close();
 
     {
         Handle source;
@@ -180,25 +210,39 @@ EmbeddedBackup::Result EmbeddedBackup::write(const QString& sourceFile, const QS
             return {Outcome::CopyFailed, failure};
         // A read transaction on the source keeps every writer from changing
         // the file (they wait for the lock), so the file's bytes are one
-        // consistent state of the database: they are copied as they are,
+        // committed state of the database: they are copied as they are,
         // at the speed of a file copy. A database in write-ahead mode keeps
-        // part of its state beside the file, and goes page by page.
+        // its latest commits beside the file, and goes page by page.
         const Result locked = readLock(source.get());
         if (locked.outcome != Outcome::Done)
             return locked;
         const Result copied = journalMode(source.get()) == u"wal" ? pageByPage(source.get(), partialFile)
-                                                                  : fileBytes(sourceFile, partialFile);
+                                                                  : fileBytes(sourceFile, partial);
         sqlite3_exec(source.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         if (copied.outcome != Outcome::Done)
             return copied;
     }
+    // On the disk before it takes its name, as the engine's own writes are:
+    // a crash never leaves a name on a copy the disk holds only part of.
+    if (!filecopy::syncToDisk(partial))
+        return {Outcome::CopyFailed, partial.errorString()};
+    partial.close();
+    if (partial.error() != QFileDevice::NoError)
+        return {Outcome::CopyFailed, partial.errorString()};
 
-    if (!QFile::setPermissions(partialFile, copyPermissions(QFile::permissions(sourceFile))))
-        return {Outcome::CannotCreate, QStringLiteral("The permissions of '%1' cannot be set.").arg(partialFile)};
-    if (!replace_(partialFile, targetFile))
-        return {Outcome::CannotReplace, QString()};
-    partial.setAutoRemove(false);
-    return {};
+    // Two backups in the same second, or a link put at the name, must never
+    // lose an earlier backup or write outside the target's folder: the name
+    // is taken only when free.
+    switch (place_(partialFile, targetFile)) {
+    case filecopy::Naming::Named:
+        partial.setAutoRemove(false);
+        return {};
+    case filecopy::Naming::Taken:
+        return {Outcome::NameTaken, QString()};
+    case filecopy::Naming::Failed:
+        break;
+    }
+    return {Outcome::CannotPlace, QString()};
 }
 
 } // namespace fyear

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/LockWait.h"
+#include "platform/local/FileCopy.h"
 
 #include <QFileDevice>
 #include <QString>
@@ -11,14 +12,17 @@ struct sqlite3;
 
 namespace fyear {
 
-// Writes a copy of an embedded database file: a consistent state of it while
-// other connections (and other programs) use the source. A read transaction
-// holds the source still while its bytes are copied as a file is copied (page
-// by page through SQLite's online backup for a database in write-ahead mode).
-// The copy goes to a new file beside the target, readable by no more people
-// than the source file, and only a complete copy replaces the target, in one
-// rename: whatever fails, an earlier file under the target's name stays as it
-// was and no partial copy is left behind.
+// Writes a copy of an embedded database file: one committed state of it,
+// holding everything committed before the copy began, while other
+// connections (and other programs) use the source. A read transaction holds
+// that state while its bytes are copied as a file is copied (page by page
+// through SQLite's online backup for a database in write-ahead mode, whose
+// latest commits may still be beside the file). The copy goes to a new file
+// beside the target, readable by no more people than the source file, is
+// written to the disk, and only then takes the target's name, in one step
+// that never replaces, follows or writes whatever holds that name: whatever
+// fails, nothing is left under the target's name and no partial copy beside
+// it.
 class EmbeddedBackup {
 public:
     enum class Outcome {
@@ -26,25 +30,37 @@ public:
         CannotCreate,  // no new file could be made beside the target
         CopyFailed,    // the source could not be read or the copy not written
         TimedOut,      // the source stayed busy for longer than the time limit
-        CannotReplace, // the complete copy could not be moved over the target
+        NameTaken,     // something already holds the target's name: left as it was
+        CannotPlace,   // the complete copy could not be given the target's name
     };
     struct Result {
         Outcome outcome = Outcome::Done;
         QString detail; // the system's or the engine's own description
     };
-    // Moves the file from over the file to (replacing it, when there is one,
-    // in one step); false when it cannot.
-    using Replace = std::function<bool(const QString& from, const QString& to)>;
+    // Gives the complete copy at from the name to, only when nothing holds
+    // that name (see filecopy::renameToFreeName).
+    using Place = std::function<filecopy::Naming(const QString& from, const QString& to)>;
 
     // timeoutMs: how long the copy keeps trying again while the source is
     // busy (written to by another connection); 0 is no limit. Every handle the
     // copy opens waits for locks through lockWait, whose clock also measures
     // the time limit.
-    EmbeddedBackup(LockWait& lockWait, qint64 timeoutMs, Replace replace = replaceFile);
+    EmbeddedBackup(LockWait& lockWait, qint64 timeoutMs, Place place = placeAtFreeName);
 
     Result write(const QString& sourceFile, const QString& targetFile) const;
 
-    static bool replaceFile(const QString& from, const QString& to);
+    // Never replaces: the name only when nothing holds it.
+    static filecopy::Naming placeAtFreeName(const QString& from, const QString& to);
+    // Replaces a file under the name in one step (a restore puts a backup in
+    // the place of the database it was made from).
+    static filecopy::Naming replaceFile(const QString& from, const QString& to);
+
+    // The copy that ConnectionFactory::copyDatabaseFile promises, of files
+    // named as the program names them: true when written, false when
+    // something holds the target's name; every other outcome thrown as a
+    // RunTimeError that names the file. A writer holding the source longer
+    // than timeoutMs ends the wait.
+    static bool copyDatabaseFile(const QString& sourceFile, const QString& targetFile, qint64 timeoutMs);
     // The permissions of the copy of a file with these permissions: its read
     // and write permissions for owner, group and others; owner-only when they
     // are not known (none at all).
@@ -52,12 +68,12 @@ public:
 
 private:
     Result readLock(sqlite3* db) const;
-    static Result fileBytes(const QString& sourceFile, const QString& partialFile);
+    static Result fileBytes(const QString& sourceFile, QFileDevice& partial);
     Result pageByPage(sqlite3* source, const QString& partialFile) const;
 
     LockWait& lockWait_;
     qint64 timeoutMs_;
-    Replace replace_;
+    Place place_;
 };
 
 } // namespace fyear

@@ -104,6 +104,11 @@ void columnPropertyFunction(sqlite3_context* context, int, sqlite3_value** argum
     sqlite3_result_int(context, autoIncrement ? 1 : 0);
 }
 
+// How long a backup of an Access-style file waits for a writer that holds
+// the whole database (a rollback-journal commit under way); a writer waits
+// for the copy only as long as the copy takes.
+constexpr qint64 BackupLockWaitMs = 30000;
+
 // The server databases that connections of this process have open, by
 // canonical file, with how many connections have each: what a restore asks
 // before it replaces one. Window thread only, as the connections are.
@@ -223,6 +228,9 @@ void registerEmbeddedEngine(DatabaseEngines& engines)
     engines.isEmbeddedFile = [](const QString& file) { return EmbeddedConnection::isSqliteFile(file); };
     engines.embedded = [](const RegionalSettings& regional, const QString& serverFolder) -> std::unique_ptr<Connection> {
         return std::make_unique<EmbeddedConnection>(regional, serverFolder);
+    };
+    engines.copyEmbeddedFile = [](const QString& source, const QString& target) {
+        return EmbeddedBackup::copyDatabaseFile(source, target, BackupLockWaitMs);
     };
 }
 
@@ -707,7 +715,19 @@ bool EmbeddedConnection::backupStatement(const QString& sql)
 
     const QString target = nativePath(path);
     const QFileInfo targetInfo(target);
-    if (path.trimmed().isEmpty() || !targetInfo.absoluteDir().exists() || targetInfo.isDir())
+    // A backup never replaces what holds its name (a server adds a backup to
+    // an existing file instead, which this engine cannot): the earlier
+    // backup stays, and the statement fails with nothing written.
+    const auto taken = [&] {
+        throw RunTimeError(ErrorNumber::FileAlreadyExists,
+                           QStringLiteral("Cannot open backup device '%1'. Operating system error 80(The file "
+                                          "exists.).")
+                                   .arg(path)
+                               + terminating);
+    };
+    if (!path.trimmed().isEmpty() && (targetInfo.isDir() || targetInfo.isSymLink()))
+        taken();
+    if (path.trimmed().isEmpty() || !targetInfo.absoluteDir().exists())
         refuse(QStringLiteral("Cannot open backup device '%1'. Operating system error 3(The system cannot find "
                               "the path specified.).")
                    .arg(path)
@@ -722,26 +742,30 @@ bool EmbeddedConnection::backupStatement(const QString& sql)
                    + terminating);
     }
 
-    copyDatabase(source, target, terminating,
-                 QStringLiteral("Cannot open backup device '%1'. Operating system error 5(Access is denied.).")
-                     .arg(path));
+    if (!copyDatabase(source, target, terminating,
+                      QStringLiteral("Cannot open backup device '%1'. Operating system error 5(Access is denied.).")
+                          .arg(path),
+                      EmbeddedBackup::placeAtFreeName))
+        taken();
     return true;
 }
 
-void EmbeddedConnection::copyDatabase(const QString& source, const QString& target, const QString& terminating,
-                                      const QString& notWritten)
+bool EmbeddedConnection::copyDatabase(const QString& source, const QString& target, const QString& terminating,
+                                      const QString& notWritten, const EmbeddedBackup::Place& place)
 {
-    const EmbeddedBackup copy(lockWait_, qint64(commandTimeout_) * 1000);
+    const EmbeddedBackup copy(lockWait_, qint64(commandTimeout_) * 1000, place);
     const EmbeddedBackup::Result written = copy.write(source, target);
     switch (written.outcome) {
     case EmbeddedBackup::Outcome::Done:
-        return;
+        return true;
+    case EmbeddedBackup::Outcome::NameTaken:
+        return false;
     case EmbeddedBackup::Outcome::TimedOut:
         refuse(QStringLiteral("Query timeout expired"));
     case EmbeddedBackup::Outcome::CopyFailed:
         refuse(written.detail + terminating);
     case EmbeddedBackup::Outcome::CannotCreate:
-    case EmbeddedBackup::Outcome::CannotReplace:
+    case EmbeddedBackup::Outcome::CannotPlace:
         break;
     }
     refuse(notWritten + terminating);
@@ -791,8 +815,9 @@ bool EmbeddedConnection::restoreStatement(const QString& sql)
 
     // Written beside the database and renamed over it whole: the database is
     // the old one or the backup's, never a part of either.
-    copyDatabase(backupFile, target, terminating,
-                 QStringLiteral("The database \"%1\" could not be written.").arg(name));
+    const QString notWritten = QStringLiteral("The database \"%1\" could not be written.").arg(name);
+    if (!copyDatabase(backupFile, target, terminating, notWritten, EmbeddedBackup::replaceFile))
+        refuse(notWritten + terminating);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EmbeddedBackup.h"
+
 #include "engine/EngineClock.h"
 #include "engine/LockWait.h"
 #include "platform/Connection.h"
@@ -81,10 +83,12 @@ private:
     // Runs a "Restore Database" statement; false for any other statement.
     bool restoreStatement(const QString& sql);
     // Copies a database file as the server's statements do (see
-    // EmbeddedBackup); throws with notWritten when the copy cannot be made
-    // or put in place. terminating ends every description.
-    void copyDatabase(const QString& source, const QString& target, const QString& terminating,
-                      const QString& notWritten);
+    // EmbeddedBackup), giving it its name through place; false, with nothing
+    // written, when place leaves a name that something holds. Throws with
+    // notWritten when the copy cannot be made or put in place. terminating
+    // ends every description.
+    bool copyDatabase(const QString& source, const QString& target, const QString& terminating,
+                      const QString& notWritten, const EmbeddedBackup::Place& place);
     // Runs sql when it is one of the server's own statements.
     bool serverStatement(const QString& sql);
     void applyTimeouts();

@@ -5,7 +5,6 @@
 #include "environment/Globel.h"
 #include "financial_year/FinancialYearTable.h"
 #include "financial_year/FinancialYearView.h"
-#include "financial_year/NewFileName.h"
 #include "financial_year/RolloverPlan.h"
 #include "financial_year/RolloverStatements.h"
 #include "platform/Clock.h"
@@ -27,18 +26,29 @@ const QString& Access = DBTypes::Access;
     throw RunTimeError(Rollover::ChangedSinceLoaded, text);
 }
 
-// Two runs in the same second would give their backups one name, and the
-// later copy would replace the earlier one; when the earlier run is the one
-// that rolled the year over, its backup is the only copy of the table as it
-// was. A name already taken gets a number after the moment instead
-// ("01042025102030_2_Records.bak"). The server writes its backups itself, so
-// this is a look before it does, not a claim.
+// Two runs in the same second would give their backups one name; when the
+// earlier run is the one that rolled the year over, its backup is the only
+// copy of the table as it was. A name already taken, by a file or anything
+// else, gets a number after the moment instead
+// ("01042025102030_2_Records.bak").
+QString numberedStamp(const QString& stamp, int n)
+{
+    return stamp + QString::number(n) + u'_';
+}
+
+// A backup whose every name up to this one was taken gives up: something is
+// filling the folder on purpose.
+constexpr int LastBackupNumber = 100;
+
+// The name the plan shows: the first one free when the plan is made. The
+// backup itself takes its name only when free (see Rollover::backUp), since
+// another run may take this one meanwhile.
 template <typename PathOf>
 QString freeStamp(const FileSystem& files, const QString& stamp, PathOf pathOf)
 {
     QString free = stamp;
-    for (int n = 2; files.fileExists(pathOf(free)); ++n)
-        free = stamp + QString::number(n) + u'_';
+    for (int n = 2; files.fileExists(pathOf(free)) || files.folderExists(pathOf(free)); ++n)
+        free = numberedStamp(stamp, n);
     return free;
 }
 
@@ -142,18 +152,19 @@ QString Rollover::run(const RolloverPlan& plan, QString& tag)
     if (!plan.refusal.isEmpty())
         refuse(plan.refusal);
 
-    const QString copy = backUp(plan);
+    const QString backup = backUp(plan);
     yield();
 
     const QString saved = QStringLiteral("Backup Saved To Disk Location") + u'\r' + paths::shownPath(state.DataPath);
     view_.setLblmsgCaption(saved);
     services.dialogs.messageBox(saved, MsgStyle::Information, QStringLiteral("Information..."));
     yield();
-    // The disk has been writing the copy since it began, and went on while
-    // the message was read; what is left is written now, before the table
-    // changes, so that a year rolled over always has its backup on the disk.
-    if (!copy.isEmpty())
-        keepBackup(copy);
+    // The copy is on the disk before it has its name; the name's entry in
+    // its folder is written now, before the table changes, so that a year
+    // rolled over always has its backup on the disk under that name. The
+    // server puts its own backups on the disk.
+    if (plan.access)
+        keepBackup(backup);
 
     tag = plan.next.row.Tag;
 
@@ -192,8 +203,7 @@ QString Rollover::run(const RolloverPlan& plan, QString& tag)
 
     services.dialogs.messageBox(QStringLiteral("Financial Year Updated Successfully!!!"), MsgStyle::Exclamation,
                                 QString());
-    // The server wrote its backup under the plan's name.
-    return copy.isEmpty() ? plan.backup : copy;
+    return backup;
 }
 
 QString Rollover::backUp(const RolloverPlan& plan)
@@ -201,17 +211,16 @@ QString Rollover::backUp(const RolloverPlan& plan)
     RunState& state = globel_.state();
     Services& services = globel_.services();
     if (plan.access) {
-        // The name is claimed first, in one step, so that a run that comes
-        // second in the same second never copies over the backup of the one
-        // that rolled the year over.
-        const QString target = claimNewFile(services.files, [&](int n) {
-            return n == 1 ? plan.backup : backupName(true, plan.stamp + QString::number(n) + u'_');
-        });
-        try {
-            services.files.copyFile(state.DataPath, target);
-        } catch (const RunTimeError&) {
-            discardBackup(target);
-            throw;
+        // One committed state of the database, whoever else writes to it,
+        // under a name nothing held: a name taken since the plan, or a link
+        // put there, is left as it is for the next number.
+        QString target = plan.backup;
+        for (int n = 2; !services.connections.copyDatabaseFile(state.DataPath, target); ++n) {
+            if (n > LastBackupNumber)
+                throw RunTimeError(ErrorNumber::FileAlreadyExists,
+                                   QStringLiteral("Every backup name up to %1 is taken.\r\nNothing Updated.")
+                                       .arg(paths::shownPath(target)));
+            target = backupName(true, numberedStamp(plan.stamp, n));
         }
         return target;
     }
@@ -220,9 +229,25 @@ QString Rollover::backUp(const RolloverPlan& plan)
     connection->open(backUpConnectionString(state.ServerName, state.DatabaseName, state.UserId, state.Password));
     connection->setCommandTimeout(NoTimeLimit);
     backupConnection_ = std::move(connection);
-    for (const QString& statement : plan.backupStatements)
-        backupConnection_->execute(statement);
-    return QString();
+    // The embedded server never replaces a file under a backup's name, and
+    // says so with FileAlreadyExists, having written nothing: another run
+    // took the name since the plan was made, and this one takes the next.
+    QString backup = plan.backup;
+    QStringList statements = plan.backupStatements;
+    for (int n = 2;; ++n) {
+        try {
+            for (const QString& statement : statements)
+                backupConnection_->execute(statement);
+            return backup;
+        } catch (const RunTimeError& error) {
+            if (error.number() != ErrorNumber::FileAlreadyExists || n > LastBackupNumber)
+                throw;
+        }
+        const QString stamp = numberedStamp(plan.stamp, n);
+        backup = backupName(false, stamp);
+        statements = {backUpStatement(state.DatabaseName, state.DataPath,
+                                      RolloverStatements::serverBackupFileName(stamp, state.DatabaseName))};
+    }
 }
 
 void Rollover::keepBackup(const QString& copy)

@@ -51,13 +51,13 @@ public:
     // transaction, and the message of success. A plan that already knows a
     // refusal writes nothing and throws it. tag: the window's Tag text, set
     // to the new row's tag. Returns the backup's full name as written: the
-    // plan's, or the numbered one taken when that name was already in use.
+    // plan's, or the numbered one taken when that name was in use by then.
     QString run(const RolloverPlan& plan, QString& tag);
 
 private:
-    // The Access routine's copy: the copy's name, which is not yet on the
-    // disk (see keepBackup). The server's backup: "", the server having
-    // written it.
+    // Writes the backup under a name that nothing held, and returns that
+    // name: the plan's, or the next numbered one free. Nothing is left
+    // behind when it throws.
     QString backUp(const RolloverPlan& plan);
     // Puts the copy on the disk before anything in the table changes; when
     // the disk refuses, the copy goes and the failure is thrown.

@@ -72,6 +72,20 @@ class ConnectionFactory {
 public:
     virtual ~ConnectionFactory() = default;
     virtual std::unique_ptr<Connection> createConnection() = 0;
+
+    // Copies the database file source to a new file target: one committed
+    // state of the database, holding everything committed before the copy
+    // began, while other programs go on writing to it (a writer waits at most
+    // as long as the copy takes). The copy is a whole database file that
+    // opens on its own; it is written to the disk and only then given the
+    // name target, in one step that never follows, replaces or writes
+    // whatever holds that name. True when copied; false, with nothing
+    // written, when something holds target's name. Throws 53 when source is
+    // missing, 3706 when no engine registered here can copy its databases,
+    // DatabaseError when source is no database such an engine opens or stays
+    // locked past the time limit, 70 or 75 when the copy cannot be made; a
+    // failed copy leaves nothing at target and nothing beside it.
+    virtual bool copyDatabaseFile(const QString& source, const QString& target) = 0;
 };
 
 } // namespace fyear

@@ -18,6 +18,7 @@ inline constexpr int TypeMismatch = 13;
 inline constexpr int FileNotFound = 53;
 inline constexpr int ObjectNotSet = 91;      // no connection where one is needed
 inline constexpr int FileAlreadyOpen = 55;
+inline constexpr int FileAlreadyExists = 58;  // a new file's name is taken: nothing was written
 inline constexpr int PermissionDenied = 70;
 inline constexpr int PathFileAccessError = 75;
 inline constexpr int PathNotFound = 76;

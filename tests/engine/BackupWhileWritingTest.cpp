@@ -7,6 +7,7 @@
 
 #include "support/QStringPrinter.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -93,6 +94,8 @@ void backUpWhileWriting(const char* journalMode)
         const int before = batches;
         while (batches < before + 2)
             std::this_thread::yield();
+        // A backup never replaces the one before it.
+        QFile::remove(target);
         const EmbeddedBackup::Result result = backup.write(source, target);
         ASSERT_EQ(result.outcome, EmbeddedBackup::Outcome::Done) << result.detail.toStdString();
         sqlite3* db = nullptr;

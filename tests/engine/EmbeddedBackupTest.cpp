@@ -42,15 +42,16 @@ protected:
     LockWait lockWait{clock};
 };
 
-TEST_F(EmbeddedBackupFile, ACompleteCopyReplacesTheTargetInOneStep)
+TEST_F(EmbeddedBackupFile, ACompleteCopyWrittenToTheDiskTakesAFreeNameInOneStep)
 {
+    ASSERT_TRUE(QFile::remove(target));
     QStringList moves;
     const EmbeddedBackup backup(lockWait, 0, [&](const QString& from, const QString& to) {
         moves << QFileInfo(from).fileName() + QStringLiteral(" -> ") + QFileInfo(to).fileName();
-        // The copy is complete, and the target still the old one, when it moves.
+        // The copy is complete, and nothing holds the name yet, when it moves.
         EXPECT_TRUE(EmbeddedConnection::isSqliteFile(from));
-        EXPECT_EQ(targetContents(), QByteArray("the backup of last year"));
-        return EmbeddedBackup::replaceFile(from, to);
+        EXPECT_FALSE(QFileInfo::exists(to));
+        return EmbeddedBackup::placeAtFreeName(from, to);
     });
     const EmbeddedBackup::Result result = backup.write(source, target);
     EXPECT_EQ(result.outcome, EmbeddedBackup::Outcome::Done) << result.detail.toStdString();
@@ -64,14 +65,91 @@ TEST_F(EmbeddedBackupFile, ACompleteCopyReplacesTheTargetInOneStep)
     EXPECT_EQ(files(), QStringList({QStringLiteral("Data.bak"), QStringLiteral("Data.mdb")}));
 }
 
-// A failure at the last step leaves the earlier backup as it was, and
-// nothing half-made beside it.
-TEST_F(EmbeddedBackupFile, ACopyThatCannotReplaceTheTargetLeavesTheOldOneAndNoPartialFile)
+#ifdef Q_OS_UNIX
+// Whatever holds the target's name, there from the start or put there while
+// the copy was made, is never replaced, followed or written: the backup says
+// the name is taken, and leaves nothing beside it.
+TEST_F(EmbeddedBackupFile, WhateverHoldsTheTargetsNameStaysAsItWasAndNothingIsLeftBeside)
 {
-    const EmbeddedBackup backup(lockWait, 0, [](const QString&, const QString&) { return false; });
-    EXPECT_EQ(backup.write(source, target).outcome, EmbeddedBackup::Outcome::CannotReplace);
-    EXPECT_EQ(targetContents(), QByteArray("the backup of last year"));
-    EXPECT_EQ(files(), QStringList({QStringLiteral("Data.bak"), QStringLiteral("Data.mdb")}));
+    const QString outside = dir.filePath(QStringLiteral("elsewhere/outside.txt"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("elsewhere")));
+    enum class Holder { File, LinkToAFile, DanglingLink, Folder };
+    struct Case {
+        const char* name;
+        Holder holder;
+        bool duringTheCopy;
+    };
+    const Case cases[] = {
+        {"a file", Holder::File, false},
+        {"a link to a file outside", Holder::LinkToAFile, false},
+        {"a dangling link", Holder::DanglingLink, false},
+        {"a folder", Holder::Folder, false},
+        {"a link to a file outside, swapped in during the copy", Holder::LinkToAFile, true},
+        {"a dangling link, swapped in during the copy", Holder::DanglingLink, true},
+        {"a file, put there during the copy", Holder::File, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(target);
+        QDir(target).removeRecursively();
+        QFile::remove(outside);
+        {
+            QFile f(outside);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("outside the installation");
+        }
+        const auto takeTheName = [&] {
+            switch (c.holder) {
+            case Holder::File: {
+                QFile f(target);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("the backup of last year");
+                break;
+            }
+            case Holder::LinkToAFile:
+                ASSERT_TRUE(QFile::link(outside, target));
+                break;
+            case Holder::DanglingLink:
+                ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("elsewhere/none.txt")), target));
+                break;
+            case Holder::Folder:
+                ASSERT_TRUE(QDir().mkdir(target));
+                break;
+            }
+        };
+        if (!c.duringTheCopy)
+            takeTheName();
+        const EmbeddedBackup backup(lockWait, 0, [&](const QString& from, const QString& to) {
+            if (c.duringTheCopy)
+                takeTheName();
+            return EmbeddedBackup::placeAtFreeName(from, to);
+        });
+        EXPECT_EQ(backup.write(source, target).outcome, EmbeddedBackup::Outcome::NameTaken);
+
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("outside the installation"));
+        const QFileInfo holder(target);
+        EXPECT_EQ(holder.isSymLink(), c.holder == Holder::LinkToAFile || c.holder == Holder::DanglingLink);
+        EXPECT_EQ(holder.isDir(), c.holder == Holder::Folder);
+        if (c.holder == Holder::File) {
+            EXPECT_EQ(targetContents(), QByteArray("the backup of last year"));
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.partial")}, QDir::Files | QDir::Hidden),
+                  QStringList());
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("elsewhere/none.txt"))));
+    }
+}
+#endif
+
+// A failure at the last step leaves nothing under the name, and nothing
+// half-made beside it.
+TEST_F(EmbeddedBackupFile, ACopyThatCannotTakeItsNameLeavesNothingBehind)
+{
+    ASSERT_TRUE(QFile::remove(target));
+    const EmbeddedBackup backup(lockWait, 0, [](const QString&, const QString&) { return filecopy::Naming::Failed; });
+    EXPECT_EQ(backup.write(source, target).outcome, EmbeddedBackup::Outcome::CannotPlace);
+    EXPECT_EQ(files(), QStringList({QStringLiteral("Data.mdb")}));
 }
 
 TEST_F(EmbeddedBackupFile, ASourceThatIsNoDatabaseLeavesTheOldOneAndNoPartialFile)

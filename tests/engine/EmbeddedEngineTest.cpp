@@ -240,11 +240,24 @@ TEST_F(EmbeddedEngine, BackupWritesACopyThatOpensWithTheSameRows)
     EXPECT_EQ(copy.openRecordSet(ListAll).rows(),
               conn->openRecordSet(ListAll).rows());
 
-    // Another database of the same server, and a second backup over the first.
-    conn->execute(QStringLiteral("Backup Database [Other] To Disk ='") + target + u'\'');
-    EmbeddedConnection other(regional);
-    other.openFile(written);
-    EXPECT_EQ(other.openRecordSet(ListAll).recordCount(), 5);
+    // A second backup under the same name (another run in the same second,
+    // here of another database): refused as a name taken, with nothing
+    // written; the first backup stays whole.
+    const QList<QStringList> first = copy.openRecordSet(ListAll).rows();
+    copy.close();
+    for (const QString& database : {QStringLiteral("Other"), QStringLiteral("Records")}) {
+        try {
+            conn->execute(QStringLiteral("Backup Database [%1] To Disk ='").arg(database) + target + u'\'');
+            ADD_FAILURE() << "a backup replaced the one before it";
+        } catch (const RunTimeError& e) {
+            EXPECT_EQ(e.number(), ErrorNumber::FileAlreadyExists);
+            EXPECT_TRUE(e.description().contains(QStringLiteral("Cannot open backup device '") + target))
+                << e.description().toStdString();
+        }
+    }
+    EmbeddedConnection kept(regional);
+    kept.openFile(written);
+    EXPECT_EQ(kept.openRecordSet(ListAll).rows(), first);
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("backups"))).entryList(QDir::Files | QDir::Hidden),
               QStringList({QStringLiteral("08122026203307_Records.bak")}));
 }
@@ -383,6 +396,8 @@ TEST_F(EmbeddedEngine, BackupWaitsForABusyDatabaseWithinTheCommandTimeout)
         };
         const qint64 before = clock.now;
         if (c.copied) {
+            // A backup never replaces an earlier one.
+            ASSERT_TRUE(QFile::remove(target));
             conn.execute(backup);
             EXPECT_GE(clock.now, c.writerDoneAt);
             EmbeddedConnection copy(regional);
@@ -421,6 +436,7 @@ TEST_F(EmbeddedEngine, BackupIsReadableByNoMorePeopleThanTheDatabase)
     for (const QFileDevice::Permissions permissions : cases) {
         SCOPED_TRACE(int(permissions));
         ASSERT_TRUE(QFile::setPermissions(source, permissions));
+        QFile::remove(target);
         auto conn = connect(sqlServerString(QStringLiteral("SRV"), QStringLiteral("Records"), QStringLiteral("sa"), password));
         conn->execute(QStringLiteral("Backup Database [Records] To Disk ='") + target + u'\'');
         EXPECT_EQ(QFile::permissions(target) & readWrite, permissions);

@@ -7,8 +7,10 @@
 #include "environment/Globel.h"
 #include "financial_year/FinancialYear.h"
 #include "financial_year/MemoryFinancialYearView.h"
+#include "financial_year/RolloverStatements.h"
 #include "make_db/FinancialYearDatabase.h"
 #include "platform/RecordSet.h"
+#include "platform/Paths.h"
 #include "platform/RunTimeError.h"
 #include "platform/database/DatabaseConnectionFactory.h"
 #include "platform/local/IniSettingsStore.h"
@@ -20,11 +22,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -181,7 +185,7 @@ void settingsMended(const QString& file)
 std::vector<Fault> faults()
 {
     std::vector<Fault> all = {
-        {"BackupCopyRefused", Installation::Access, [](RealRollover& t) { t.files.failNextCopy(); }, {},
+        {"BackupCopyRefused", Installation::Access, [](RealRollover& t) { t.connections.failNextDatabaseCopy(); }, {},
          QStringLiteral("Injected copy failure"), false, false},
         {"BackupNotWrittenToDisk", Installation::Access, [](RealRollover& t) { t.files.failNextFlush(); }, {},
          QStringLiteral("Injected flush failure"), true, false},
@@ -260,6 +264,121 @@ TEST_F(RealRollover, AWindowLeftOpenWhileAnotherRollsOverIsRefusedAndWritesNothi
         ASSERT_GT(dialogs.shown.size(), shown);
         EXPECT_EQ(dialogs.shown.last().text, QStringLiteral("Financial Year Already Updated!!!"));
         EXPECT_EQ(table(), rolled);
+    }
+}
+
+
+// Another run, or someone with write access to the folder, takes the
+// backup's name between the plan and the copy: a file put there (a
+// backup of another run in the same second), a link to a file outside the
+// installation, or a folder. Whatever holds the name stays exactly as it was,
+// nothing is written through a link, and the backup takes the next number.
+TEST_F(RealRollover, ABackupNameTakenSinceThePlanIsLeftAsItWasAndTheNextNumberIsTaken)
+{
+    const QString outside = temp.filePath(QStringLiteral("outside.txt"));
+    const QByteArray outsideBytes = "a file outside the installation";
+    enum class Holder { File, Link, Folder };
+    struct Case {
+        const char* name;
+        Installation kind;
+        Holder holder;
+    };
+    const Case cases[] = {
+        {"access, a file", Installation::Access, Holder::File},
+        {"access, a link", Installation::Access, Holder::Link},
+        {"access, a folder", Installation::Access, Holder::Folder},
+        {"server, a file", Installation::ServerPlain, Holder::File},
+        {"server, a link", Installation::ServerIdentity, Holder::Link},
+        {"server, a folder", Installation::ServerPlain, Holder::Folder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(temp.filePath(QStringLiteral("server"))).removeRecursively();
+        QDir(program).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/Layouts")));
+        ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/Report")));
+        {
+            QFile f(outside);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(outsideBytes);
+        }
+        install(c.kind);
+        const QList<QStringList> before = table();
+
+        RunState state;
+        Globel globel(services, state);
+        MemoryFinancialYearView view;
+        FinancialYear window(globel, view);
+        ASSERT_EQ(window.Form_Load(), CommandOutcome::Listed) << dialogs.texts().join(u'|').toStdString();
+        const bool access = c.kind == Installation::Access;
+        const QString stamp = RolloverStatements::backupStamp(clock.now());
+        const auto backupOf = [&](const QString& s) {
+            return paths::normalized(access ? RolloverStatements::accessBackupPath(state.DataPath, s)
+                                            : state.DataPath + u'/'
+                                                  + RolloverStatements::serverBackupFileName(s, state.DatabaseName));
+        };
+        const QString taken = backupOf(stamp);
+        const QString next = backupOf(stamp + QStringLiteral("2_"));
+        const auto takeTheName = [&] {
+            switch (c.holder) {
+            case Holder::File: {
+                QFile f(taken);
+                ASSERT_TRUE(f.open(QIODevice::NewOnly));
+                f.write("the winner's backup");
+                break;
+            }
+            case Holder::Link:
+                ASSERT_TRUE(QFile::link(outside, taken));
+                break;
+            case Holder::Folder:
+                ASSERT_TRUE(QDir().mkdir(taken));
+                break;
+            }
+        };
+        // At the last moment: once the copy has been asked for, or just
+        // before the server's backup statement, both after the plan's look.
+        bool done = false;
+        connections.beforeDatabaseCopy = [&](const QString&, const QString& target) {
+            if (!std::exchange(done, true) && paths::normalized(target) == taken)
+                takeTheName();
+        };
+        connections.beforeEachStatement = [&](const QString& sql) {
+            if (sql.startsWith(QStringLiteral("Backup Database"), Qt::CaseInsensitive) && !std::exchange(done, true))
+                takeTheName();
+        };
+        EXPECT_EQ(click(window), ExitStatus::Ok) << dialogs.texts().join(u'|').toStdString();
+        connections.beforeDatabaseCopy = nullptr;
+        connections.beforeEachStatement = nullptr;
+        EXPECT_TRUE(done);
+
+        EXPECT_EQ(table().size(), before.size() + 1);
+        EXPECT_EQ(window.lastBackup().isEmpty(), false);
+        EXPECT_EQ(paths::normalized(window.lastBackup()), next);
+        EXPECT_TRUE(EmbeddedConnection::isSqliteFile(next));
+        EXPECT_EQ(FinancialYearDatabase::readTable(next), before);
+        const QFileInfo holder(taken);
+        switch (c.holder) {
+        case Holder::File: {
+            QFile f(taken);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("the winner's backup"));
+            break;
+        }
+        case Holder::Link:
+            EXPECT_TRUE(holder.isSymLink());
+            break;
+        case Holder::Folder:
+            EXPECT_TRUE(holder.isDir());
+            break;
+        }
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), outsideBytes);
+        // Nothing half-made beside the backups.
+        EXPECT_EQ(QDir(QFileInfo(next).path()).entryList({QStringLiteral("*.partial")}, QDir::Files | QDir::Hidden),
+                  QStringList());
+        QFile::remove(taken);
+        QDir().rmdir(taken);
     }
 }
 

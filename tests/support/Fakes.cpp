@@ -156,6 +156,16 @@ std::unique_ptr<Connection> FakeDatabase::createConnection()
     return std::make_unique<FakeConnection>(*this);
 }
 
+bool FakeDatabase::copyDatabaseFile(const QString& source, const QString& target)
+{
+    if (!files)
+        throw RunTimeError(ErrorNumber::EngineNotRegistered, QStringLiteral("FakeDatabase has no file system"));
+    if (files->fileExists(target) || files->folderExists(target))
+        return false;
+    files->copyFile(source, target);
+    return true;
+}
+
 QStringList FakeDatabase::executed() const
 {
     QStringList out;

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "platform/Dialogs.h"
+#include "platform/FileSystem.h"
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
 #include "platform/SettingsStore.h"
@@ -115,6 +116,11 @@ public:
     QString failDescription = QStringLiteral("Simulated database failure");
     int failNumber = ErrorNumber::DatabaseError; // the number of that error
 
+    // copyDatabaseFile copies within this file system, as a plain copy does
+    // (its fault switches apply); a name taken (file or folder) is false.
+    bool copyDatabaseFile(const QString& source, const QString& target) override;
+    FileSystem* files = nullptr;
+
     DatabaseLog log;
     int connectionsCreated = 0;
     int connectionsAlive = 0;
@@ -139,6 +145,7 @@ struct FakeServices {
     FakeProgram program;
     FakeDatabase database;
 
+    FakeServices() { database.files = &files; }
     Services services() { return Services{files, settings, clock, regional, dialogs, program, database}; }
 };
 

@@ -76,6 +76,20 @@ void FaultyConnectionFactory::failNextCommit(InjectedFault fault)
     commit_ = {true, std::move(fault)};
 }
 
+void FaultyConnectionFactory::failNextDatabaseCopy(InjectedFault fault)
+{
+    databaseCopy_ = {true, std::move(fault)};
+}
+
+bool FaultyConnectionFactory::copyDatabaseFile(const QString& source, const QString& target)
+{
+    if (databaseCopy_.armed)
+        fire(databaseCopy_);
+    if (beforeDatabaseCopy)
+        beforeDatabaseCopy(source, target);
+    return real_.copyDatabaseFile(source, target);
+}
+
 void FaultyConnectionFactory::fire(Switch& sw)
 {
     sw.armed = false;
@@ -95,6 +109,8 @@ void FaultyConnectionFactory::beforeStatement(const QString& sql, bool isExecute
         fire(startingWith_);
     if (isExecute && nthExecute_.armed && --executesLeft_ == 0)
         fire(nthExecute_);
+    if (beforeEachStatement)
+        beforeEachStatement(sql);
 }
 
 void FaultyConnectionFactory::beforeCommit()

@@ -15,6 +15,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace fyear::test {
@@ -47,6 +48,18 @@ public:
     // rollback decides what the table keeps.
     void failNextCommit(InjectedFault fault = {});
 
+    // The next copyDatabaseFile() fails before anything is written, with 70
+    // as a refused copy does.
+    void failNextDatabaseCopy(
+        InjectedFault fault = {ErrorNumber::PermissionDenied, QStringLiteral("Injected copy failure")});
+    // Runs once a database copy has been asked for, before the real one
+    // starts (a test puts something at the name there).
+    std::function<void(const QString& source, const QString& target)> beforeDatabaseCopy;
+    // Runs before every statement (execute or openRecordSet) that no switch
+    // fails, on whichever connection it comes.
+    std::function<void(const QString& sql)> beforeEachStatement;
+    bool copyDatabaseFile(const QString& source, const QString& target) override;
+
     // How many switches have fired so far.
     int faultsFired() const { return fired_; }
 
@@ -69,6 +82,7 @@ private:
     QString start_;
     int startingWithToSkip_ = 0;
     Switch commit_;
+    Switch databaseCopy_;
     int fired_ = 0;
 };
 

@@ -17,6 +17,9 @@ public:
     DatabaseConnectionFactory(SettingsStore& settings, const RegionalSettings& regional,
                               DatabaseEngines engines);
     std::unique_ptr<Connection> createConnection() override;
+    // Through the embedded engine, whichever engine opens the file: only it
+    // reads a database's committed state whole.
+    bool copyDatabaseFile(const QString& source, const QString& target) override;
 
 private:
     SettingsStore& settings_;

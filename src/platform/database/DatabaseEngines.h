@@ -29,6 +29,9 @@ struct DatabaseEngines {
     std::function<bool(const QString& file)> isEmbeddedFile;
     std::function<std::unique_ptr<Connection>(const RegionalSettings& regional, const QString& serverFolder)>
         embedded;
+    // The embedded engine's copy of one of its database files as one
+    // committed state (see ConnectionFactory::copyDatabaseFile).
+    std::function<bool(const QString& source, const QString& target)> copyEmbeddedFile;
 
     // ODBC: whether a driver of that name is installed, and a new, closed
     // connection through the driver manager.

@@ -6,10 +6,16 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+
+#ifndef Q_OS_UNIX
+#include <filesystem>
+#include <system_error>
 #endif
 
 #ifdef Q_OS_LINUX
@@ -238,6 +244,46 @@ Result syncFolder(const QString& folder)
 #else
     Q_UNUSED(folder);
     return {};
+#endif
+}
+
+Naming renameToFreeName(const QString& from, const QString& to, QString* detail)
+{
+    const auto failed = [&](const QString& reason) {
+        if (detail)
+            *detail = reason;
+        return Naming::Failed;
+    };
+#ifdef Q_OS_UNIX
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    int error = 0;
+#ifdef Q_OS_LINUX
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return Naming::Named;
+    error = errno;
+    // A file system that cannot rename without replacing (some network and
+    // older ones) still makes a second name for a file without replacing.
+    if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
+        return error == EEXIST ? Naming::Taken : failed(QString::fromLocal8Bit(std::strerror(error)));
+#endif
+    if (::link(source.constData(), target.constData()) != 0) {
+        error = errno;
+        return error == EEXIST ? Naming::Taken : failed(QString::fromLocal8Bit(std::strerror(error)));
+    }
+    // The file has both names now; the old one goes. Should that fail, the
+    // file is still whole under its new name.
+    ::unlink(source.constData());
+    return Naming::Named;
+#else
+    // A second name is made only where none is: a name that is taken fails.
+    std::error_code code;
+    std::filesystem::create_hard_link(std::filesystem::path(from.toStdU16String()),
+                                      std::filesystem::path(to.toStdU16String()), code);
+    if (code)
+        return code == std::errc::file_exists ? Naming::Taken : failed(QString::fromStdString(code.message()));
+    QFile::remove(from);
+    return Naming::Named;
 #endif
 }
 

@@ -29,4 +29,15 @@ bool syncToDisk(QFileDevice& file);
 // opened for this) counts as done, its names going with the next flush.
 Result syncFolder(const QString& folder);
 
+enum class Naming {
+    Named, // the file now has the name, and no longer its old one
+    Taken, // something (a file, a folder, a link, dangling or not) holds the name; nothing changed
+    Failed,
+};
+// Gives the file at from the name to, only when nothing holds that name, in
+// one step no other process can come between: whatever is at to is never
+// followed, replaced or written. detail: the system's description when
+// Failed.
+Naming renameToFreeName(const QString& from, const QString& to, QString* detail = nullptr);
+
 } // namespace fyear::filecopy
