@@ -144,11 +144,12 @@ filecopy::Naming EmbeddedBackup::replaceFile(const QString& from, const QString&
     return error ? filecopy::Naming::Failed : filecopy::Naming::Named;
 }
 
-bool EmbeddedBackup::copyDatabaseFile(const QString& sourceFile, const QString& targetFile, qint64 timeoutMs)
+bool EmbeddedBackup::copyDatabaseFile(const QString& sourceFile, const QString& targetFile, qint64 timeoutMs,
+                                      Source kind)
 {
     LockWait lockWait(EngineClock::steady());
     const EmbeddedBackup backup(lockWait, timeoutMs);
-    const Result written = backup.write(paths::normalized(sourceFile), paths::normalized(targetFile));
+    const Result written = backup.write(paths::normalized(sourceFile), paths::normalized(targetFile), kind);
     const QString source = paths::shownPath(sourceFile);
     const QString target = paths::shownPath(targetFile);
     switch (written.outcome) {
@@ -189,7 +190,7 @@ QFileDevice::Permissions EmbeddedBackup::copyPermissions(QFileDevice::Permission
     return source & readWrite;
 }
 
-EmbeddedBackup::Result EmbeddedBackup::write(const QString& sourceFile, const QString& targetFile) const
+EmbeddedBackup::Result EmbeddedBackup::write(const QString& sourceFile, const QString& targetFile, Source kind) const
 {
     // Made owner-only, so that nobody reads the copy before it has the
     // source's permissions from its first byte; removed again unless it
@@ -203,7 +204,11 @@ EmbeddedBackup::Result EmbeddedBackup::write(const QString& sourceFile, const QS
                 QStringLiteral("The permissions of '%1' cannot be set.").arg(partial.fileName())};
     const QString partialFile = partial.fileName();
 
-    {
+    if (kind == Source::OtherFile) {
+        const Result copied = fileBytes(sourceFile, partial);
+        if (copied.outcome != Outcome::Done)
+            return copied;
+    } else {
         Handle source;
         QString failure = source.open(sourceFile, SQLITE_OPEN_READONLY, lockWait_);
         if (!failure.isEmpty())

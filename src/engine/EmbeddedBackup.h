@@ -47,7 +47,11 @@ public:
     // the time limit.
     EmbeddedBackup(LockWait& lockWait, qint64 timeoutMs, Place place = placeAtFreeName);
 
-    Result write(const QString& sourceFile, const QString& targetFile) const;
+    // What the source is: one of the engine's databases, copied as one
+    // committed state under its read lock; or a file of another engine (an
+    // Access file the platform's own driver writes), copied as its bytes.
+    enum class Source { Database, OtherFile };
+    Result write(const QString& sourceFile, const QString& targetFile, Source source = Source::Database) const;
 
     // Never replaces: the name only when nothing holds it.
     static filecopy::Naming placeAtFreeName(const QString& from, const QString& to);
@@ -60,7 +64,8 @@ public:
     // something holds the target's name; every other outcome thrown as a
     // RunTimeError that names the file. A writer holding the source longer
     // than timeoutMs ends the wait.
-    static bool copyDatabaseFile(const QString& sourceFile, const QString& targetFile, qint64 timeoutMs);
+    static bool copyDatabaseFile(const QString& sourceFile, const QString& targetFile, qint64 timeoutMs,
+                                 Source kind = Source::Database);
     // The permissions of the copy of a file with these permissions: its read
     // and write permissions for owner, group and others; owner-only when they
     // are not known (none at all).

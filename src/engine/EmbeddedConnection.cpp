@@ -229,8 +229,10 @@ void registerEmbeddedEngine(DatabaseEngines& engines)
     engines.embedded = [](const RegionalSettings& regional, const QString& serverFolder) -> std::unique_ptr<Connection> {
         return std::make_unique<EmbeddedConnection>(regional, serverFolder);
     };
-    engines.copyEmbeddedFile = [](const QString& source, const QString& target) {
-        return EmbeddedBackup::copyDatabaseFile(source, target, BackupLockWaitMs);
+    engines.copyEmbeddedFile = [](const QString& source, const QString& target, bool asDatabase) {
+        return EmbeddedBackup::copyDatabaseFile(source, target, BackupLockWaitMs,
+                                                asDatabase ? EmbeddedBackup::Source::Database
+                                                           : EmbeddedBackup::Source::OtherFile);
     };
 }
 

@@ -166,6 +166,31 @@ TEST_F(EmbeddedBackupFile, ASourceThatIsNoDatabaseLeavesTheOldOneAndNoPartialFil
     EXPECT_EQ(files(), QStringList({QStringLiteral("Data.bak"), QStringLiteral("Data.mdb")}));
 }
 
+// A file of another engine (an Access file a workstation's own driver
+// writes) is copied as its bytes, under the same rule: a name only when
+// nothing holds it, and nothing left beside it either way.
+TEST_F(EmbeddedBackupFile, AnotherEnginesFileIsCopiedAsItsBytesToAFreeNameOnly)
+{
+    QFile accessFile(source);
+    ASSERT_TRUE(accessFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QByteArray bytes("Standard Jet DB");
+    bytes.append(QByteArray(70000, '\x5a')).append('\0').append("end");
+    accessFile.write(bytes);
+    accessFile.close();
+    const EmbeddedBackup backup(lockWait, 0);
+
+    EXPECT_EQ(backup.write(source, target, EmbeddedBackup::Source::OtherFile).outcome,
+              EmbeddedBackup::Outcome::NameTaken);
+    EXPECT_EQ(targetContents(), QByteArray("the backup of last year"));
+    EXPECT_EQ(files(), QStringList({QStringLiteral("Data.bak"), QStringLiteral("Data.mdb")}));
+
+    ASSERT_TRUE(QFile::remove(target));
+    const EmbeddedBackup::Result result = backup.write(source, target, EmbeddedBackup::Source::OtherFile);
+    EXPECT_EQ(result.outcome, EmbeddedBackup::Outcome::Done) << result.detail.toStdString();
+    EXPECT_EQ(targetContents(), bytes);
+    EXPECT_EQ(files(), QStringList({QStringLiteral("Data.bak"), QStringLiteral("Data.mdb")}));
+}
+
 TEST(EmbeddedBackupPermissions, FollowTheSourcesReadAndWriteBitsAndAreOwnerOnlyWhenUnknown)
 {
     using P = QFileDevice;

@@ -29,14 +29,13 @@ bool DatabaseConnectionFactory::copyDatabaseFile(const QString& source, const QS
         throw RunTimeError(ErrorNumber::EngineNotRegistered,
                            QStringLiteral("No engine registered with this program can back up %1.")
                                .arg(paths::shownPath(source)));
-    // A copy of the file's bytes could hold half of one commit and half of
-    // another, or miss what is still in the write-ahead log: no such copy is
-    // ever called a backup.
-    if (!engines_.isEmbeddedFile(source))
-        throw RunTimeError(ErrorNumber::DatabaseError,
-                           QStringLiteral("The file %1 is not a database the program can open.")
-                               .arg(paths::shownPath(source)));
-    return engines_.copyEmbeddedFile(source, target);
+    // The engine's own databases are copied under their read lock: a copy of
+    // the bytes alone could hold half of one commit and half of another, or
+    // miss what is still in the write-ahead log. A file of another engine (an
+    // Access file that a workstation's own driver opened) is copied as its
+    // bytes, as it always was; only that driver can lock it, and the
+    // operator closes every program that writes to it first.
+    return engines_.copyEmbeddedFile(source, target, engines_.isEmbeddedFile(source));
 }
 
 } // namespace fyear

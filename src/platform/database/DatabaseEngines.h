@@ -29,9 +29,10 @@ struct DatabaseEngines {
     std::function<bool(const QString& file)> isEmbeddedFile;
     std::function<std::unique_ptr<Connection>(const RegionalSettings& regional, const QString& serverFolder)>
         embedded;
-    // The embedded engine's copy of one of its database files as one
-    // committed state (see ConnectionFactory::copyDatabaseFile).
-    std::function<bool(const QString& source, const QString& target)> copyEmbeddedFile;
+    // The embedded engine's copy of a file under a name nothing holds: one of
+    // its own databases as one committed state (asDatabase), any other file
+    // as its bytes (see ConnectionFactory::copyDatabaseFile).
+    std::function<bool(const QString& source, const QString& target, bool asDatabase)> copyEmbeddedFile;
 
     // ODBC: whether a driver of that name is installed, and a new, closed
     // connection through the driver manager.
