@@ -4,6 +4,7 @@
 
 #include "FyearInstallation.h"
 
+#include "platform/Paths.h"
 #include "support/TdsTestServer.h"
 
 #include <QRegularExpression>
@@ -386,6 +387,129 @@ TEST_F(FyearOverTds, ARolloverWhoseBackupIsRefusedWritesNothing)
     EXPECT_TRUE(server->events(QStringLiteral("begin")).isEmpty());
     EXPECT_EQ(FinancialYearDatabase::readTable(database), before);
 }
+
+// --restore on the server: one statement on a connection of its own to the
+// server's own database, and the server's answer decides the exit status.
+struct ServerRestoreCase {
+    const char* name;
+    QString file;          // as given on the command line
+    bool dryRun;
+    QString failure;       // the server's answer to the restore ("NUMBER:TEXT"; "": done)
+    int status;
+    QStringList out;       // standard output exactly (a dry run: the lines it must hold)
+    QStringList says;      // on standard error
+};
+
+void PrintTo(const ServerRestoreCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+QString restoreOf(const QString& file)
+{
+    return QStringLiteral("Restore Database [Records] From Disk = '") + file + QStringLiteral("' With Replace");
+}
+
+const QString ServerBackup = QStringLiteral("D:\\Backups\\010420270900_Records.bak");
+const QString InUse =
+    QStringLiteral("Exclusive access could not be obtained because the database is in use.");
+const QString NoDevice = QStringLiteral("Cannot open backup device 'D:\\Backups\\010420270900_Records.bak'. "
+                                        "Operating system error 2(The system cannot find the file specified.).");
+
+class FyearOverTdsRestore : public FyearOverTds, public testing::WithParamInterface<ServerRestoreCase> {};
+
+TEST_P(FyearOverTdsRestore, SendsOneRestoreOnItsOwnConnectionToMaster)
+{
+    const ServerRestoreCase& c = GetParam();
+    TdsTestServer::Options options;
+    if (!c.failure.isEmpty())
+        options.failOn << QStringLiteral("Restore Database=") + c.failure;
+    serve(Kind::Plain, options);
+    const QList<QStringList> before = FinancialYearDatabase::readTable(database);
+
+    QStringList arguments{QStringLiteral("--restore"), c.file};
+    if (c.dryRun)
+        arguments << QStringLiteral("--dry-run");
+    const RunResult r = run(arguments);
+    EXPECT_EQ(r.status, c.status) << r.err.toStdString();
+    if (c.dryRun) {
+        for (const QString& line : c.out)
+            EXPECT_TRUE(r.out.contains(line)) << line.toStdString() << " in " << r.out.join(u'|').toStdString();
+    } else {
+        EXPECT_EQ(r.out, c.out) << r.err.toStdString();
+    }
+    for (const QString& text : c.says)
+        EXPECT_TRUE(r.err.contains(text)) << r.err.toStdString();
+    // One line on standard error when there is something to say; none after a restore.
+    EXPECT_EQ(r.err.count(u'\n'), c.says.isEmpty() ? 0 : 1) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("qovnd"))) << r.err.toStdString();
+    // The test server only records a restore; the table stays as it was.
+    EXPECT_EQ(FinancialYearDatabase::readTable(database), before);
+
+    QList<TdsTestServer::Event> restores;
+    for (const TdsTestServer::Event& e : server->events())
+        if (e.text().startsWith(QStringLiteral("Restore"), Qt::CaseInsensitive))
+            restores << e;
+    if (c.dryRun) {
+        EXPECT_TRUE(restores.isEmpty());
+        return;
+    }
+    ASSERT_EQ(restores.size(), 1);
+    const TdsTestServer::Event& restore = restores[0];
+    EXPECT_EQ(restore.event, QStringLiteral("batch"));
+    EXPECT_EQ(restore.text(), restoreOf(QString(c.file).replace(u'\'', QStringLiteral("''"))));
+    EXPECT_EQ(restore.transaction(), 0);
+    // Its session logged in to master, with the installation's login, and
+    // sent nothing else but the driver's own setting; no other session
+    // logged in to master.
+    for (const TdsTestServer::Event& login : server->events(QStringLiteral("login"))) {
+        const QString onto = login.fields.value(QStringLiteral("database")).toString();
+        SCOPED_TRACE("session " + std::to_string(login.session) + " on " + onto.toStdString());
+        EXPECT_EQ(onto == QStringLiteral("master"), login.session == restore.session);
+        EXPECT_EQ(login.fields.value(QStringLiteral("user")).toString(), QStringLiteral("sa"));
+    }
+    QStringList sent = server->statements(restore.session);
+    sent.removeAll(QStringLiteral("SET QUOTED_IDENTIFIER ON"));
+    EXPECT_EQ(sent, QStringList{restore.text()});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, FyearOverTdsRestore,
+    testing::Values(
+        ServerRestoreCase{"Restored",
+                          QStringLiteral("D:\\Mivra's Backups\\010420270900_Records.bak"),
+                          false,
+                          {},
+                          0,
+                          {QStringLiteral("Restored the database Records from D:\\Mivra's "
+                                          "Backups\\010420270900_Records.bak.")},
+                          {}},
+        ServerRestoreCase{"DryRun",
+                          ServerBackup,
+                          true,
+                          {},
+                          0,
+                          // The file shown as this platform writes paths; sent as given.
+                          {QStringLiteral("Restore\t") + paths::shownPath(ServerBackup),
+                           QStringLiteral("Statement\t") + restoreOf(ServerBackup)},
+                          {QStringLiteral("The restore would go ahead. Nothing was written.")}},
+        ServerRestoreCase{"DatabaseInUse",
+                          ServerBackup,
+                          false,
+                          QStringLiteral("3101:") + InUse,
+                          1,
+                          {},
+                          {QStringLiteral("The database Records is in use, so it was not restored: close every "
+                                          "program that uses it and try again"),
+                           InUse}},
+        ServerRestoreCase{"OtherServerError",
+                          ServerBackup,
+                          false,
+                          QStringLiteral("3201:") + NoDevice,
+                          2,
+                          {},
+                          {QStringLiteral("The database Records was not restored: "), NoDevice}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace fyear
