@@ -113,7 +113,6 @@ RolloverPlan Rollover::plan(const FinancialYearListing& listing, bool serverAwar
         plan.form = SQLResult(conn, FinancialYearTable::IdentityQuery) == QStringLiteral("1")
                         ? RolloverStatements::InsertForm::ServerIdentity
                         : RolloverStatements::InsertForm::Server;
-    plan.insert = RolloverStatements::insertStatement(plan.form, next, listing.dbType);
     plan.deactivate = RolloverStatements::deactivateStatement(plan.dialect, next.row.SessionID);
 
     // The checks of the transaction, read without its lock. Another run may
@@ -124,21 +123,25 @@ RolloverPlan Rollover::plan(const FinancialYearListing& listing, bool serverAwar
         activeRow(conn, FinancialYearTable::activeYearQuery(plan.dialect), plan.loadedActive);
     plan.refusal = refusal(plan, active, count).value_or(QString());
 
-    if (!withRowsAfter)
-        return plan;
-    // The rows as the table holds them now, every one but the new year
-    // inactive, then the new year.
-    const QString inactive = QStringLiteral("False");
-    conn.readRecordSet(FinancialYearTable::ListQuery, [&](RecordSet& batch) {
-        const YearRows rows(std::move(batch));
-        for (int r = 0; r < rows.size(); ++r) {
-            YearRow row = rows.at(r, plan.loadedActive);
-            if (row.SessionID != next.row.SessionID)
-                row.IsActive = inactive;
-            plan.rowsAfter << row.cells();
-        }
-    });
-    plan.rowsAfter << next.row.cells();
+    if (withRowsAfter) {
+        // The rows as the table holds them now, every one but the new year
+        // inactive, then the new year.
+        const QString inactive = QStringLiteral("False");
+        conn.readRecordSet(FinancialYearTable::ListQuery, [&](RecordSet& batch) {
+            const YearRows rows(std::move(batch));
+            for (int r = 0; r < rows.size(); ++r) {
+                YearRow row = rows.at(r, plan.loadedActive);
+                if (row.SessionID != next.row.SessionID)
+                    row.IsActive = inactive;
+                plan.rowsAfter << row.cells();
+            }
+        });
+        plan.rowsAfter << next.row.cells();
+    }
+    // The insert is written after every read: a value of many megabytes is
+    // then never held as the insert's text while the engine holds it as it
+    // reads the checks' row or the rows after.
+    plan.insert = RolloverStatements::insertStatement(plan.form, next, listing.dbType);
     return plan;
 }
 
