@@ -23,9 +23,11 @@ void checkOdbcForm(const ConnectionString& parsed, const QString& driver, const 
     try {
         odbc = OdbcConnectionString::from(parsed, driver);
     } catch (const RunTimeError& e) {
+        // Refused only where FreeTDS would change what it sends: a value
+        // holding "}", or no login name (it would try the system's login).
         const bool brace = server.contains(u'}') || database.contains(u'}') || userId.contains(u'}')
                            || password.contains(u'}');
-        FUZZ_CHECK(brace && OdbcConnectionString::mangledClosingBrace(driver),
+        FUZZ_CHECK((brace || userId.isEmpty()) && OdbcConnectionString::mangledClosingBrace(driver),
                    e.description() + u'\n' + describe(parsed.text(), server, database, userId, password));
         return;
     }
