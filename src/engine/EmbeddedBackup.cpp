@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -196,7 +197,8 @@ EmbeddedBackup::Result EmbeddedBackup::write(const QString& sourceFile, const QS
     // source's permissions from its first byte; removed again unless it
     // became the target. It stays open, so that the bytes copied and the
     // disk's write go to the file made here, whatever is put at its name.
-    QTemporaryFile partial(targetFile + QStringLiteral(".XXXXXX.partial"));
+    auto held = std::make_unique<QTemporaryFile>(targetFile + QStringLiteral(".XXXXXX.partial"));
+    QTemporaryFile& partial = *held;
     if (!partial.open())
         return {Outcome::CannotCreate, partial.errorString()};
     if (!partial.setPermissions(copyPermissions(QFile::permissions(sourceFile))))
@@ -234,20 +236,20 @@ EmbeddedBackup::Result EmbeddedBackup::write(const QString& sourceFile, const QS
     partial.close();
     if (partial.error() != QFileDevice::NoError)
         return {Outcome::CopyFailed, partial.errorString()};
+    // A temporary file keeps its handle after close(); Windows neither
+    // renames nor removes a file that is still open, so the handle goes now
+    // that everything is written, and the copy is removed here unless named.
+    partial.setAutoRemove(false);
+    held.reset();
 
     // Two backups in the same second, or a link put at the name, must never
     // lose an earlier backup or write outside the target's folder: the name
     // is taken only when free.
-    switch (place_(partialFile, targetFile)) {
-    case filecopy::Naming::Named:
-        partial.setAutoRemove(false);
+    const filecopy::Naming naming = place_(partialFile, targetFile);
+    if (naming == filecopy::Naming::Named)
         return {};
-    case filecopy::Naming::Taken:
-        return {Outcome::NameTaken, QString()};
-    case filecopy::Naming::Failed:
-        break;
-    }
-    return {Outcome::CannotPlace, QString()};
+    QFile::remove(partialFile);
+    return {naming == filecopy::Naming::Taken ? Outcome::NameTaken : Outcome::CannotPlace, QString()};
 }
 
 } // namespace fyear

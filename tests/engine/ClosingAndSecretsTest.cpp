@@ -30,10 +30,12 @@
 namespace fyear {
 namespace {
 
+#ifdef Q_OS_UNIX
 QFileDevice::Permissions modeOf(const QString& path)
 {
     return QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
 }
+#endif
 
 #ifdef Q_OS_LINUX
 // How many of this process's descriptors are open on path.

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace fyear {
@@ -165,7 +166,8 @@ void LocalFileSystem::copyFile(const QString& source, const QString& target)
     // target's name only once every byte arrived. No direct-write fallback:
     // when the temporary file cannot be made there, the copy fails instead of
     // overwriting the target in place.
-    QTemporaryFile out(finalTo + QStringLiteral(".XXXXXX"));
+    auto held = std::make_unique<QTemporaryFile>(finalTo + QStringLiteral(".XXXXXX"));
+    QTemporaryFile& out = *held;
     if (!out.open())
         fail(ErrorNumber::PermissionDenied, out.errorString(), target);
     // The source's permissions before its bytes: the temporary file is made
@@ -183,13 +185,19 @@ void LocalFileSystem::copyFile(const QString& source, const QString& target)
     out.close();
     if (out.error() != QFileDevice::NoError)
         fail(ErrorNumber::PermissionDenied, out.errorString(), target);
+    // A temporary file keeps its handle after close(), and Windows renames
+    // no open file: the handle goes before the rename, and the copy is
+    // removed by name when the rename fails.
+    out.setAutoRemove(false);
+    held.reset();
     // Renaming replaces the old target in one step: a reader sees the old
     // file or the whole copy, never part of it.
     std::error_code ec;
     std::filesystem::rename(osPath(written), osPath(finalTo), ec);
-    if (ec)
+    if (ec) {
+        QFile::remove(written);
         fail(ErrorNumber::PermissionDenied, QString::fromLocal8Bit(ec.message()), target);
-    out.setAutoRemove(false);
+    }
 }
 
 void LocalFileSystem::flushFile(const QString& path)

@@ -21,12 +21,23 @@
 #endif
 #include <sql.h>
 #include <sqlext.h>
+#include <sqlucode.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace fyear {
 
 namespace {
+
+// The driver manager's texts are asked for in UTF-16, the same calls on every
+// platform, so that names and messages arrive whole whatever the code page.
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager's wide characters are UTF-16");
+
+QString wideText(const SQLWCHAR* text, SQLSMALLINT length)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length);
+}
 
 int nextConnectionNumber()
 {
@@ -64,15 +75,15 @@ QString statementMessages(SQLHANDLE statement, bool& inUse)
 {
     QStringList messages;
     for (SQLSMALLINT record = 1;; ++record) {
-        SQLCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
+        SQLWCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
         SQLINTEGER nativeError = 0;
-        SQLCHAR text[SQL_MAX_MESSAGE_LENGTH] = {};
+        SQLWCHAR text[SQL_MAX_MESSAGE_LENGTH] = {};
         SQLSMALLINT length = 0;
-        const SQLRETURN r = SQLGetDiagRec(SQL_HANDLE_STMT, statement, record, state, &nativeError, text,
-                                          SQL_MAX_MESSAGE_LENGTH, &length);
+        const SQLRETURN r = SQLGetDiagRecW(SQL_HANDLE_STMT, statement, record, state, &nativeError, text,
+                                           SQL_MAX_MESSAGE_LENGTH, &length);
         if (r != SQL_SUCCESS && r != SQL_SUCCESS_WITH_INFO)
             break;
-        messages.append(QString::fromLocal8Bit(reinterpret_cast<const char*>(text)));
+        messages.append(wideText(text, std::min<SQLSMALLINT>(length, SQL_MAX_MESSAGE_LENGTH - 1)));
         inUse = inUse || nativeError == ServerDatabaseInUse;
     }
     return messages.join(QLatin1Char(' '));
@@ -97,16 +108,18 @@ bool OdbcConnection::driverInstalled(const QString& driver)
     bool found = false;
     SQLUSMALLINT direction = SQL_FETCH_FIRST;
     for (;;) {
-        SQLCHAR name[512] = {};
-        SQLCHAR attributes[2048] = {};
+        constexpr SQLSMALLINT nameSize = 512;
+        constexpr SQLSMALLINT attributesSize = 2048;
+        SQLWCHAR name[nameSize] = {};
+        SQLWCHAR attributes[attributesSize] = {};
         SQLSMALLINT nameLength = 0;
         SQLSMALLINT attributesLength = 0;
-        const SQLRETURN r = SQLDrivers(environment, direction, name, sizeof name, &nameLength, attributes,
-                                       sizeof attributes, &attributesLength);
+        const SQLRETURN r = SQLDriversW(environment, direction, name, nameSize, &nameLength, attributes,
+                                        attributesSize, &attributesLength);
         if (!SQL_SUCCEEDED(r))
             break;
         direction = SQL_FETCH_NEXT;
-        if (QString::fromLocal8Bit(reinterpret_cast<const char*>(name)).compare(driver, Qt::CaseInsensitive) == 0) {
+        if (wideText(name, std::min<SQLSMALLINT>(nameLength, nameSize - 1)).compare(driver, Qt::CaseInsensitive) == 0) {
             found = true;
             break;
         }

@@ -23,6 +23,9 @@ QString variable(const char* name)
 }
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+// Only the X and Wayland window systems are looked for before the window
+// opens; elsewhere the platform's own window system is always there.
+
 // Whether a local socket takes a connection: at its path, or, for an X
 // display, also in the abstract name space where X servers listen as well.
 bool socketAccepts(const QByteArray& path, bool abstractToo)
@@ -44,7 +47,6 @@ bool socketAccepts(const QByteArray& path, bool abstractToo)
     };
     return tryAt(path, false) || (abstractToo && tryAt(path, true));
 }
-#endif
 
 // An X display as DISPLAY names it: [host]:number[.screen]. True when it
 // can be reached or cannot be tried from here (a display on another
@@ -65,24 +67,16 @@ bool xDisplayReachable(const QString& display)
         return false;
     if (!host.isEmpty() && host != QStringLiteral("unix"))
         return true;
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     return socketAccepts(QByteArrayLiteral("/tmp/.X11-unix/X") + QByteArray::number(n), true);
-#else
-    return true;
-#endif
 }
 
 bool waylandReachable(const DisplayVariables& variables)
 {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     const QString name = variables.waylandDisplay.isEmpty() ? QStringLiteral("wayland-0") : variables.waylandDisplay;
     const QString path = QDir::isAbsolutePath(name) ? name : variables.runtimeFolder + u'/' + name;
     return socketAccepts(QFile::encodeName(path), false);
-#else
-    Q_UNUSED(variables);
-    return true;
-#endif
 }
+#endif
 
 } // namespace
 
