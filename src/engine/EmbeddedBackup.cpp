@@ -195,8 +195,10 @@ EmbeddedBackup::Result EmbeddedBackup::write(const QString& sourceFile, const QS
 {
     // Made owner-only, so that nobody reads the copy before it has the
     // source's permissions from its first byte; removed again unless it
-    // became the target. It stays open, so that the bytes copied and the
-    // disk's write go to the file made here, whatever is put at its name.
+    // became the target. It stays open while it is written and synced, so
+    // that the bytes copied and the disk's write go to the file made here,
+    // whatever is put at its name; it is let go before it is named, as a
+    // file still open cannot be renamed everywhere.
     auto held = std::make_unique<QTemporaryFile>(targetFile + QStringLiteral(".XXXXXX.partial"));
     QTemporaryFile& partial = *held;
     if (!partial.open())
