@@ -699,6 +699,23 @@ void EmbeddedConnection::run(const QString& sql, RecordSet* result, const RowBat
     }
 }
 
+namespace {
+
+// The database a backup or restore statement names (its brackets taken off)
+// and the file it names (its doubled apostrophes undone), from the
+// statement's first two captures.
+std::pair<QString, QString> databaseAndFile(const QRegularExpressionMatch& m)
+{
+    QString name = m.captured(1);
+    if (name.startsWith(u'['))
+        name = name.mid(1, name.size() - 2).replace(QStringLiteral("]]"), QStringLiteral("]"));
+    QString path = m.captured(2);
+    path.replace(QStringLiteral("''"), QStringLiteral("'"));
+    return {name, path};
+}
+
+} // namespace
+
 bool EmbeddedConnection::backupStatement(const QString& sql)
 {
     static const QRegularExpression backup(
@@ -708,11 +725,9 @@ bool EmbeddedConnection::backupStatement(const QString& sql)
     const QRegularExpressionMatch m = backup.match(sql);
     if (!m.hasMatch())
         return false;
-    QString name = m.captured(1);
-    if (name.startsWith(u'['))
-        name = name.mid(1, name.size() - 2).replace(QStringLiteral("]]"), QStringLiteral("]"));
-    QString path = m.captured(2);
-    path.replace(QStringLiteral("''"), QStringLiteral("'"));
+    const std::pair<QString, QString> named = databaseAndFile(m);
+    const QString& name = named.first;
+    const QString& path = named.second;
     const QString terminating = QStringLiteral("\nBACKUP DATABASE is terminating abnormally.");
 
     const QString target = nativePath(path);
@@ -782,11 +797,9 @@ bool EmbeddedConnection::restoreStatement(const QString& sql)
     const QRegularExpressionMatch m = restore.match(sql);
     if (!m.hasMatch())
         return false;
-    QString name = m.captured(1);
-    if (name.startsWith(u'['))
-        name = name.mid(1, name.size() - 2).replace(QStringLiteral("]]"), QStringLiteral("]"));
-    QString path = m.captured(2);
-    path.replace(QStringLiteral("''"), QStringLiteral("'"));
+    const std::pair<QString, QString> named = databaseAndFile(m);
+    const QString& name = named.first;
+    const QString& path = named.second;
     const bool replace = !m.captured(3).isEmpty();
     const QString terminating = QStringLiteral("\nRESTORE DATABASE is terminating abnormally.");
 

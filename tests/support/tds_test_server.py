@@ -117,9 +117,9 @@ class Failure(Exception):
         self.text = text
 
 
-def parse_failure(spec):
+def parse_failure(rule):
     """"PREFIX=NUMBER:TEXT" -> (prefix, number, text)."""
-    prefix, _, rest = spec.partition("=")
+    prefix, _, rest = rule.partition("=")
     number, _, text = rest.partition(":")
     return prefix, int(number), text
 
@@ -589,8 +589,8 @@ class Session(socketserver.BaseRequestHandler):
         self.recorder.write(event="batch", session=self.session, text=text, transaction=self.transaction,
                             via=via, encrypted=self.tls is not None)
         try:
-            for spec in self.options.fail_on or []:
-                prefix, number, message = parse_failure(spec)
+            for rule in self.options.fail_on or []:
+                prefix, number, message = parse_failure(rule)
                 if text.strip().lower().startswith(prefix.lower()):
                     raise Failure(number, message)
             columns, result = self.server.database.run(self.conn, text)

@@ -7,10 +7,10 @@
 namespace fyear {
 
 // The per-user settings on Windows, where the installations' programs have
-// always kept them: one string value per key in the registry key
-// "HKEY_CURRENT_USER\Software\VB and VBA Program Settings\<application>\<section>". An existing
-// installation's settings are found where they already are, and an operator
-// edits them with the registry editor. The registry matches key and value
+// always kept them: one string value per key, in the current user's part of
+// the registry, under the key defaultRoot() names, then <application> and
+// <section>. An existing installation's settings are found where they
+// already are, and an operator edits them with the registry editor. The registry matches key and value
 // names without regard to case, as the file-based store does on Linux.
 class RegistrySettingsStore : public SettingsStore {
 public:
