@@ -295,7 +295,8 @@ QString Windowless::dueText(const FinancialYearListing& listing, const QDate& to
 
 int Windowless::update(Services& services, FinancialYear& window, FinancialYear::DateGuard guard, QTextStream& out)
 {
-    const CommandOutcome outcome = window.updateFinancialYear(guard);
+    // The run ends after this attempt, whatever its outcome.
+    const CommandOutcome outcome = window.updateFinancialYear(guard, FinancialYear::Attempt::Last);
     const QDate today = services.clock.now().date();
     if (outcome == CommandOutcome::Refused) {
         const QString due = dueText(window.listing(), today);

@@ -97,11 +97,12 @@ CommandOutcome FinancialYear::cmdFYearUpdate_Click()
     return updateFinancialYear(DateGuard::FirstDay);
 }
 
-CommandOutcome FinancialYear::updateFinancialYear(DateGuard guard)
+CommandOutcome FinancialYear::updateFinancialYear(DateGuard guard, Attempt attempt)
 {
     if (guard_.running())
         return CommandOutcome::Nothing;
     CommandGuard::Scope running(guard_);
+    attempt_ = attempt;
     Services& services = globel_.services();
     try {
         // Without a next year there is nothing to add.
@@ -145,8 +146,15 @@ void FinancialYear::UpdateFYearByDBType()
 
 void FinancialYear::rollOver(bool serverAware)
 {
-    const RolloverPlan plan = rollover_.plan(listing_, serverAware, globel_.services().clock.now());
-    lastBackup_ = rollover_.run(plan, tag_);
+    RolloverPlan plan = rollover_.plan(listing_, serverAware, globel_.services().clock.now());
+    if (attempt_ == Attempt::Last) {
+        // The plan holds the rows' texts alone from here, and lets go of
+        // them once its insert holds them: a value of many megabytes is then
+        // not held a third time while it is written.
+        listing_.active.reset();
+        listing_.next->row = listing_.next->row.key();
+    }
+    lastBackup_ = rollover_.run(std::move(plan), tag_);
 }
 
 RolloverPlan FinancialYear::planUpdate()

@@ -46,9 +46,16 @@ public:
     // of the chosen version; RolledOver when it completes. Traps every error
     // and shows its description (Failed).
     CommandOutcome cmdFYearUpdate_Click();
+    // Whether the listing serves again after a rollover's attempt.
+    enum class Attempt {
+        Again, // the window: a failed write may be tried again with the same listing
+        Last,  // nothing lists or tries again afterwards: the listing keeps the
+               // next year's dates, number and tag only, and its rows' other
+               // texts are the rollover's alone, let go of once written
+    };
     // The same command under the date guard given; Refused on a day it
     // does not allow.
-    CommandOutcome updateFinancialYear(DateGuard guard);
+    CommandOutcome updateFinancialYear(DateGuard guard, Attempt attempt = Attempt::Again);
 
     // The rollovers of the plan made now; errors go to the caller.
     void UpdateFYearAccess();
@@ -88,6 +95,8 @@ private:
     QString lastBackup_;
     CommandGuard guard_;
     FinancialYearListing listing_;
+    // The attempt the rollover under way is.
+    Attempt attempt_ = Attempt::Again;
     Rollover rollover_;
 };
 

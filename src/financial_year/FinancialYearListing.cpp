@@ -55,6 +55,14 @@ const QString& YearRow::text(int column) const
     }
 }
 
+YearRow YearRow::key() const
+{
+    YearRow kept;
+    kept.SessionID = SessionID;
+    kept.Tag = Tag;
+    return kept;
+}
+
 YearRow YearRow::read(const RecordSet& rs, const YearRow& like)
 {
     return yearRowOf([&](int column) {

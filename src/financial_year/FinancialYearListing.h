@@ -34,6 +34,9 @@ struct YearRow {
     static YearRow read(const RecordSet& rs, const YearRow& like);
     // The text of one column, in the table's column order.
     const QString& text(int column) const;
+    // The row's number and tag alone: what is kept of a row once its other
+    // texts, a value of many megabytes among them, are no longer needed.
+    YearRow key() const;
 
     bool operator==(const YearRow&) const = default;
 };

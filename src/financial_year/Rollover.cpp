@@ -138,14 +138,10 @@ RolloverPlan Rollover::plan(const FinancialYearListing& listing, bool serverAwar
         });
         plan.rowsAfter << next.row.cells();
     }
-    // The insert is written after every read: a value of many megabytes is
-    // then never held as the insert's text while the engine holds it as it
-    // reads the checks' row or the rows after.
-    plan.insert = RolloverStatements::insertStatement(plan.form, next, listing.dbType);
     return plan;
 }
 
-QString Rollover::run(const RolloverPlan& plan, QString& tag)
+QString Rollover::run(RolloverPlan plan, QString& tag)
 {
     RunState& state = globel_.state();
     Services& services = globel_.services();
@@ -174,7 +170,15 @@ QString Rollover::run(const RolloverPlan& plan, QString& tag)
     conn.beginTransaction();
     try {
         checkStillNext(conn, plan);
-        conn.execute(plan.insert);
+        // The insert is written only now that the checks have read the
+        // table: a value of many megabytes is then never held as its text
+        // while the engine holds the value as it reads the checked row. The
+        // rest needs only the rows' numbers and the new tag.
+        QString insert = plan.insertStatement();
+        plan.loadedActive = plan.loadedActive.key();
+        plan.next.row = plan.next.row.key();
+        conn.execute(insert);
+        insert = QString();
 
         // When the server numbers the row, the row to keep active is the one
         // it made, whatever number that is.

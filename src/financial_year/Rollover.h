@@ -52,7 +52,10 @@ public:
     // refusal writes nothing and throws it. tag: the window's Tag text, set
     // to the new row's tag. Returns the backup's full name as written: the
     // plan's, or the numbered one taken when that name was in use by then.
-    QString run(const RolloverPlan& plan, QString& tag);
+    // Once the checks have passed and the insert is written, the plan's rows
+    // keep their numbers and tags only: a row's long value is then held by
+    // the insert alone, unless the caller still holds the row.
+    QString run(RolloverPlan plan, QString& tag);
 
 private:
     // Writes the backup under a name that nothing held, and returns that

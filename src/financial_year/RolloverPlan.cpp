@@ -2,9 +2,14 @@
 
 namespace fyear {
 
+QString RolloverPlan::insertStatement() const
+{
+    return RolloverStatements::insertStatement(form, next, dbType);
+}
+
 QStringList RolloverPlan::statements() const
 {
-    QStringList sent{lockedActiveQuery, sessionCountQuery, insert};
+    QStringList sent{lockedActiveQuery, sessionCountQuery, insertStatement()};
     if (serverNumbered())
         sent << RolloverStatements::IdentityQuery << RolloverStatements::tagQuery(next.row.SessionID);
     sent << deactivate;

@@ -40,7 +40,9 @@ struct RolloverPlan {
     QString lockedActiveQuery;
     QString sessionCountQuery;
     RolloverStatements::InsertForm form = RolloverStatements::InsertForm::Access;
-    QString insert;
+    // The insert, written when asked for rather than kept: it holds the new
+    // row's every text, and a rollover holds it only while it is sent.
+    QString insertStatement() const;
     // True when the server numbers the new row: the number it gives is read
     // back and checked, and the update keeps that row.
     bool serverNumbered() const { return form == RolloverStatements::InsertForm::ServerIdentity; }

@@ -382,5 +382,54 @@ TEST_F(RealRollover, ABackupNameTakenSinceThePlanIsLeftAsItWasAndTheNextNumberIs
     }
 }
 
+// The windowless run's one attempt lets the listing go of the rows' texts
+// before the rollover, so that only the plan, and then the insert, holds a
+// long value; the window keeps them for a next try. Either way the row
+// written is the one the listing showed, and the next year's dates, number
+// and tag remain for what is printed afterwards.
+TEST_F(RealRollover, ALastAttemptWritesTheListedRowAndKeepsOnlyTheNextYearsKey)
+{
+    using Attempt = FinancialYear::Attempt;
+    for (const Installation kind : {Installation::Access, Installation::ServerIdentity})
+        for (const Attempt attempt : {Attempt::Again, Attempt::Last}) {
+            SCOPED_TRACE(int(kind) * 10 + int(attempt));
+            QDir(temp.filePath(QStringLiteral("server"))).removeRecursively();
+            QFile::remove(program + QStringLiteral("/Data.mdb"));
+            install(kind);
+
+            RunState state;
+            Globel globel(services, state);
+            MemoryFinancialYearView view;
+            FinancialYear window(globel, view);
+            ASSERT_EQ(window.Form_Load(), CommandOutcome::Listed) << dialogs.texts().join(u'|').toStdString();
+            const YearRow active = *window.listing().active;
+            const NextYear next = *window.listing().next;
+            ASSERT_FALSE(next.row.CompanyCode.isEmpty());
+
+            EXPECT_EQ(window.updateFinancialYear(FinancialYear::DateGuard::FirstDay, attempt),
+                      CommandOutcome::RolledOver)
+                << dialogs.texts().join(u'|').toStdString();
+            const QList<QStringList> after = table();
+            ASSERT_EQ(after.size(), 4);
+            EXPECT_EQ(after[3][4], next.row.Tag);
+            EXPECT_EQ(after[3][6], next.row.CompanyCode);
+            EXPECT_EQ(after[3][5], QStringLiteral("True"));
+
+            const FinancialYearListing& listing = window.listing();
+            ASSERT_TRUE(listing.next);
+            EXPECT_EQ(listing.next->start, next.start);
+            EXPECT_EQ(listing.next->end, next.end);
+            EXPECT_EQ(listing.next->row.Tag, next.row.Tag);
+            EXPECT_EQ(listing.next->row.SessionID, next.row.SessionID);
+            if (attempt == Attempt::Last) {
+                EXPECT_FALSE(listing.active);
+                EXPECT_EQ(listing.next->row, next.row.key());
+            } else {
+                EXPECT_EQ(listing.active, active);
+                EXPECT_EQ(listing.next->row, next.row);
+            }
+        }
+}
+
 } // namespace
 } // namespace fyear
