@@ -9,7 +9,7 @@
 # the main window, started from the Start-menu entry on an X server of its
 # own (Xvfb), at its designed size, with a screenshot
 # (<build>/installed-window.png); then it uninstalls it and checks that
-# nothing of it is left. Any failed check ends it with status 1.
+# nothing of it is left. The first failed check ends it with a non-zero status.
 #
 #   FYEAR_WINDOWS_BUILD  the build folder (default build-windows in the tree)
 set -euo pipefail
