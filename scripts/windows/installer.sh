@@ -2,9 +2,14 @@
 # Builds the Windows installer, fyear-<version>-win64-setup.exe, from the
 # folder scripts/windows/build.sh laid out, with NSIS (64-bit, Unicode).
 # With --check it then installs it silently under Wine, in a prefix of its
-# own, checks the installed program, its Start-menu entry and that it starts
-# (fyear --version, then a windowless listing of a demo installation), and
-# uninstalls it, checking that nothing of it is left.
+# own, and checks what an operator gets: every file of the folder installed
+# as it is, the Start-menu entry "fyear" pointing at the installed fyear.exe,
+# the uninstaller registered with Windows; fyear --version and a windowless
+# listing of a demo installation made with the installed fyear_make_db.exe;
+# the main window, started from the Start-menu entry on an X server of its
+# own (Xvfb), at its designed size, with a screenshot
+# (<build>/installed-window.png); then it uninstalls it and checks that
+# nothing of it is left. The first failed check ends it with a non-zero status.
 #
 #   FYEAR_WINDOWS_BUILD  the build folder (default build-windows in the tree)
 set -euo pipefail
@@ -20,38 +25,98 @@ makensis -V2 -DVERSION="$version" -DSOURCE="$build/fyear" -DOUTFILE="$installer"
   "$tree/packaging/windows/fyear.nsi"
 echo "Installer: $installer"
 [ "${1:-}" = --check ] || exit 0
+install_missing xvfb x11-utils x11-apps
 
 source "$tree/scripts/windows/wine-prefix.sh"
+# Wine's menu builder would copy the Start-menu entries into the host's own
+# menus (~/.local/share/applications): the check keeps them in the prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 prefix=$build/wineprefix-install
 rm -rf "$prefix"
 wine_prefix "$prefix"
 wine=/usr/lib/wine/wine64
 installed="$prefix/drive_c/Program Files/fyear"
 menu="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/fyear"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\fyear'
 fail() { echo "installer check: $*" >&2; exit 1; }
+
+xvfb_pid=
+cleanup() {
+  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+}
+trap cleanup EXIT
 
 # A silent installation, waited for.
 "$wine" "$installer" /S
 /usr/lib/wine/wineserver -w
-for file in fyear.exe fyear-window.dll fyear_make_db.exe Qt6Core.dll platforms/qwindows.dll \
-            sqldrivers/qsqlodbc.dll Uninstall.exe; do
-  [ -f "$installed/$file" ] || fail "not installed: $file"
+while IFS= read -r -d '' file; do
+  cmp -s "$build/fyear/$file" "$installed/$file" || fail "not installed as built: $file"
+done < <(cd "$build/fyear" && find . -type f -printf '%P\0')
+[ -f "$installed/Uninstall.exe" ] || fail "no uninstaller in $installed"
+for entry in fyear "Uninstall fyear"; do
+  [ -f "$menu/$entry.lnk" ] || fail "no Start-menu entry \"$entry\" in $menu"
 done
-[ -f "$menu/fyear.lnk" ] || fail "no Start-menu entry in $menu"
-"$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\fyear' /v UninstallString \
-  | grep -q Uninstall.exe || fail "the uninstaller is not registered"
+# A shortcut holds its target's full path as plain text.
+strings -a "$menu/fyear.lnk" | grep -Fqx 'C:\Program Files\fyear\fyear.exe' \
+  || fail "the Start-menu entry \"fyear\" does not start C:\\Program Files\\fyear\\fyear.exe"
+registered() { "$wine" reg query "$uninstall_key" /v "$1" | tr -d '\r' | sed -n "s/^ *$1 *REG_SZ *//p"; }
+[ "$(registered UninstallString)" = '"C:\Program Files\fyear\Uninstall.exe"' ] \
+  || fail "the uninstaller is not registered: $(registered UninstallString)"
+[ "$(registered DisplayVersion)" = "$version" ] || fail "registered as version $(registered DisplayVersion)"
 
-# The installed program starts, windowless, and lists a demo installation.
+# The installed program starts, windowless, and lists a demo installation
+# whose next year starts today.
 version_line=$("$wine" "C:\\Program Files\\fyear\\fyear.exe" --version | tr -d '\r')
 echo "$version_line"
-[[ $version_line == *"$version"* ]] || fail "fyear --version said: $version_line"
+[ "$version_line" = "fyear $version" ] || fail "fyear --version said: $version_line"
 demo="$prefix/drive_c/demo"
-mkdir -p "$demo/Layouts"
+mkdir -p "$demo/Layouts" "$demo/Report"
 "$wine" "C:\\Program Files\\fyear\\fyear_make_db.exe" --file 'C:\demo\Data.mdb' --years 3 \
   --next-start "$(date +%F)" --company MV01
 listing=$("$wine" "C:\\Program Files\\fyear\\fyear.exe" --no-window --program-folder 'C:\demo' | tr -d '\r')
 echo "$listing"
-grep -q . <<<"$listing" || fail "the windowless listing printed nothing"
+grep -q "^4	$(date +%d/%m/%Y)	.*	next\$" <<<"$listing" \
+  || fail "the windowless listing shows no next year 4 starting today"
+
+# The window, started from the Start-menu entry as an operator starts it, on
+# the installation chosen at the first start (remembered per user).
+"$wine" reg add 'HKCU\Software\VB and VBA Program Settings\fyear\Installation' /v ProgramFolder \
+  /d 'C:\demo' /f >/dev/null
+display_file=$prefix/xvfb-display
+Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 30); do [ -s "$display_file" ] && break; sleep 1; done
+[ -s "$display_file" ] || fail "Xvfb did not start"
+DISPLAY=:$(cat "$display_file")
+export DISPLAY
+"$wine" start 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\fyear\fyear.lnk'
+# The main window's designed size, 9180 x 6090 twips, at Wine's 96 dots an inch.
+window='"Financial Year": ("fyear.exe" "fyear.exe")  612x406+'
+for _ in $(seq 60); do
+  xwininfo -root -tree | grep -Fq "$window" && break
+  sleep 1
+done
+windows=$(xwininfo -root -tree | grep -F '("fyear.exe"' | grep -v -e '"Default IME"' -e '(has no name)' || true)
+echo "$windows"
+if [ -z "$windows" ] || [ "$windows" != "$(grep -F "$window" <<<"$windows")" ]; then
+  fail "the Start-menu entry did not open the main window (612x406) alone"
+fi
+sleep 2
+screenshot=$build/installed-window
+xwd -root -silent >"$screenshot.xwd"
+if command -v convert >/dev/null && convert "xwd:$screenshot.xwd" "$screenshot.png"; then
+  rm "$screenshot.xwd"
+  screenshot+=.png
+else
+  screenshot+=.xwd
+fi
+echo "Screenshot of the installed program's window: $screenshot"
+/usr/lib/wine/wineserver -k
+/usr/lib/wine/wineserver -w
 
 # A silent uninstallation, waited for (_?= keeps the uninstaller in place).
 "$wine" "C:\\Program Files\\fyear\\Uninstall.exe" /S '_?=C:\Program Files\fyear'
@@ -59,8 +124,11 @@ grep -q . <<<"$listing" || fail "the windowless listing printed nothing"
 rm -f "$installed/Uninstall.exe"
 rmdir "$installed" 2>/dev/null || true
 [ ! -e "$installed" ] || fail "left behind: $(ls -A "$installed")"
-[ ! -e "$menu" ] || fail "the Start-menu entry is left"
-if "$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\fyear' >/dev/null 2>&1; then
+[ ! -e "$menu" ] || fail "the Start-menu entries are left"
+if "$wine" reg query "$uninstall_key" >/dev/null 2>&1; then
   fail "the uninstaller's registration is left"
+fi
+if "$wine" reg query 'HKLM\Software\fyear' >/dev/null 2>&1; then
+  fail "the installation's own key HKLM\\Software\\fyear is left"
 fi
 echo "The installer installs, starts and uninstalls under Wine."
