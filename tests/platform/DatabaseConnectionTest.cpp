@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -128,6 +129,113 @@ TEST_F(DatabaseConnectionEngines, OnlyTheEmbeddedEngineRegisteredLeavesOtherStri
         EXPECT_EQ(openError(connection, text), ErrorNumber::EngineNotRegistered) << text.toStdString();
     }
     EXPECT_TRUE(asked.isEmpty());
+}
+
+// Which Access drivers are installed decides what the ODBC backend is handed
+// for an Access string naming "Microsoft Access Driver (*.mdb)", and the
+// file's own header what the operator reads when no driver is there. An
+// SQLite file goes to the embedded engine whatever is installed.
+TEST_F(DatabaseConnectionEngines, AnAccessStringReachesTheInstalledAccessDriverOrNamesWhatIsMissing)
+{
+    const QString mdb = QStringLiteral("Microsoft Access Driver (*.mdb)");
+    const QString accdb = QStringLiteral("Microsoft Access Driver (*.mdb, *.accdb)");
+    const auto header = [](const char* name) {
+        return QByteArray("\x00\x01\x00\x00", 4) + QByteArray(name, 16) + QByteArray(200, 'x');
+    };
+    const QByteArray jet = header("Standard Jet DB\0");
+    const QByteArray ace = header("Standard ACE DB\0");
+    const QByteArray sqlite = QByteArray("SQLite format 3\0", 16) + QByteArray(200, 'x');
+    const QByteArray other = QByteArray("Standard Jet DB, but not where an Access file has it");
+
+    const QString file = QDir::toNativeSeparators(databaseFile);
+    const auto accessWith = [&file](const QString& driverItem) {
+        return QStringLiteral("DBQ=%1;Driver=%2;DriverId=25;FIL=MS Access;PWD=tvkqmzrwd;UID=admin;")
+            .arg(file, driverItem);
+    };
+    const QString named = accessWith(u'{' + mdb + u'}');
+    const QString standIn = accessWith(u'{' + accdb + u'}');
+    const QString accessMessage =
+        QStringLiteral("The file %1 is an Access database, and no Access driver is installed to open it "
+                       "(Microsoft Access Driver (*.mdb)).")
+            .arg(file);
+    const QString otherMessage = QStringLiteral("The file %1 is not a database the program can open.").arg(file);
+
+    struct Case {
+        const char* label;
+        QStringList installed;
+        QByteArray bytes;
+        QString text;
+        QString asked;    // the engine asked for, "" when refused
+        QString received; // the string the engine's connection was opened with
+        QString message;  // the refusal, when refused
+    };
+    const QString embedded = QStringLiteral("embedded ");
+    const QString odbc = QStringLiteral("odbc ");
+    const Case cases[] = {
+        {"Jet file, both drivers", {mdb, accdb}, jet, named, odbc, named, {}},
+        {"ACE file, both drivers", {mdb, accdb}, ace, named, odbc, named, {}},
+        {"SQLite file, both drivers", {mdb, accdb}, sqlite, named, embedded, named, {}},
+        {"other file, both drivers", {mdb, accdb}, other, named, odbc, named, {}},
+
+        {"Jet file, the named driver only", {mdb}, jet, named, odbc, named, {}},
+        {"ACE file, the named driver only", {mdb}, ace, named, odbc, named, {}},
+        {"SQLite file, the named driver only", {mdb}, sqlite, named, embedded, named, {}},
+        {"other file, the named driver only", {mdb}, other, named, odbc, named, {}},
+
+        {"Jet file, the 64-bit driver only", {accdb}, jet, named, odbc, standIn, {}},
+        {"ACE file, the 64-bit driver only", {accdb}, ace, named, odbc, standIn, {}},
+        {"SQLite file, the 64-bit driver only", {accdb}, sqlite, named, embedded, named, {}},
+        {"other file, the 64-bit driver only", {accdb}, other, named, odbc, standIn, {}},
+
+        {"Jet file, no Access driver", {QStringLiteral("SQLite3")}, jet, named, {}, {}, accessMessage},
+        {"ACE file, no Access driver", {}, ace, named, {}, {}, accessMessage},
+        {"SQLite file, no Access driver", {}, sqlite, named, embedded, named, {}},
+        {"other file, no Access driver", {}, other, named, {}, {}, otherMessage},
+
+        // The name as the string writes it, in other letters or bare, is the
+        // same driver; only the driver's value changes.
+        {"named in other letters", {accdb}, jet, accessWith(QStringLiteral("{microsoft access driver (*.MDB)}")),
+         odbc, standIn, {}},
+        {"named bare", {accdb}, ace, accessWith(mdb), odbc, accessWith(accdb), {}},
+        // Another driver is never swapped for the Access one.
+        {"another driver missing", {accdb}, jet, accessWith(QStringLiteral("{SQLite3}")), {}, {},
+         QStringLiteral("The file %1 is an Access database, and no Access driver is installed to open it (SQLite3).")
+             .arg(file)},
+    };
+    for (const Case& c : cases) {
+        QFile data(databaseFile);
+        ASSERT_TRUE(data.open(QIODevice::WriteOnly | QIODevice::Truncate)) << c.label;
+        data.write(c.bytes);
+        data.close();
+        asked.clear();
+        database.log.calls.clear();
+        DatabaseEngines engines = fakeEngines(false);
+        engines.isEmbeddedFile = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+        };
+        engines.odbcDriverInstalled = [&c](const QString& driver) {
+            return c.installed.contains(driver, Qt::CaseInsensitive);
+        };
+        DatabaseConnection connection(settings, RegionalSettings(), engines);
+        if (c.message.isEmpty()) {
+            EXPECT_NO_THROW(connection.open(c.text)) << c.label;
+            EXPECT_EQ(asked, QStringList{c.asked}) << c.label;
+            const QStringList opens = database.log.calls.filter(QRegularExpression(QStringLiteral("^open ")));
+            EXPECT_EQ(opens, QStringList{QStringLiteral("open ") + c.received}) << c.label;
+            EXPECT_EQ(connection.state(), StateOpen) << c.label;
+        } else {
+            try {
+                connection.open(c.text);
+                ADD_FAILURE() << c.label << ": opened";
+            } catch (const RunTimeError& e) {
+                EXPECT_EQ(e.number(), ErrorNumber::DatabaseError) << c.label;
+                EXPECT_EQ(e.description(), c.message) << c.label;
+            }
+            EXPECT_TRUE(asked.isEmpty()) << c.label;
+            EXPECT_EQ(connection.state(), StateClosed) << c.label;
+        }
+    }
 }
 
 } // namespace

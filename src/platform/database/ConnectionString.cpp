@@ -68,8 +68,11 @@ ConnectionString ConnectionString::parse(const QString& text)
         while (i < n && isBlank(text[i]))
             ++i;
         QString value;
+        ValueSpan span;
         if (i < n && (text[i] == u'\'' || text[i] == u'"' || text[i] == u'{')) {
             const QChar open = text[i];
+            span.start = i;
+            span.quote = open;
             const QChar close = open == u'{' ? QChar(u'}') : open;
             ++i;
             bool closed = false;
@@ -88,6 +91,7 @@ ConnectionString ConnectionString::parse(const QString& text)
             }
             if (!closed)
                 malformed();
+            span.length = i - span.start;
             while (i < n && isBlank(text[i]))
                 ++i;
             if (i < n && text[i] != u';')
@@ -97,8 +101,13 @@ ConnectionString ConnectionString::parse(const QString& text)
             while (i < n && text[i] != u';')
                 ++i;
             value = trimmedBlanks(text.mid(valueStart, i - valueStart));
+            // Blanks before the value were passed over above; those after it
+            // are not part of its place.
+            span.start = valueStart;
+            span.length = value.size();
         }
         result.pairs_.append({key, value});
+        result.spans_.append(span);
     }
     return result;
 }
@@ -126,6 +135,37 @@ QString ConnectionString::valueOf(const QStringList& keys) const
         if (contains(key))
             return value(key);
     return QString();
+}
+
+namespace {
+
+// value as it stands in a connection text after a key's "=", in the quotes
+// given ('\0': unquoted when it reads back the same, in braces otherwise).
+QString written(const QString& value, QChar quote)
+{
+    if (quote.isNull()) {
+        const bool bare = !value.contains(u';') && ConnectionString::trimmedBlanks(value) == value
+                          && !value.startsWith(u'\'') && !value.startsWith(u'"') && !value.startsWith(u'{');
+        if (bare)
+            return value;
+        quote = u'{';
+    }
+    const QChar close = quote == u'{' ? QChar(u'}') : quote;
+    QString inside = value;
+    inside.replace(close, QString(2, close));
+    return quote + inside + close;
+}
+
+} // namespace
+
+QString ConnectionString::withValue(const QString& key, const QString& value) const
+{
+    QString text = text_;
+    // From the last pair back, so that the places of the earlier ones hold.
+    for (qsizetype p = pairs_.size() - 1; p >= 0; --p)
+        if (pairs_[p].first.compare(key, Qt::CaseInsensitive) == 0)
+            text.replace(spans_[p].start, spans_[p].length, written(value, spans_[p].quote));
+    return text;
 }
 
 ConnectionString::Form ConnectionString::form() const

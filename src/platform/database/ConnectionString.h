@@ -29,6 +29,12 @@ public:
     QString value(const QString& key) const;
     // The value of the first of several alternative keys that is present.
     QString valueOf(const QStringList& keys) const;
+    // The text with the value of every pair with that key (case-insensitive)
+    // replaced by value, and every other character as it stood. The new value
+    // is written in the quotes the old one stood in, the quote character
+    // doubled inside them; an unquoted one stays unquoted when it can be read
+    // back so, and goes between braces otherwise.
+    QString withValue(const QString& key, const QString& value) const;
 
     // Access: a DBQ key or an Access driver. SQL Server: a Provider of
     // SQLOLEDB, SQLNCLI or MSOLEDBSQL. Anything else is handed to ODBC as it
@@ -42,8 +48,17 @@ public:
 
 
 private:
+    // Where a pair's value stands in the text: its first character and its
+    // length, quotes included, and the opening quote ('\0' for none).
+    struct ValueSpan {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        QChar quote;
+    };
+
     QString text_;
     QList<QPair<QString, QString>> pairs_;
+    QList<ValueSpan> spans_; // one per pair
 };
 
 } // namespace fyear

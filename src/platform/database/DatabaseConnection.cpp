@@ -5,6 +5,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/database/ConnectionString.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <utility>
@@ -26,17 +27,60 @@ DatabaseConnection::DatabaseConnection(SettingsStore& settings, RegionalSettings
 {
 }
 
-// Whether the ODBC driver the Access string names could be handed its file:
-// never a folder or an empty file, and only when that driver is installed.
-bool DatabaseConnection::odbcCanOpen(const ConnectionString& parsed) const
+namespace {
+
+// The Access driver the installations' connection strings name, and the one
+// the Access database engine installs for 64-bit programs: the first is a
+// 32-bit driver only, so a 64-bit program finds no driver of that name, while
+// the second reads the same files.
+const QString AccessDriver = QStringLiteral("Microsoft Access Driver (*.mdb)");
+const QString AccessEngineDriver = QStringLiteral("Microsoft Access Driver (*.mdb, *.accdb)");
+
+// Whether the file begins as an Access database does: from byte 4 on its
+// header names the engine that wrote it.
+bool isAccessFile(const QString& path)
 {
+    static const QByteArray jet("Standard Jet DB\0", 16);
+    static const QByteArray ace("Standard ACE DB\0", 16);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray name = file.read(20).mid(4);
+    return name == jet || name == ace;
+}
+
+RunTimeError notADatabase(const QString& shownFile)
+{
+    return RunTimeError(ErrorNumber::DatabaseError,
+                        QStringLiteral("The file %1 is not a database the program can open.").arg(shownFile));
+}
+
+} // namespace
+
+// Left to the driver manager, a file that is no database would be reported
+// as a missing driver, and a missing driver in words that name no file: the
+// refusals here name the file and what is wrong with it.
+QString DatabaseConnection::odbcAccessString(const ConnectionString& parsed) const
+{
+    const QString shown = paths::shownPath(parsed.databaseFile());
     const QFileInfo file(paths::normalized(parsed.databaseFile()));
     if (!file.isFile() || file.size() == 0)
-        return false;
+        throw notADatabase(shown);
     if (!engines_.hasOdbc())
         notRegistered(QStringLiteral("ODBC engine"));
     const QString driver = parsed.value(QStringLiteral("Driver")).trimmed();
-    return driver.isEmpty() || engines_.odbcDriverInstalled(driver);
+    if (driver.isEmpty() || engines_.odbcDriverInstalled(driver))
+        return parsed.text();
+    // The string names the 32-bit driver; a 64-bit program reaches the same
+    // file through the Access database engine's driver, under its own name.
+    if (driver.compare(AccessDriver, Qt::CaseInsensitive) == 0 && engines_.odbcDriverInstalled(AccessEngineDriver))
+        return parsed.withValue(QStringLiteral("Driver"), AccessEngineDriver);
+    if (isAccessFile(file.filePath()))
+        throw RunTimeError(ErrorNumber::DatabaseError,
+                           QStringLiteral("The file %1 is an Access database, and no Access driver is installed "
+                                          "to open it (%2).")
+                               .arg(shown, driver));
+    throw notADatabase(shown);
 }
 
 DatabaseConnection::~DatabaseConnection() = default;
@@ -58,17 +102,13 @@ void DatabaseConnection::open(const QString& connectionString)
                            QStringLiteral("Could not find file '%1'.").arg(parsed.databaseFile()));
     std::unique_ptr<Connection> backend;
     Engine engine = Engine::Odbc;
+    QString backendString = connectionString;
     if (parsed.form() == ConnectionString::Form::Access && !parsed.databaseFile().isEmpty()
         && engines_.hasEmbedded() && engines_.isEmbeddedFile(parsed.databaseFile())) {
         backend = engines_.embedded(regional_, QString());
         engine = Engine::Embedded;
-    } else if (parsed.form() == ConnectionString::Form::Access && !parsed.databaseFile().isEmpty()
-               && !odbcCanOpen(parsed)) {
-        // Left to the driver manager, the operator would read that the Access
-        // driver is missing, when it is the file that is wrong.
-        throw RunTimeError(ErrorNumber::DatabaseError,
-                           QStringLiteral("The file %1 is not a database the program can open.")
-                               .arg(paths::shownPath(parsed.databaseFile())));
+    } else if (parsed.form() == ConnectionString::Form::Access && !parsed.databaseFile().isEmpty()) {
+        backendString = odbcAccessString(parsed);
     } else if (parsed.form() == ConnectionString::Form::SqlServer && !parsed.server().isEmpty()) {
         const QString folder = settings_.value(PlatformSettings::Application,
                                                PlatformSettings::EmbeddedServersSection, parsed.server());
@@ -89,7 +129,7 @@ void DatabaseConnection::open(const QString& connectionString)
                                                     PlatformSettings::SqlServerEncryptionKey)});
     backend->setConnectionTimeout(connectionTimeout_);
     backend->setCommandTimeout(commandTimeout_);
-    backend->open(connectionString);
+    backend->open(backendString);
     backend_ = std::move(backend);
     engine_ = engine;
 }

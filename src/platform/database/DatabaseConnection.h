@@ -16,9 +16,12 @@ class SettingsStore;
 // engine that is not registered is never chosen, and a string that only it
 // could serve is refused (ErrorNumber::EngineNotRegistered).
 // - An Access string whose DBQ file is an SQLite database: the embedded engine.
-//   One whose file is a folder, is empty, or is of another format with no
-//   ODBC driver of the string's name installed is refused as not a database
-//   the program can open, naming the file.
+//   Any other goes to ODBC as it stands, except that one naming the driver
+//   "Microsoft Access Driver (*.mdb)" when only "Microsoft Access Driver
+//   (*.mdb, *.accdb)" is installed names the latter instead. One whose file is
+//   a folder or empty, or for which no such driver is installed, is refused
+//   naming the file: as an Access database with no driver to open it when its
+//   header says it is one, as not a database the program can open otherwise.
 // - A SQL Server string whose server name is mapped in the settings
 //   (fyear / EmbeddedServers / <server> = folder): the embedded engine's
 //   server mode on that folder.
@@ -53,7 +56,9 @@ public:
 
 private:
     Connection& backend() const;
-    bool odbcCanOpen(const ConnectionString& parsed) const;
+    // The Access string (DBQ given, not an embedded file) as the ODBC backend
+    // is to receive it; throws RunTimeError when it cannot serve it.
+    QString odbcAccessString(const ConnectionString& parsed) const;
 
     SettingsStore& settings_;
     RegionalSettings regional_;

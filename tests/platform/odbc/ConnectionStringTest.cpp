@@ -201,5 +201,58 @@ TEST(ConnectionString, MaskingLeavesTheServersOwnWordsAndTheLoginName)
         EXPECT_EQ(maskSecrets(QString::fromUtf8(c.text), c.secrets, c.logins), QString::fromUtf8(c.shown)) << c.text;
 }
 
+// A value replaced in place: the rest of the text stays byte for byte, the new
+// value in the old one's quotes (so it reads back as given), and only a bare
+// value that could not stand bare goes between braces.
+TEST(ConnectionString, WithValueReplacesThatKeysValuesWhereTheyStand)
+{
+    struct Case {
+        const char* label;
+        QString text, key, value, expected;
+    };
+    const QString newDriver = QStringLiteral("Microsoft Access Driver (*.mdb, *.accdb)");
+    const Case cases[] = {
+        {"braced, the program's own form", QStringLiteral("DBQ=C:\\D.mdb") + AccessTail, QStringLiteral("Driver"),
+         newDriver, QString(QStringLiteral("DBQ=C:\\D.mdb") + AccessTail)
+                        .replace(QStringLiteral("{Microsoft Access Driver (*.mdb)}"), u'{' + newDriver + u'}')},
+        {"bare, blanks around kept", QStringLiteral("DBQ=x; driver = Old One ;UID=a"), QStringLiteral("DRIVER"),
+         QStringLiteral("New"), QStringLiteral("DBQ=x; driver = New ;UID=a")},
+        {"apostrophes doubled", QStringLiteral("Driver='a' ;X=1"), QStringLiteral("Driver"), QStringLiteral("it's"),
+         QStringLiteral("Driver='it''s' ;X=1")},
+        {"double quotes doubled", QStringLiteral("Driver=\"a\";X=1"), QStringLiteral("Driver"),
+         QStringLiteral("say \"x\""), QStringLiteral("Driver=\"say \"\"x\"\"\";X=1")},
+        {"closing brace doubled", QStringLiteral("Driver={a}}b};X=1"), QStringLiteral("Driver"), QStringLiteral("c}d"),
+         QStringLiteral("Driver={c}}d};X=1")},
+        {"bare value that needs braces", QStringLiteral("Driver=a;UID=u"), QStringLiteral("Driver"),
+         QStringLiteral("x;y"), QStringLiteral("Driver={x;y};UID=u")},
+        {"bare value with a leading blank", QStringLiteral("Driver=a"), QStringLiteral("Driver"), QStringLiteral(" b"),
+         QStringLiteral("Driver={ b}")},
+        {"bare value starting with a quote", QStringLiteral("Driver=a"), QStringLiteral("Driver"),
+         QStringLiteral("'b"), QStringLiteral("Driver={'b}")},
+        {"empty bare value", QStringLiteral("Driver=;UID=u"), QStringLiteral("Driver"), QStringLiteral("N"),
+         QStringLiteral("Driver=N;UID=u")},
+        {"every pair of the key", QStringLiteral("Driver=a;UID=u;DRIVER={b}"), QStringLiteral("driver"),
+         QStringLiteral("N"), QStringLiteral("Driver=N;UID=u;DRIVER={N}")},
+        {"key absent", QStringLiteral("DBQ=x;UID=u;"), QStringLiteral("Driver"), QStringLiteral("N"),
+         QStringLiteral("DBQ=x;UID=u;")},
+        {"key only as part of a value", QStringLiteral("PWD={Driver=a};Driver=b"), QStringLiteral("Driver"),
+         QStringLiteral("N"), QStringLiteral("PWD={Driver=a};Driver=N")},
+    };
+    for (const Case& c : cases) {
+        const ConnectionString parsed = ConnectionString::parse(c.text);
+        const QString replaced = parsed.withValue(c.key, c.value);
+        EXPECT_EQ(replaced, c.expected) << c.label;
+        // Read back, only that key's values differ.
+        const auto before = parsed.pairs();
+        const auto after = ConnectionString::parse(replaced).pairs();
+        ASSERT_EQ(after.size(), before.size()) << c.label;
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(after[i].first, before[i].first) << c.label;
+            const bool ofKey = before[i].first.compare(c.key, Qt::CaseInsensitive) == 0;
+            EXPECT_EQ(after[i].second, ofKey ? c.value : before[i].second) << c.label;
+        }
+    }
+}
+
 } // namespace
 } // namespace fyear
