@@ -5,7 +5,7 @@
 #include "platform/Program.h"
 #include "platform/console/ConsoleDialogs.h"
 #include "platform/console/ConsoleProgram.h"
-#include "platform/local/IniSettingsStore.h"
+#include "support/TestUserSettings.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtProgram.h"
 #include "support/Fakes.h"
@@ -97,14 +97,16 @@ private slots:
     void theWindowAsksForTheInstallationAndRemembersIt()
     {
         QTemporaryDir temp;
-        const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+        const QByteArray variable = test::userSettingsVariable().toLatin1();
+        const QByteArray savedConfig = qgetenv(variable);
         const QString config = temp.filePath(QStringLiteral("config"));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+        qputenv(variable, test::userSettingsRoot(config).toUtf8());
         const auto restore = qScopeGuard([&] {
+            test::removeUserSettings(config);
             if (savedConfig.isNull())
-                qunsetenv("XDG_CONFIG_HOME");
+                qunsetenv(variable);
             else
-                qputenv("XDG_CONFIG_HOME", savedConfig);
+                qputenv(variable, savedConfig);
         });
         const QString own = QCoreApplication::applicationDirPath();
         for (const char* entry : {"/Layouts", "/Report", "/Data.mdb"})
@@ -116,7 +118,7 @@ private slots:
 
         for (const QStringList& arguments : {QStringList{QStringLiteral("fyear")},
                                              QStringList{QStringLiteral("fyear"), QStringLiteral("--backup-window")}}) {
-            IniSettingsStore(config).setValue(QStringLiteral("fyear"), QStringLiteral("Installation"),
+            test::userSettingsAt(config).setValue(QStringLiteral("fyear"), QStringLiteral("Installation"),
                                               QStringLiteral("ProgramFolder"), QString());
             const CommandLine line = CommandLine::parse(arguments);
             {
@@ -136,7 +138,7 @@ private slots:
                 QVERIFY(answers.actions.isEmpty());
                 QCOMPARE(answers.unexpected, 0);
             }
-            QCOMPARE(IniSettingsStore(config).value(QStringLiteral("fyear"), QStringLiteral("Installation"),
+            QCOMPARE(test::userSettingsAt(config).value(QStringLiteral("fyear"), QStringLiteral("Installation"),
                                                     QStringLiteral("ProgramFolder")),
                      installation);
             {

@@ -230,7 +230,9 @@ TEST_F(FyearRollover, APathFileLineWithBlanksAroundItBacksUpTheVeryFileTheConnec
             FinancialYearDatabase::createFile(database, yearsEndingToday(), FinancialYearDatabase::SessionIdKind::Plain,
                                               true);
             const QList<QStringList> before = tableOf(database);
-            writeFile(QStringLiteral("/Layouts/MivraPath.txt"), c.line + "\r\n");
+            // Written as the installation writes it: with the platform's separators.
+            writeFile(QStringLiteral("/Layouts/MivraPath.txt"),
+                      QFile::encodeName(shown(QFile::decodeName(c.line))) + "\r\n");
 
             QProcess process;
             process.setWorkingDirectory(work);
@@ -238,7 +240,7 @@ TEST_F(FyearRollover, APathFileLineWithBlanksAroundItBacksUpTheVeryFileTheConnec
             const RunResult r = finish(process);
             EXPECT_EQ(r.status, 0) << r.err.toStdString();
             EXPECT_TRUE(r.err.startsWith(QStringLiteral("Information...: Backup Saved To Disk Location\n")
-                                         + paths::shownPath(c.shown) + u'\n'))
+                                         + paths::shownPath(shown(c.shown)) + u'\n'))
                 << r.err.toStdString();
             EXPECT_EQ(tableOf(database).size(), 4);
             // The backup is beside the database, a copy of what was rolled over.
