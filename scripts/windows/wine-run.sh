@@ -4,8 +4,9 @@
 # start the program by hand. It finds the DLLs of the dependency cache
 # (WINEPATH), keeps Wine's own messages quiet, and hands on the QT_ variables
 # that Wine would drop through the launcher wine-env.exe (see wine-env.c).
-# The offscreen plug-in reads its fonts from QT_QPA_FONTDIR: Debian's Wine
-# fonts (Tahoma among them) unless another folder is given.
+# The offscreen plug-in reads its fonts from QT_QPA_FONTDIR: the fonts folder
+# build.sh lays out beside the launcher (Wine's regular Tahoma), else Debian's
+# Wine fonts, unless another folder is given.
 #
 #   FYEAR_WINDOWS_DEPS  the dependency cache (default ~/.cache/fyear-windows)
 #   FYEAR_WINE_ENV      the launcher (default: wine-env.exe beside the build's tests)
@@ -24,12 +25,14 @@ export WINEPATH
 export WINEDEBUG=${WINEDEBUG:--all}
 # No prompts for Wine's .NET and browser engines in a new prefix.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-: "${QT_QPA_FONTDIR:=$(windows_path /usr/share/wine/fonts)}"
+launcher=${FYEAR_WINE_ENV:?FYEAR_WINE_ENV must name wine-env.exe}
+fonts=$(dirname "$launcher")/fonts
+[ -d "$fonts" ] || fonts=/usr/share/wine/fonts
+: "${QT_QPA_FONTDIR:=$(windows_path "$fonts")}"
 export QT_QPA_FONTDIR
 
 while IFS='=' read -r name _; do
   [[ $name == QT_* ]] && export "FYEAR_WINE_ENV_$name=${!name}"
 done < <(env)
 
-launcher=${FYEAR_WINE_ENV:?FYEAR_WINE_ENV must name wine-env.exe}
 exec /usr/lib/wine/wine64 "$launcher" "$@"
