@@ -1,5 +1,6 @@
 #include "support/TdsTestServer.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
 
@@ -47,9 +48,12 @@ TdsTestServer::TdsTestServer(const QString& database, const Options& options)
         ADD_FAILURE() << "the TDS test server did not start: " << process_.errorString().toStdString();
         return;
     }
-    // The first line of its output is the port the system gave it.
-    while (!process_.canReadLine() && process_.state() == QProcess::Running)
-        process_.waitForReadyRead(10000);
+    // The first line of its output is the port the system gave it. Waited
+    // for against a deadline, so that a server whose output never arrives
+    // fails the test instead of holding it.
+    const QDeadlineTimer deadline(30000);
+    while (!process_.canReadLine() && process_.state() == QProcess::Running && !deadline.hasExpired())
+        process_.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1000)));
     port_ = QString::fromUtf8(process_.readLine()).trimmed().toInt();
     if (port_ <= 0)
         ADD_FAILURE() << "the TDS test server told no port: " << errors().toStdString();
