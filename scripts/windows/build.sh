@@ -33,7 +33,7 @@ x86_64-w64-mingw32-gcc-posix -O2 -Wall -Wextra -Werror -municode -o "$build/wine
 # font setting makes larger.
 mkdir -p "$build/fonts"
 ln -sfn /usr/share/wine/fonts/tahoma.ttf "$build/fonts/tahoma.ttf"
-emulator="env;FYEAR_WINE_ENV=$build/wine-env.exe;FYEAR_WINDOWS_DEPS=$cache;$tree/scripts/windows/wine-run.sh"
+emulator="env;FYEAR_WINE_ENV=$build/wine-env.exe;FYEAR_WINDOWS_DEPS=$cache;FYEAR_WINE_CAPTURE=1;$tree/scripts/windows/wine-run.sh"
 
 options=(-DCMAKE_TOOLCHAIN_FILE="$tree/cmake/windows/mingw-w64-x86_64.cmake" -DFYEAR_WINDOWS_DEPS="$cache"
          -DCMAKE_BUILD_TYPE="${FYEAR_BUILD_TYPE:-Release}" -DFYEAR_WERROR="${FYEAR_WERROR:-ON}"

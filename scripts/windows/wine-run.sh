@@ -11,6 +11,8 @@
 #   FYEAR_WINDOWS_DEPS  the dependency cache (default ~/.cache/fyear-windows)
 #   FYEAR_WINE_ENV      the launcher (default: wine-env.exe beside the build's tests)
 #   WINEPREFIX          Wine's prefix (default: Wine's own)
+#   FYEAR_WINE_CAPTURE  when set (the test suite sets it), the program's output
+#                       is passed on once it ends, from files (see below)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cache=${FYEAR_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/fyear-windows}
@@ -35,4 +37,18 @@ while IFS='=' read -r name _; do
   [[ $name == QT_* ]] && export "FYEAR_WINE_ENV_$name=${!name}"
 done < <(env)
 
+if [ -n "${FYEAR_WINE_CAPTURE:-}" ]; then
+  # A program Wine starts is forked from its parent and keeps the parent's
+  # own standard output and error; a console host Wine starts for a console
+  # program, which outlives the program when the program is killed, does
+  # too. ctest would wait for those to close until its timeout. So the
+  # test's output goes to files, passed on when the test ends.
+  out=$(mktemp) err=$(mktemp)
+  trap 'rm -f "$out" "$err"' EXIT
+  status=0
+  /usr/lib/wine/wine64 "$launcher" "$@" >"$out" 2>"$err" </dev/null || status=$?
+  cat "$out"
+  cat "$err" >&2
+  exit "$status"
+fi
 exec /usr/lib/wine/wine64 "$launcher" "$@"
