@@ -39,10 +39,12 @@ done < <(env)
 
 if [ -n "${FYEAR_WINE_CAPTURE:-}" ]; then
   # A program Wine starts is forked from its parent and keeps the parent's
-  # own standard output and error; a console host Wine starts for a console
-  # program, which outlives the program when the program is killed, does
-  # too. ctest would wait for those to close until its timeout. So the
-  # test's output goes to files, passed on when the test ends.
+  # own standard output and error: so do the prefix's server and services,
+  # started by whichever test comes first and kept running while tests
+  # follow, and a console host Wine starts for a console program, which
+  # outlives the program when the program is killed. ctest would wait for
+  # those to close until its timeout. So the test's output goes to files,
+  # passed on when the test ends.
   out=$(mktemp) err=$(mktemp)
   trap 'rm -f "$out" "$err"' EXIT
   status=0
