@@ -115,12 +115,15 @@ protected:
 
     static RunResult finish(QProcess& process, const QByteArray& input = QByteArray())
     {
-        EXPECT_TRUE(process.waitForStarted());
+        const bool started = process.waitForStarted();
+        EXPECT_TRUE(started) << process.errorString().toStdString();
         process.write(input);
         process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(30000));
         RunResult result;
-        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        // A program that never started ended with no status of its own (its
+        // exit code reads 0).
+        result.status = started && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         result.out = platformText(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         result.err = platformText(process.readAllStandardError());
         return result;
