@@ -26,7 +26,14 @@ done
 mkdir -p "$build"
 x86_64-w64-mingw32-gcc-posix -O2 -Wall -Wextra -Werror -municode -o "$build/wine-env.exe" \
   "$tree/scripts/windows/wine-env.c"
-emulator="env;FYEAR_WINE_ENV=$build/wine-env.exe;FYEAR_WINDOWS_DEPS=$cache;$tree/scripts/windows/wine-run.sh"
+# The fonts of the offscreen plug-in under Wine (wine-run.sh): Wine's Tahoma,
+# the regular face only, as on Linux (platform/qt/Fonts.cpp: Wine's
+# tahomabd.ttf draws thin letters, and Qt makes a better bold from the regular
+# face). Wine's other text fonts hold fixed-size bitmaps only, which no larger
+# font setting makes larger.
+mkdir -p "$build/fonts"
+ln -sfn /usr/share/wine/fonts/tahoma.ttf "$build/fonts/tahoma.ttf"
+emulator="env;FYEAR_WINE_ENV=$build/wine-env.exe;FYEAR_WINDOWS_DEPS=$cache;FYEAR_WINE_CAPTURE=1;$tree/scripts/windows/wine-run.sh"
 
 options=(-DCMAKE_TOOLCHAIN_FILE="$tree/cmake/windows/mingw-w64-x86_64.cmake" -DFYEAR_WINDOWS_DEPS="$cache"
          -DCMAKE_BUILD_TYPE="${FYEAR_BUILD_TYPE:-Release}" -DFYEAR_WERROR="${FYEAR_WERROR:-ON}"

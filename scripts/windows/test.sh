@@ -18,4 +18,9 @@ exceptions=(
   "$(sed -e 's/[[:space:]]*#.*//' -e '/^$/d' "$tree/scripts/windows/test-exceptions.txt" | paste -sd'|')"
 )
 cd "$build"
-ctest -j"${FYEAR_JOBS:-2}" --output-on-failure ${exceptions[0]:+-E "${exceptions[0]}"} "$@"
+status=0
+ctest -j"${FYEAR_JOBS:-2}" --output-on-failure ${exceptions[0]:+-E "${exceptions[0]}"} "$@" || status=$?
+# Console hosts that outlived the programs killed by the tests (wine-run.sh)
+# end with the prefix's server.
+/usr/lib/wine/wineserver -k 2>/dev/null || true
+exit "$status"

@@ -5,7 +5,7 @@
 #include "platform/Program.h"
 #include "platform/console/ConsoleDialogs.h"
 #include "platform/console/ConsoleProgram.h"
-#include "platform/local/IniSettingsStore.h"
+#include "support/TestUserSettings.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtProgram.h"
 #include "support/Fakes.h"
@@ -97,14 +97,16 @@ private slots:
     void theWindowAsksForTheInstallationAndRemembersIt()
     {
         QTemporaryDir temp;
-        const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+        const QByteArray variable = test::userSettingsVariable().toLatin1();
+        const QByteArray savedConfig = qgetenv(variable);
         const QString config = temp.filePath(QStringLiteral("config"));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+        qputenv(variable, test::userSettingsRoot(config).toUtf8());
         const auto restore = qScopeGuard([&] {
+            test::removeUserSettings(config);
             if (savedConfig.isNull())
-                qunsetenv("XDG_CONFIG_HOME");
+                qunsetenv(variable);
             else
-                qputenv("XDG_CONFIG_HOME", savedConfig);
+                qputenv(variable, savedConfig);
         });
         const QString own = QCoreApplication::applicationDirPath();
         for (const char* entry : {"/Layouts", "/Report", "/Data.mdb"})
@@ -113,10 +115,13 @@ private slots:
         const QString notOne = temp.filePath(QStringLiteral("documents"));
         QVERIFY(QDir().mkpath(installation + QStringLiteral("/Report")));
         QVERIFY(QDir().mkpath(notOne));
+        // The folder dialog hands back, and the program shows and remembers,
+        // the platform's separators.
+        const QString shownInstallation = QDir::toNativeSeparators(installation);
 
         for (const QStringList& arguments : {QStringList{QStringLiteral("fyear")},
                                              QStringList{QStringLiteral("fyear"), QStringLiteral("--backup-window")}}) {
-            IniSettingsStore(config).setValue(QStringLiteral("fyear"), QStringLiteral("Installation"),
+            test::userSettingsAt(config).setValue(QStringLiteral("fyear"), QStringLiteral("Installation"),
                                               QStringLiteral("ProgramFolder"), QString());
             const CommandLine line = CommandLine::parse(arguments);
             {
@@ -131,19 +136,20 @@ private slots:
                                       [&](QWidget* w) { choose(w, installation); }});
                 RealServices real(line, qtFrontEnd);
                 QCOMPARE(real.findInstallation(line), std::optional<int>());
-                QCOMPARE(real.services().program.programFolder(), installation);
-                QVERIFY2(refusal.startsWith(notOne + QStringLiteral(" holds no installation")), qPrintable(refusal));
+                QCOMPARE(real.services().program.programFolder(), shownInstallation);
+                QVERIFY2(refusal.startsWith(QDir::toNativeSeparators(notOne) + QStringLiteral(" holds no installation")),
+                         qPrintable(refusal));
                 QVERIFY(answers.actions.isEmpty());
                 QCOMPARE(answers.unexpected, 0);
             }
-            QCOMPARE(IniSettingsStore(config).value(QStringLiteral("fyear"), QStringLiteral("Installation"),
+            QCOMPARE(test::userSettingsAt(config).value(QStringLiteral("fyear"), QStringLiteral("Installation"),
                                                     QStringLiteral("ProgramFolder")),
-                     installation);
+                     shownInstallation);
             {
                 ModalAnswers none({});
                 RealServices real(line, qtFrontEnd);
                 QCOMPARE(real.findInstallation(line), std::optional<int>());
-                QCOMPARE(real.services().program.programFolder(), installation);
+                QCOMPARE(real.services().program.programFolder(), shownInstallation);
                 QCOMPARE(none.unexpected, 0);
             }
         }
@@ -214,7 +220,12 @@ private slots:
         } cases[] = {
             {QStringLiteral("some/install/"),
              QDir::toNativeSeparators(QDir::cleanPath(QDir::currentPath() + QStringLiteral("/some/install")))},
-            {QStringLiteral("/srv//mivra/"), QDir::toNativeSeparators(QStringLiteral("/srv/mivra"))},
+#ifdef Q_OS_WIN
+            // A folder from the root without a drive is on the current drive.
+            {QStringLiteral("/srv//mivra/"), QDir::currentPath().left(2) + QStringLiteral("\\srv\\mivra")},
+#else
+            {QStringLiteral("/srv//mivra/"), QStringLiteral("/srv/mivra")},
+#endif
             {QString(), QDir::toNativeSeparators(QCoreApplication::applicationDirPath())},
 #ifdef Q_OS_WIN
             // With its drive and separators as Windows writes them.

@@ -1,6 +1,8 @@
 // --help, --version and a wrong command line, through the built program, and
 // the manual page that says the same.
 
+#include "FyearInstallation.h"
+
 #include "app/CommandLine.h"
 
 #include <QFile>
@@ -29,7 +31,7 @@ Ran fyear(const QStringList& arguments)
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(30000));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+            test::platformText(process.readAllStandardOutput()), test::platformText(process.readAllStandardError())};
 }
 
 // Every option the program takes, each in a command line it accepts.

@@ -30,10 +30,12 @@ protected:
     static QList<Kind> notRegularFiles()
     {
         QList<Kind> kinds;
+        // On Windows a file in a folder is never a pipe or a device (and
+        // QFile::link makes a shortcut there, an ordinary file).
 #ifdef Q_OS_UNIX
         kinds.append({"pipe", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }});
-#endif
         kinds.append({"link to /dev/zero", [](const QString& p) { return QFile::link(QStringLiteral("/dev/zero"), p); }});
+#endif
         return kinds;
     }
     static void removeAny(const QString& path)
@@ -61,8 +63,9 @@ protected:
 
 TEST_F(FyearHostileInput, ADataFileThatIsAPipeOrADeviceIsNamedAsNoDatabaseAtOnce)
 {
-    const QString expected = QStringLiteral("Financial Year: The file ") + program
-                             + QStringLiteral("/Data.mdb is not a database the program can open.");
+    const QString expected = QStringLiteral("Financial Year: The file ") + shown(program + QStringLiteral("/Data.mdb"))
+                             + QStringLiteral(" is not a database the program can open.");
+    ASSERT_FALSE(notRegularFiles().isEmpty()) << "no pipe or device can stand in a folder here";
     for (const Kind& kind : notRegularFiles()) {
         SCOPED_TRACE(kind.name);
         removeAny(accessFile());
@@ -156,10 +159,16 @@ TEST_F(FyearHostileInput, ControlCharactersInDataAndPathsNeverReachTheTerminalRa
 
     // A program folder whose name holds an escape sequence, in a message.
     const QString odd = temp.filePath(QStringLiteral("odd\x1b]0;owned\x07"));
+#ifdef Q_OS_WIN
+    // Windows allows no control characters in a file's name: there the
+    // folder can only be named, not made.
+    ASSERT_FALSE(QDir().mkpath(odd));
+#else
     ASSERT_TRUE(QDir().mkpath(odd));
+#endif
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    test::useUserSettings(env, config);
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(FYEAR_BINARY), {QStringLiteral("--no-window"), QStringLiteral("--program-folder"), odd});

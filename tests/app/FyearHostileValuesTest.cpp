@@ -184,7 +184,7 @@ TEST_F(FyearHostileValues, ProgramFoldersWithHostileNamesWorkOrAreRefusedByName)
         } else {
             EXPECT_EQ(r.status, 0) << r.err.toStdString();
             EXPECT_EQ(tableOf(accessFile()).size(), 4);
-            EXPECT_TRUE(r.err.contains(program)) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(shown(program))) << r.err.toStdString();
         }
     }
 }
@@ -234,7 +234,7 @@ TEST_F(FyearHostileValues, HostileServerAndDatabaseNamesNeverReachAnotherDatabas
                                         FinancialYearDatabase::SessionIdKind::Identity, true);
     const QString otherFile = other + QStringLiteral("/Records.sqlite");
     const QByteArray otherBefore = bytesOf(otherFile);
-    IniSettingsStore settings(config);
+    UserSettingsStore settings = test::userSettingsAt(config);
     settings.setValue(QStringLiteral("fyear"), QStringLiteral("EmbeddedServers"), QStringLiteral("OTHER"), other);
 
     struct Case {

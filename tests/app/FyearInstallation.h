@@ -1,13 +1,13 @@
 #pragma once
 
 // The built program on installations in temporary folders with the embedded
-// database engine: a program folder with Layouts and Report, and a per-user
-// settings folder of its own.
+// database engine: a program folder with Layouts and Report, and per-user
+// settings of its own (support/TestUserSettings.h).
 
 #include "engine/EmbeddedConnection.h"
 #include "make_db/FinancialYearDatabase.h"
 #include "platform/RecordSet.h"
-#include "platform/local/IniSettingsStore.h"
+#include "support/TestUserSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +22,17 @@ namespace fyear::test {
 
 inline const QString Heading = QStringLiteral("SessionID\tSDOFY\tEDOFY\tODOFY\tTag\tIsActive\tCompanyCode\t"
                                        "IsFreshCounterStart\tIsDatabaseBreak");
+
+// A program's text output with the platform's line ends read as "\n": on
+// Windows the C runtime writes a line end to a pipe as "\r\n".
+inline QString platformText(const QByteArray& bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+#ifdef Q_OS_WIN
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+#endif
+    return text;
+}
 
 struct RunResult {
     int status = -1;
@@ -39,16 +50,16 @@ protected:
         ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/Layouts")));
         ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/Report")));
         ASSERT_TRUE(QDir().mkpath(config));
+        ownSettings = config;
     }
+
+    void TearDown() override { removeUserSettings(ownSettings); }
 
     // Starts the program windowless on the installation; wait for it with finish().
     void start(QProcess& process, const QStringList& arguments)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        if (config.isEmpty())
-            env.remove(QStringLiteral("XDG_CONFIG_HOME"));
-        else
-            env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        useUserSettings(env, config);
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
         QStringList fyearArguments{QStringLiteral("--no-window")};
@@ -104,16 +115,22 @@ protected:
 
     static RunResult finish(QProcess& process, const QByteArray& input = QByteArray())
     {
-        EXPECT_TRUE(process.waitForStarted());
+        const bool started = process.waitForStarted();
+        EXPECT_TRUE(started) << process.errorString().toStdString();
         process.write(input);
         process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(30000));
         RunResult result;
-        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-        result.err = QString::fromUtf8(process.readAllStandardError());
+        // A program that never started ended with no status of its own (its
+        // exit code reads 0).
+        result.status = started && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = platformText(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        result.err = platformText(process.readAllStandardError());
         return result;
     }
+
+    // A path as the program shows it: with the platform's separators.
+    static QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
     RunResult run(const QStringList& arguments, const QByteArray& input = QByteArray())
     {
@@ -151,8 +168,8 @@ protected:
         FinancialYearDatabase::createServer(server, QStringLiteral("Records"), QStringLiteral("sa"),
                                             QStringLiteral("qovnd"), rows, kind, true);
         useServer(QStringLiteral("EMB"));
-        IniSettingsStore(config).setValue(QStringLiteral("fyear"), QStringLiteral("EmbeddedServers"),
-                                          QStringLiteral("EMB"), server);
+        userSettingsAt(config).setValue(QStringLiteral("fyear"), QStringLiteral("EmbeddedServers"),
+                                        QStringLiteral("EMB"), server);
         return server + QStringLiteral("/Records.sqlite");
     }
 
@@ -162,7 +179,7 @@ protected:
     {
         writeFile(QStringLiteral("/Layouts/DBType.dll"), "SQL\r\n");
         writeFile(QStringLiteral("/Report/DatabaseType.dll"), "1\r\n");
-        IniSettingsStore settings(config);
+        UserSettingsStore settings = userSettingsAt(config);
         settings.setValue(QStringLiteral("MivraVelZelKa5-1"), QStringLiteral("ActiveData"),
                           QStringLiteral("DataBaseName"), QStringLiteral("Records"));
         settings.setValue(QStringLiteral("MivraVelZelKa5-1"), QStringLiteral("MivraServer"),
@@ -197,8 +214,10 @@ protected:
     QString binary = QStringLiteral(FYEAR_BINARY);
     bool nameProgramFolder = true;
     QString program;
-    // The per-user settings folder; "" leaves it to HOME.
+    // The per-user settings folder; "" leaves them to the user's own (HOME).
     QString config;
+    // The settings made for the test, removed when it ends.
+    QString ownSettings;
 };
 
 } // namespace fyear::test

@@ -4,7 +4,7 @@
 
 #include "FyearInstallation.h"
 
-#include "platform/local/IniSettingsStore.h"
+#include "support/TestUserSettings.h"
 
 #include <QFileInfo>
 
@@ -28,7 +28,7 @@ protected:
 
     void remember(const QString& folder, const QString& configRoot)
     {
-        IniSettingsStore(configRoot)
+        test::userSettingsAt(configRoot)
             .setValue(QStringLiteral("fyear"), QStringLiteral("Installation"), QStringLiteral("ProgramFolder"), folder);
     }
 
@@ -45,11 +45,11 @@ TEST_F(FyearUnnamedInstallation, TheRememberedInstallationIsUsedInEveryWindowles
     const RunResult listed = run({});
     EXPECT_EQ(listed.status, 0) << listed.err.toStdString();
     EXPECT_EQ(listed.err, QString());
-    EXPECT_EQ(listedFile(listed), QStringLiteral("FileName\t") + program + QStringLiteral("/Data.mdb"));
+    EXPECT_EQ(listedFile(listed), QStringLiteral("FileName\t") + shown(program + QStringLiteral("/Data.mdb")));
     EXPECT_EQ(listed.out.size(), 7);
 
     const RunResult planned = run({QStringLiteral("--update"), QStringLiteral("--dry-run")});
-    EXPECT_TRUE(planned.out.contains(QStringLiteral("FileName\t") + program + QStringLiteral("/Data.mdb")))
+    EXPECT_TRUE(planned.out.contains(QStringLiteral("FileName\t") + shown(program + QStringLiteral("/Data.mdb"))))
         << planned.out.join(u'\n').toStdString();
 
     // The backup without a window reads its files from the same folder: the
@@ -69,7 +69,7 @@ TEST_F(FyearUnnamedInstallation, WithoutXdgConfigHomeTheFolderIsRememberedUnderH
     config.clear();
     const RunResult r = run({});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(listedFile(r), QStringLiteral("FileName\t") + program + QStringLiteral("/Data.mdb"));
+    EXPECT_EQ(listedFile(r), QStringLiteral("FileName\t") + shown(program + QStringLiteral("/Data.mdb")));
 }
 
 TEST_F(FyearUnnamedInstallation, WithoutOneEveryModeSaysSoInOneLineAndEndsWithStatus2)
@@ -82,7 +82,7 @@ TEST_F(FyearUnnamedInstallation, WithoutOneEveryModeSaysSoInOneLineAndEndsWithSt
         QString why;
     } cases[] = {
         {"nothing remembered", QString(),
-         QStringLiteral("the program's own folder, %1, holds none").arg(QFileInfo(binary).path())},
+         QStringLiteral("the program's own folder, %1, holds none").arg(shown(QFileInfo(binary).absolutePath()))},
         {"remembered folder gone", gone, QStringLiteral("the installation remembered, %1, holds none any more").arg(gone)},
     };
     for (const auto& c : cases) {
@@ -103,7 +103,7 @@ TEST_F(FyearUnnamedInstallation, WithoutOneEveryModeSaysSoInOneLineAndEndsWithSt
     }
     // Nothing was touched: no year rolled over, no folder remembered.
     EXPECT_EQ(tableOf(accessFile()).size(), 3);
-    EXPECT_EQ(IniSettingsStore(config).value(QStringLiteral("fyear"), QStringLiteral("Installation"),
+    EXPECT_EQ(test::userSettingsAt(config).value(QStringLiteral("fyear"), QStringLiteral("Installation"),
                                              QStringLiteral("ProgramFolder")),
               gone);
 }
@@ -120,7 +120,7 @@ TEST_F(FyearUnnamedInstallation, AProgramInAnInstallationsFolderWorksThereWhatev
     ASSERT_TRUE(QFile::copy(QStringLiteral(FYEAR_BINARY), binary));
     const RunResult r = run({});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(listedFile(r), QStringLiteral("FileName\t") + program + QStringLiteral("/Data.mdb"));
+    EXPECT_EQ(listedFile(r), QStringLiteral("FileName\t") + shown(program + QStringLiteral("/Data.mdb")));
 }
 
 } // namespace

@@ -219,7 +219,7 @@ TEST_F(FyearOverTds, ALoginTheServerRefusesEndsTheRunWithItsMessage)
 // over an encrypted connection, and a server that cannot encrypt never sees it.
 TEST_F(FyearOverTds, AnEncryptionDemandIsHeldToOnEveryConnection)
 {
-    IniSettingsStore(config).setValue(QStringLiteral("fyear"), QStringLiteral("Odbc"),
+    test::userSettingsAt(config).setValue(QStringLiteral("fyear"), QStringLiteral("Odbc"),
                                       QStringLiteral("SqlServerEncryption"), QStringLiteral("require"));
     serve(Kind::Plain);
     const RunResult refused = run({});

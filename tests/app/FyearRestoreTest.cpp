@@ -66,8 +66,10 @@ TEST_P(FyearRestoreEach, ARolloverRestoredGivesBackTheTableAsItWas)
     ASSERT_FALSE(dry.out.isEmpty());
     EXPECT_EQ(dry.out[0], QStringLiteral("Restore\t") + backup);
     if (GetParam() == Kind::Vel) {
-        EXPECT_EQ(dry.out.value(1), QStringLiteral("Replaces\t") + database);
-        EXPECT_TRUE(dry.out.value(2).contains(QRegularExpression(QStringLiteral("^Kept\t.*/\\d{14}_(\\d+_)?Data\\.mdb$"))))
+        EXPECT_EQ(dry.out.value(1), QStringLiteral("Replaces\t") + shown(database));
+        EXPECT_TRUE(dry.out.value(2).contains(QRegularExpression(QStringLiteral("^Kept\t.*")
+                                                                 + QRegularExpression::escape(QString(QDir::separator()))
+                                                                 + QStringLiteral("\\d{14}_(\\d+_)?Data\\.mdb$"))))
             << dry.out.value(2).toStdString();
     } else {
         EXPECT_TRUE(dry.out.value(1).startsWith(QStringLiteral("Connection\t"))) << dry.out.join(u'|').toStdString();
@@ -92,7 +94,7 @@ TEST_P(FyearRestoreEach, ARolloverRestoredGivesBackTheTableAsItWas)
         ASSERT_EQ(kept.size(), 1) << kept.join(u' ').toStdString();
         const QString rolledCopy = kept[0];
         EXPECT_EQ(bytesOf(rolledCopy), bytesRolled);
-        EXPECT_TRUE(restored.out[0].contains(rolledCopy)) << restored.out[0].toStdString();
+        EXPECT_TRUE(restored.out[0].contains(shown(rolledCopy))) << restored.out[0].toStdString();
         EXPECT_TRUE(filesLike(QStringLiteral("restoring")).isEmpty());
     }
     // Listed again, the next year is the one the rollover wrote.

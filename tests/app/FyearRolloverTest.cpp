@@ -83,7 +83,7 @@ TEST_P(FyearRollover, OnTheFirstDayItBacksUpAddsTheYearAndLeavesItTheOnlyActiveO
 
     const RunResult r = run({QStringLiteral("--update")});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(r.err, QStringLiteral("Information...: Backup Saved To Disk Location\n") + dataPath(kind)
+    EXPECT_EQ(r.err, QStringLiteral("Information...: Backup Saved To Disk Location\n") + shown(dataPath(kind))
                          + QStringLiteral("\nFinancial Year: Financial Year Updated Successfully!!!\n"));
 
     // The listing's next year is what was written; the record of it comes last.
@@ -110,12 +110,16 @@ TEST_P(FyearRollover, OnTheFirstDayItBacksUpAddsTheYearAndLeavesItTheOnlyActiveO
     ASSERT_EQ(copies.size(), 1) << QDir(program).entryList().join(u' ').toStdString();
     EXPECT_TRUE(QFileInfo(copies[0]).fileName().startsWith(QDate::currentDate().toString(QStringLiteral("ddMMyyyy"))));
     EXPECT_EQ(tableOf(copies[0]), before);
+#ifndef Q_OS_WIN
+    // (Windows files have access lists instead of group and other users' bits.)
     EXPECT_EQ(QFileInfo(copies[0]).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#endif
 
     // The last line records the new year and the backup's full name.
-    EXPECT_EQ(r.out.last(), QStringLiteral("Rolled over to financial year %1 (%2 to %3); backup: %4/%5")
-                                .arg(next[4], isoOf(next[1]), isoOf(next[2]), program, QFileInfo(copies[0]).fileName()));
+    EXPECT_EQ(r.out.last(), QStringLiteral("Rolled over to financial year %1 (%2 to %3); backup: %4")
+                                .arg(next[4], isoOf(next[1]), isoOf(next[2]),
+                                     shown(program + u'/' + QFileInfo(copies[0]).fileName())));
 }
 
 std::string kindName(const testing::TestParamInfo<Kind>& info)
@@ -230,7 +234,9 @@ TEST_F(FyearRollover, APathFileLineWithBlanksAroundItBacksUpTheVeryFileTheConnec
             FinancialYearDatabase::createFile(database, yearsEndingToday(), FinancialYearDatabase::SessionIdKind::Plain,
                                               true);
             const QList<QStringList> before = tableOf(database);
-            writeFile(QStringLiteral("/Layouts/MivraPath.txt"), c.line + "\r\n");
+            // Written as the installation writes it: with the platform's separators.
+            writeFile(QStringLiteral("/Layouts/MivraPath.txt"),
+                      QFile::encodeName(shown(QFile::decodeName(c.line))) + "\r\n");
 
             QProcess process;
             process.setWorkingDirectory(work);
@@ -238,7 +244,7 @@ TEST_F(FyearRollover, APathFileLineWithBlanksAroundItBacksUpTheVeryFileTheConnec
             const RunResult r = finish(process);
             EXPECT_EQ(r.status, 0) << r.err.toStdString();
             EXPECT_TRUE(r.err.startsWith(QStringLiteral("Information...: Backup Saved To Disk Location\n")
-                                         + paths::shownPath(c.shown) + u'\n'))
+                                         + paths::shownPath(shown(c.shown)) + u'\n'))
                 << r.err.toStdString();
             EXPECT_EQ(tableOf(database).size(), 4);
             // The backup is beside the database, a copy of what was rolled over.

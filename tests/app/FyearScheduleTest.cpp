@@ -365,7 +365,7 @@ TEST_P(FyearDryRunAgrees, TheDryRunAndTheRolloverDoTheSame)
     if (!c.alteration.isEmpty())
         alter(c.alteration);
     if (!c.shortDate.isEmpty())
-        IniSettingsStore(config).setValue(PlatformSettings::Application, PlatformSettings::RegionalSection,
+        test::userSettingsAt(config).setValue(PlatformSettings::Application, PlatformSettings::RegionalSection,
                                           PlatformSettings::ShortDateKey, c.shortDate);
 
     const RunResult dry = runOn(c.newYear, {QStringLiteral("--update"), QStringLiteral("--dry-run")});

@@ -28,7 +28,7 @@ protected:
 
     QString copyProgramTo(const QString& folder)
     {
-        const QString copy = temp.filePath(folder + QStringLiteral("/fyear"));
+        const QString copy = temp.filePath(folder + u'/' + QFileInfo(QStringLiteral(FYEAR_BINARY)).fileName());
         EXPECT_TRUE(QDir().mkpath(QFileInfo(copy).path()));
         EXPECT_TRUE(QFile::copy(QStringLiteral(FYEAR_BINARY), copy));
         EXPECT_TRUE(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -39,7 +39,7 @@ protected:
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        useUserSettings(env, config);
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -90,7 +90,13 @@ TEST_F(FyearWithoutWindowModule, AWindowModeSaysWhyTheModuleCannotLoad)
     } programs[] = {
         // Nowhere: the place the installation puts it is named.
         {bare, QStringLiteral("no such file")},
+#ifdef Q_OS_WIN
+        // The system's own words for a file of the wrong format differ
+        // between Windows versions (and Wine has none): the loader's, then.
+        {broken, QStringLiteral("Cannot load library")},
+#else
         {broken, QStringLiteral("ELF")},
+#endif
     };
     const QStringList lines[] = {
         {QStringLiteral("--program-folder"), program},
@@ -104,7 +110,7 @@ TEST_F(FyearWithoutWindowModule, AWindowModeSaysWhyTheModuleCannotLoad)
             const RunResult result = runProgram(p.binary, arguments);
             EXPECT_EQ(result.status, ExitStatus::Failed) << result.err.toStdString();
             EXPECT_EQ(result.out, QStringList());
-            EXPECT_TRUE(result.err.startsWith(QStringLiteral("fyear: cannot load the window module ") + named + u':'))
+            EXPECT_TRUE(result.err.startsWith(QStringLiteral("fyear: cannot load the window module ") + shown(named) + u':'))
                 << result.err.toStdString();
             EXPECT_TRUE(result.err.contains(p.reason)) << result.err.toStdString();
             EXPECT_EQ(result.err.count(u'\n'), 1) << result.err.toStdString();
@@ -122,7 +128,7 @@ protected:
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        useUserSettings(env, config);
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         for (const QString& name : unset)
             env.remove(name);

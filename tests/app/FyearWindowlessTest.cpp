@@ -3,9 +3,14 @@
 
 #include "FyearInstallation.h"
 
+#include "platform/SettingsStore.h"
 #include "support/FinancialYearFixture.h"
 
 #include <functional>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace fyear {
 namespace {
@@ -24,7 +29,7 @@ TEST_F(FyearWindowless, VelListsTheAccessFileAndTheNextYear)
     EXPECT_EQ(r.err, QString());
     ASSERT_EQ(r.out.size(), 7) << r.out.join(u'\n').toStdString();
     EXPECT_EQ(r.out[0], QStringLiteral("Location\tACC"));
-    EXPECT_EQ(r.out[1], QStringLiteral("FileName\t") + program + QStringLiteral("/Data.mdb"));
+    EXPECT_EQ(r.out[1], QStringLiteral("FileName\t") + shown(program + QStringLiteral("/Data.mdb")));
     EXPECT_EQ(r.out[2], Heading);
     EXPECT_TRUE(r.out[3].startsWith(QStringLiteral("1\t01/04/2022\t31/03/2023\t01/04/2022\t/22-23\tFalse\tMV01\t")))
         << r.out[3].toStdString();
@@ -43,7 +48,7 @@ TEST_F(FyearWindowless, ATypeFileChoosesKa5AndShowsTheAccessFileAsItsDatabase)
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
         ASSERT_EQ(r.out.size(), 7);
         EXPECT_EQ(r.out[0], QStringLiteral("Location\tACC"));
-        EXPECT_EQ(r.out[1], QStringLiteral("FileName\t") + program + QStringLiteral("/Data.mdb"));
+        EXPECT_EQ(r.out[1], QStringLiteral("FileName\t") + shown(program + QStringLiteral("/Data.mdb")));
         EXPECT_TRUE(r.out[6].startsWith(QStringLiteral("4\t01/04/2025\t"))) << r.out[6].toStdString();
         EXPECT_TRUE(r.out[6].endsWith(QStringLiteral("\tnext")));
     }
@@ -59,7 +64,7 @@ TEST_F(FyearWindowless, Ka5OnAnEmbeddedServerListsTheServersDatabase)
                                         FinancialYearDatabase::SessionIdKind::Identity, true);
     writeFile(QStringLiteral("/Layouts/DBType.dll"), "SQL\r\n");
     writeFile(QStringLiteral("/Report/DatabaseType.dll"), "1\r\n");
-    IniSettingsStore settings(config);
+    UserSettingsStore settings = test::userSettingsAt(config);
     settings.setValue(QStringLiteral("MivraVelZelKa5-1"), QStringLiteral("ActiveData"),
                       QStringLiteral("DataBaseName"), QStringLiteral("Mivra"));
     settings.setValue(QStringLiteral("MivraVelZelKa5-1"), QStringLiteral("MivraServer"),
@@ -121,7 +126,7 @@ TEST_F(FyearWindowless, ANullOrUnreadableDateIsReportedAndTheListingStays)
         {"EDOFY", StoredValue::text(QStringLiteral("the end"))},
     };
     for (const auto& cell : activeYearCells) {
-        const std::string stored = cell.column + ("=" + cell.value.describe().toStdString());
+        const std::string stored = (QString::fromLatin1(cell.column) + u'=' + cell.value.describe()).toStdString();
         FinancialYearFixture().add(threeYears()).setLast(QString::fromLatin1(cell.column), cell.value)
             .writeFile(accessFile());
         const RunResult r = run({});
@@ -173,7 +178,7 @@ TEST_F(FyearWindowless, TheBackupRunsWithoutAWindowIntoTheFolderReadFromInput)
     FinancialYearDatabase::createServer(server, QStringLiteral("Records"), QStringLiteral("sa"),
                                         QStringLiteral("qovnd"), threeYears(),
                                         FinancialYearDatabase::SessionIdKind::Identity, true);
-    IniSettingsStore(config).setValue(QStringLiteral("fyear"), QStringLiteral("EmbeddedServers"),
+    test::userSettingsAt(config).setValue(QStringLiteral("fyear"), QStringLiteral("EmbeddedServers"),
                                       QStringLiteral("EMB"), server);
     writeFile(QStringLiteral("/Layouts/DBBackup.dll"), "sa:qovnd:EMB:Records\r\n");
 
@@ -212,7 +217,7 @@ protected:
         table.writeServer(serverFolder(), QStringLiteral("Mivra"), QStringLiteral("sa"), QStringLiteral("qovnd"));
         writeFile(QStringLiteral("/Layouts/DBType.dll"), "SQL\r\n");
         writeFile(QStringLiteral("/Report/DatabaseType.dll"), "1\r\n");
-        IniSettingsStore settings(config);
+        UserSettingsStore settings = test::userSettingsAt(config);
         settings.setValue(QStringLiteral("MivraVelZelKa5-1"), QStringLiteral("ActiveData"),
                           QStringLiteral("DataBaseName"), databaseSetting);
         settings.setValue(QStringLiteral("MivraVelZelKa5-1"), QStringLiteral("MivraServer"),
@@ -299,15 +304,29 @@ TEST_F(FyearWindowlessFaults, ALoginFailureKeepsTheServersWordsAndTheLoginName)
 
 TEST_F(FyearWindowlessFaults, AnUnreadableSettingsFileIsAFailureInEveryMode)
 {
+#ifdef Q_OS_WIN
+    // The per-user settings hold a value that is no text where the program
+    // reads its first one, the regional settings.
+    const QString where =
+        test::userSettingsAt(config).sectionKey(PlatformSettings::Application, PlatformSettings::RegionalSection);
+    const DWORD number = 42;
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, where.toStdWString().c_str(),
+                              PlatformSettings::ShortDateKey.toStdWString().c_str(), REG_BINARY, &number,
+                              sizeof number),
+              ERROR_SUCCESS);
+    const QString unreadable = QStringLiteral("HKEY_CURRENT_USER\\") + where;
+#else
     // The per-user settings file is a folder.
-    ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/fyear/fyear.ini")));
+    const QString unreadable = config + QStringLiteral("/fyear/fyear.ini");
+    ASSERT_TRUE(QDir().mkpath(unreadable));
+#endif
     createAccess(threeYears());
     for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("--backup")}}) {
         SCOPED_TRACE(arguments.join(u' ').toStdString());
         const RunResult r = run(arguments);
         EXPECT_EQ(r.status, 2) << r.err.toStdString();
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("Financial Year: "))) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(config + QStringLiteral("/fyear/fyear.ini"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(unreadable)) << r.err.toStdString();
         EXPECT_FALSE(r.err.contains(QStringLiteral("terminate called"))) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty());
     }
@@ -319,7 +338,7 @@ TEST_F(FyearWindowlessFaults, ANameThatWouldRedirectTheConnectionIsRefused)
     const QString other = temp.filePath(QStringLiteral("other"));
     FinancialYearDatabase::createServer(other, QStringLiteral("Mivra"), QStringLiteral("sa"), QStringLiteral("qovnd"),
                                         threeYears(), FinancialYearDatabase::SessionIdKind::Identity, true);
-    IniSettingsStore(config).setValue(QStringLiteral("fyear"), QStringLiteral("EmbeddedServers"),
+    test::userSettingsAt(config).setValue(QStringLiteral("fyear"), QStringLiteral("EmbeddedServers"),
                                       QStringLiteral("OTHER"), other);
     createServer(threeYears(), QStringLiteral("Mivra;Server=OTHER"));
     const RunResult r = run({});
@@ -343,8 +362,8 @@ TEST_F(FyearWindowlessFaults, ANameThatWouldRedirectTheConnectionIsRefused)
 
 TEST_F(FyearWindowlessFaults, ADataFileThatIsNoDatabaseIsNamedAsSuch)
 {
-    const QString expected = QStringLiteral("Financial Year: The file ") + program
-                             + QStringLiteral("/Data.mdb is not a database the program can open.");
+    const QString expected = QStringLiteral("Financial Year: The file ") + shown(program + QStringLiteral("/Data.mdb"))
+                             + QStringLiteral(" is not a database the program can open.");
     struct Case { const char* name; std::function<void()> make; };
     const Case cases[] = {
         {"text file", [&] { writeFile(QStringLiteral("/Data.mdb"), "Standard Jet DB? no, just text\r\n"); }},

@@ -72,7 +72,13 @@ TEST_F(WindowModuleLoad, AFailureNamesTheFileAndTheLoadersReason)
         // Nowhere: the last place is the one reported, the others named.
         {{temp.filePath(QStringLiteral("a.so")), missing}, missing, QStringLiteral("cannot load the window module "),
          QStringLiteral("no such file"), temp.filePath(QStringLiteral("a.so"))},
+#ifdef Q_OS_WIN
+        // The system's words for a file of the wrong format differ between
+        // Windows versions (Wine has none): the loader's, then.
+        {{textFile}, textFile, QStringLiteral("cannot load the window module "), QStringLiteral("Cannot load library")},
+#else
         {{textFile}, textFile, QStringLiteral("cannot load the window module "), QStringLiteral("ELF")},
+#endif
         {{ModuleWithoutEntry}, ModuleWithoutEntry, QStringLiteral("the window module "),
          QStringLiteral("fyearRunWithWindow")},
     };
@@ -80,9 +86,10 @@ TEST_F(WindowModuleLoad, AFailureNamesTheFileAndTheLoadersReason)
         const WindowModule::Loaded loaded = WindowModule::load(c.places);
         EXPECT_EQ(loaded.entry, nullptr) << c.path.toStdString();
         EXPECT_EQ(loaded.path, c.path);
-        EXPECT_TRUE(loaded.error.startsWith(c.saying + c.path)) << loaded.error.toStdString();
+        // The files are named with the platform's separators.
+        EXPECT_TRUE(loaded.error.startsWith(c.saying + QDir::toNativeSeparators(c.path))) << loaded.error.toStdString();
         EXPECT_TRUE(loaded.error.contains(c.reason)) << loaded.error.toStdString();
-        EXPECT_TRUE(loaded.error.contains(c.alsoNamed)) << loaded.error.toStdString();
+        EXPECT_TRUE(loaded.error.contains(QDir::toNativeSeparators(c.alsoNamed))) << loaded.error.toStdString();
         EXPECT_FALSE(loaded.error.contains(u'\n')) << loaded.error.toStdString();
     }
     const WindowModule::Loaded nowhere = WindowModule::load({});

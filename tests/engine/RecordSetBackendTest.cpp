@@ -9,6 +9,7 @@
 #include "platform/RunTimeError.h"
 #include "platform/odbc/OdbcConnection.h"
 
+#include "support/HostPath.h"
 #include "support/QStringPrinter.h"
 
 #include <QTemporaryDir>
@@ -34,7 +35,7 @@ const Backend Embedded{"Embedded", [](const QString& file, const RegionalSetting
 
 const Backend OdbcSqlite{"OdbcSQLite3", [](const QString& file, const RegionalSettings& regional) {
                              auto c = std::make_unique<OdbcConnection>(regional, QString());
-                             c->openOdbc(QStringLiteral("DRIVER={SQLite3};Database=") + file);
+                             c->openOdbc(QStringLiteral("DRIVER={SQLite3};Database=") + test::hostPath(file));
                              return std::unique_ptr<Connection>(std::move(c));
                          }};
 

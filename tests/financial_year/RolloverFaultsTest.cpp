@@ -319,6 +319,9 @@ TEST_F(RealRollover, ABackupNameTakenSinceThePlanIsLeftAsItWasAndTheNextNumberIs
         };
         const QString taken = backupOf(stamp);
         const QString next = backupOf(stamp + QStringLiteral("2_"));
+        // On Windows QFile::link makes a shortcut: a file of its own, not a
+        // link the file system follows, which must stay as it was.
+        QByteArray shortcutBytes;
         const auto takeTheName = [&] {
             switch (c.holder) {
             case Holder::File: {
@@ -327,9 +330,13 @@ TEST_F(RealRollover, ABackupNameTakenSinceThePlanIsLeftAsItWasAndTheNextNumberIs
                 f.write("the winner's backup");
                 break;
             }
-            case Holder::Link:
+            case Holder::Link: {
                 ASSERT_TRUE(QFile::link(outside, taken));
+                QFile shortcut(taken);
+                if (!QFileInfo(taken).isSymLink() && shortcut.open(QIODevice::ReadOnly))
+                    shortcutBytes = shortcut.readAll();
                 break;
+            }
             case Holder::Folder:
                 ASSERT_TRUE(QDir().mkdir(taken));
                 break;
@@ -365,7 +372,13 @@ TEST_F(RealRollover, ABackupNameTakenSinceThePlanIsLeftAsItWasAndTheNextNumberIs
             break;
         }
         case Holder::Link:
-            EXPECT_TRUE(holder.isSymLink());
+            if (shortcutBytes.isEmpty()) {
+                EXPECT_TRUE(holder.isSymLink());
+            } else {
+                QFile shortcut(taken);
+                ASSERT_TRUE(shortcut.open(QIODevice::ReadOnly));
+                EXPECT_EQ(shortcut.readAll(), shortcutBytes);
+            }
             break;
         case Holder::Folder:
             EXPECT_TRUE(holder.isDir());

@@ -6,12 +6,14 @@
 #include "app/WindowModule.h"
 #include "make_db/FinancialYearDatabase.h"
 #include "platform/Program.h"
+#include "support/TestUserSettings.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -58,7 +60,9 @@ TEST(WindowModes, StartThroughTheWindowModule)
     FinancialYearDatabase::createFile(program + QStringLiteral("/Data.mdb"),
                                       FinancialYearDatabase::generate(3, QDate(2025, 4, 1), QStringLiteral("MV01")),
                                       FinancialYearDatabase::SessionIdKind::Plain, true);
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(temp.filePath(QStringLiteral("config"))));
+    const QString config = temp.filePath(QStringLiteral("config"));
+    qputenv(test::userSettingsVariable().toLatin1(), test::userSettingsRoot(config).toUtf8());
+    const auto removeSettings = qScopeGuard([&] { test::removeUserSettings(config); });
 
     const WindowModule::Loaded module =
         WindowModule::load(WindowModule::places(QFileInfo(QStringLiteral(FYEAR_BINARY)).path()));

@@ -10,6 +10,7 @@
 #ifdef Q_OS_WIN
 #include "platform/local/RegistrySettingsStore.h"
 
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <windows.h>
@@ -142,6 +143,42 @@ TYPED_TEST(SettingsStoreContract, AStoreThatCannotBeReadThrowsRunTimeError)
         EXPECT_FALSE(e.description().isEmpty());
     }
 }
+
+#ifdef Q_OS_WIN
+// The program's settings are where the installations' programs keep them,
+// unless a test names a key of its own; an empty name is none.
+TEST(RegistrySettingsStoreRoot, FollowsTheTestsOwnKeyWhenOneIsNamed)
+{
+    const QByteArray saved = qgetenv(RegistrySettingsStore::TestRootVariable);
+    const auto restore = qScopeGuard([&] {
+        if (saved.isNull())
+            qunsetenv(RegistrySettingsStore::TestRootVariable);
+        else
+            qputenv(RegistrySettingsStore::TestRootVariable, saved);
+    });
+    const struct {
+        const char* named; // nullptr: the variable is not set
+        QString section;
+    } cases[] = {
+        {nullptr, QStringLiteral("Software\\VB and VBA Program Settings\\Mivra1\\ActiveData")},
+        {"", QStringLiteral("Software\\VB and VBA Program Settings\\Mivra1\\ActiveData")},
+        {"Software\\fyear tests\\one", QStringLiteral("Software\\fyear tests\\one\\Mivra1\\ActiveData")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named ? c.named : "not set");
+        if (c.named)
+            qputenv(RegistrySettingsStore::TestRootVariable, c.named);
+        else
+            qunsetenv(RegistrySettingsStore::TestRootVariable);
+        EXPECT_EQ(RegistrySettingsStore().sectionKey(QStringLiteral("Mivra1"), QStringLiteral("ActiveData")),
+                  c.section);
+        // A root given by the caller wins over the variable.
+        EXPECT_EQ(RegistrySettingsStore(QStringLiteral("Software\\mine")).sectionKey(QStringLiteral("A"),
+                                                                                   QStringLiteral("S")),
+                  QStringLiteral("Software\\mine\\A\\S"));
+    }
+}
+#endif
 
 } // namespace
 } // namespace fyear

@@ -1,11 +1,29 @@
 #include "support/TdsTestServer.h"
 
+#include "support/HostPath.h"
+
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 namespace fyear::test {
+
+namespace {
+
+// A Windows test (under Wine) starts the server, a host program, without
+// its own pipes: the server is told its files as the host's paths, and
+// writes its port to a file and ends when a stop file appears instead.
+#ifdef Q_OS_WIN
+constexpr bool ThroughFiles = true;
+#else
+constexpr bool ThroughFiles = false;
+#endif
+
+} // namespace
 
 QString TdsTestServer::Event::text() const
 {
@@ -32,7 +50,12 @@ TdsTestServer::TdsTestServer(const QString& database) : TdsTestServer(database, 
 TdsTestServer::TdsTestServer(const QString& database, const Options& options)
 {
     record_ = dir_.filePath(QStringLiteral("received.jsonl"));
-    QStringList arguments{script(), QStringLiteral("--database"), database, QStringLiteral("--record"), record_};
+    const QString portFile = dir_.filePath(QStringLiteral("port"));
+    QStringList arguments{script(), QStringLiteral("--database"), hostPath(database), QStringLiteral("--record"),
+                          hostPath(record_)};
+    if (ThroughFiles)
+        arguments << QStringLiteral("--port-file") << hostPath(portFile) << QStringLiteral("--stop-file")
+                  << hostPath(stopFile());
     for (const QString& login : options.logins)
         arguments << QStringLiteral("--login") << login;
     if (!options.refuseLogin.isEmpty())
@@ -47,10 +70,21 @@ TdsTestServer::TdsTestServer(const QString& database, const Options& options)
         ADD_FAILURE() << "the TDS test server did not start: " << process_.errorString().toStdString();
         return;
     }
-    // The first line of its output is the port the system gave it.
-    while (!process_.canReadLine() && process_.state() == QProcess::Running)
-        process_.waitForReadyRead(10000);
-    port_ = QString::fromUtf8(process_.readLine()).trimmed().toInt();
+    // The first line of its output is the port the system gave it. Waited
+    // for against a deadline, so that a server whose output never arrives
+    // fails the test instead of holding it.
+    const QDeadlineTimer deadline(30000);
+    if (ThroughFiles) {
+        while (!QFileInfo::exists(portFile) && !deadline.hasExpired())
+            QThread::msleep(20);
+        QFile file(portFile);
+        if (file.open(QIODevice::ReadOnly))
+            port_ = QString::fromUtf8(file.readAll()).trimmed().toInt();
+    } else {
+        while (!process_.canReadLine() && process_.state() == QProcess::Running && !deadline.hasExpired())
+            process_.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1000)));
+        port_ = QString::fromUtf8(process_.readLine()).trimmed().toInt();
+    }
     if (port_ <= 0)
         ADD_FAILURE() << "the TDS test server told no port: " << errors().toStdString();
 }
@@ -59,12 +93,22 @@ TdsTestServer::~TdsTestServer()
 {
     if (process_.state() == QProcess::NotRunning)
         return;
-    // Closing its input ends it.
+    // The stop file, or closing its input, ends it.
+    if (ThroughFiles) {
+        QFile stop(stopFile());
+        if (!stop.open(QIODevice::WriteOnly))
+            ADD_FAILURE() << "the TDS test server cannot be told to stop";
+    }
     process_.closeWriteChannel();
     if (!process_.waitForFinished(10000)) {
         process_.kill();
         process_.waitForFinished(10000);
     }
+}
+
+QString TdsTestServer::stopFile() const
+{
+    return dir_.filePath(QStringLiteral("stop"));
 }
 
 QString TdsTestServer::serverName() const

@@ -63,6 +63,8 @@ public:
     static QString script();
 
 private:
+    QString stopFile() const;
+
     QTemporaryDir dir_;
     QString record_;
     QProcess process_;

@@ -4,7 +4,10 @@ FreeTDS 1.3 through unixODBC, with an SQLite database behind it.
 
 It listens on 127.0.0.1 on a port the system picks, prints that port as the
 first line of its standard output, and ends when its standard input is
-closed. Everything a client sends is written, one JSON object a line, to
+closed. A test that cannot reach its standard input and output (a Windows
+test under Wine, which starts a host program without its pipes) names two
+files instead: the port is written to --port-file, and the server ends once
+--stop-file exists, its folder is gone, or ten minutes have passed. Everything a client sends is written, one JSON object a line, to
 the record file:
 
   {"event": "prelogin", "session": 1, "encryption": 0}
@@ -39,6 +42,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 # Packet types.
 SQL_BATCH = 0x01
@@ -733,16 +737,32 @@ def main():
                         help="PREFIX=NUMBER:TEXT: a batch starting with PREFIX (case ignored) fails so")
     parser.add_argument("--drop-at", action="append",
                         help="PREFIX: the connection is closed when a batch starting with it comes")
+    parser.add_argument("--port-file", help="the file the port is written to, instead of standard output")
+    parser.add_argument("--stop-file", help="the server ends once this file exists, instead of when its "
+                                            "standard input is closed")
     options = parser.parse_args()
 
     server = Server(("127.0.0.1", 0), Session)
     server.options = options
     server.recorder = Recorder(options.record)
     server.database = Database(options.database)
-    print(server.server_address[1], flush=True)
-    # The test ends the server by closing its standard input.
+    port = str(server.server_address[1])
+    if options.port_file:
+        # Written whole under another name first, so that no reader sees half of it.
+        with open(options.port_file + ".partial", "w", encoding="ascii") as f:
+            f.write(port + "\n")
+        os.replace(options.port_file + ".partial", options.port_file)
+    else:
+        print(port, flush=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    sys.stdin.read()
+    if options.stop_file:
+        deadline = time.monotonic() + 600
+        folder = os.path.dirname(os.path.abspath(options.stop_file))
+        while not os.path.exists(options.stop_file) and os.path.isdir(folder) and time.monotonic() < deadline:
+            time.sleep(0.1)
+    else:
+        # The test ends the server by closing its standard input.
+        sys.stdin.read()
     server.shutdown()
 
 

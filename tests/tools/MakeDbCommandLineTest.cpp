@@ -107,7 +107,9 @@ TEST(MakeDbCommandLine, TheManualPageListsEveryOption)
     const qsizetype from = help.indexOf(QStringLiteral("\nOptions:\n"));
     ASSERT_GE(from, 0) << help.toStdString();
     QStringList offered;
-    const QRegularExpression option(QStringLiteral("^  (-[-a-z]+)(, (--[-a-z]+))?"),
+    // On Windows the help option also answers to "-?", which the page, a
+    // Linux manual, leaves out.
+    const QRegularExpression option(QStringLiteral("^  (?:-\\?, )?(-[-a-z]+)(, (--[-a-z]+))?"),
                                     QRegularExpression::MultilineOption);
     for (auto match = option.globalMatch(help.mid(from)); match.hasNext();) {
         const auto found = match.next();

@@ -74,6 +74,8 @@ QString RegistrySettingsStore::defaultRoot()
 RegistrySettingsStore::RegistrySettingsStore(QString root) : root_(std::move(root))
 {
     if (root_.isEmpty())
+        root_ = qEnvironmentVariable(TestRootVariable);
+    if (root_.isEmpty())
         root_ = defaultRoot();
 }
 

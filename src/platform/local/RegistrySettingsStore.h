@@ -17,8 +17,14 @@ public:
     // The key under HKEY_CURRENT_USER that holds one key per application.
     static QString defaultRoot();
 
+    // The environment variable that names another key under
+    // HKEY_CURRENT_USER in place of defaultRoot(), for tests only: each test
+    // that starts the program gives it settings of its own this way, as
+    // XDG_CONFIG_HOME does for the file-based store on Linux.
+    static constexpr const char* TestRootVariable = "FYEAR_TEST_SETTINGS_KEY";
+
     // root: a key under HKEY_CURRENT_USER (tests pass a key of their own);
-    // empty means defaultRoot().
+    // empty means the key TestRootVariable names, else defaultRoot().
     explicit RegistrySettingsStore(QString root = {});
 
     // The key of a section, under HKEY_CURRENT_USER.

@@ -5,6 +5,7 @@
 #include "platform/database/DatabaseConnection.h"
 #include "platform/database/DatabaseConnectionFactory.h"
 #include "support/Fakes.h"
+#include "support/HostPath.h"
 #include "support/RegisteredEngines.h"
 
 #include "support/QStringPrinter.h"
@@ -66,7 +67,7 @@ TEST(OdbcConnection, EachObjectHasItsOwnConnectionAndOpensAgainAfterClose)
     const QString file = dir.filePath(QStringLiteral("Data.mdb"));
     FinancialYearDatabase::createFile(file, FinancialYearDatabase::generate(2, QDate(2027, 4, 1), QStringLiteral("C")),
                                       FinancialYearDatabase::SessionIdKind::Plain);
-    const QString odbc = QStringLiteral("DRIVER={SQLite3};Database=") + file;
+    const QString odbc = QStringLiteral("DRIVER={SQLite3};Database=") + test::hostPath(file);
     const QString count = QStringLiteral("SELECT COUNT(*) FROM FinancialYear");
     OdbcConnection first{RegionalSettings(), QString()};
     OdbcConnection second{RegionalSettings(), QString()};

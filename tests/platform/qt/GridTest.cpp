@@ -439,12 +439,14 @@ TEST(QtGrid, ColouredCellsKeepTheirTextReadableWhateverThePalette)
             const int back = test::luminance(c.back);
             const bool lightBack = back >= 128;
             // Every text pixel lies between the background and the text
-            // colour: none on the background's other side.
+            // colour: none on the background's other side. (The faintest
+            // edge of a letter, (254, 254, 0) on yellow, has the
+            // background's own luminance in whole numbers.)
             int extreme = lightBack ? 255 : 0;
             qsizetype wrongSide = 0;
             for (const QColor& pixel : text) {
                 const int l = test::luminance(pixel);
-                wrongSide += lightBack ? l >= back : l <= back;
+                wrongSide += lightBack ? l > back : l < back;
                 extreme = lightBack ? std::min(extreme, l) : std::max(extreme, l);
             }
             EXPECT_EQ(wrongSide, 0) << c.row << "," << c.col;

@@ -167,7 +167,7 @@ TEST(QtDialogs, FileDialogIsASaveDialogPresetWithTheText)
     });
     QtDialogs dialogs;
     const FileChoice choice = dialogs.chooseFile(QStringLiteral(".Bak"));
-    EXPECT_EQ(choice.path, chosen);
+    EXPECT_EQ(choice.path, QDir::toNativeSeparators(chosen));
     EXPECT_EQ(choice.title, QStringLiteral("weekly"));
 
     whenShown<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
