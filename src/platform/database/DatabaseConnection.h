@@ -26,7 +26,7 @@ class SettingsStore;
 //   (fyear / EmbeddedServers / <server> = folder): the embedded engine's
 //   server mode on that folder.
 // - Anything else: ODBC, SQL Server strings through the driver named in
-//   fyear / Odbc / SqlServerDriver (FreeTDS when unset).
+//   fyear / Odbc / SqlServerDriver (when unset, FreeTDS; on Windows "SQL Server").
 class DatabaseConnection : public Connection {
 public:
     // The settings store must outlive the connection. Destroying it closes

@@ -20,7 +20,7 @@ struct DatabaseEngines;
 class OdbcConnection : public Connection {
 public:
     // sqlServerDriver: the ODBC driver that serves SQL Server strings
-    // ("FreeTDS" when empty); encryption: what it is told about encryption
+    // (OdbcConnectionString::defaultSqlServerDriver() when empty); encryption: what it is told about encryption
     // (see OdbcConnectionString::from).
     OdbcConnection(RegionalSettings regional, QString sqlServerDriver, QString encryption = QString());
     ~OdbcConnection() override;

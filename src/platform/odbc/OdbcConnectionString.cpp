@@ -20,6 +20,15 @@ bool OdbcConnectionString::mangledClosingBrace(const QString& driver)
            || driver.contains(QStringLiteral("libtdsodbc"), Qt::CaseInsensitive);
 }
 
+QString OdbcConnectionString::defaultSqlServerDriver()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("SQL Server");
+#else
+    return QStringLiteral("FreeTDS");
+#endif
+}
+
 bool OdbcConnectionString::encryptionDemanded(const QString& encryption)
 {
     return encryption.trimmed().compare(QStringLiteral("require"), Qt::CaseInsensitive) == 0;
@@ -55,8 +64,7 @@ QString OdbcConnectionString::from(const ConnectionString& connectionString, con
     if (connectionString.form() != ConnectionString::Form::SqlServer)
         return connectionString.text();
 
-    const QString driver = sqlServerDriver.trimmed().isEmpty() ? QStringLiteral("FreeTDS")
-                                                                 : sqlServerDriver.trimmed();
+    const QString driver = sqlServerDriver.trimmed().isEmpty() ? defaultSqlServerDriver() : sqlServerDriver.trimmed();
     struct Item {
         QString key;
         QString name; // how the value is named in a refusal

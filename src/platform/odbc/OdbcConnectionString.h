@@ -23,8 +23,13 @@ public:
     // driver's own default and configuration) becomes FreeTDS's
     // "Encryption=...;" or, for another driver, "Encrypt=yes;" (require) or
     // "Encrypt=no;" (off); any other value is refused with RunTimeError.
+    // An empty sqlServerDriver means defaultSqlServerDriver().
     static QString from(const ConnectionString& connectionString, const QString& sqlServerDriver,
                         const QString& encryption = QString());
+
+    // The driver that serves SQL Server strings when the settings name none:
+    // on Windows "SQL Server", which every Windows has; elsewhere "FreeTDS".
+    static QString defaultSqlServerDriver();
 
     // True when encryption says a login may only go over an encrypted
     // connection ("require").

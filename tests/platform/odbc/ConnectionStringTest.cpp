@@ -97,8 +97,16 @@ TEST(ConnectionString, ClosingBraceIsRefusedForFreeTdsAndDoubledForOtherDrivers)
     }
     EXPECT_EQ(OdbcConnectionString::from(parsed, QStringLiteral("ODBC Driver 18 for SQL Server")),
               QStringLiteral("DRIVER={ODBC Driver 18 for SQL Server};SERVER={S};DATABASE={D};UID={u};PWD={pa}}ss};"));
-    // An unset driver setting means FreeTDS.
+    // An unset driver setting means the platform's own driver: FreeTDS, or
+    // on Windows "SQL Server", which takes the value as the rules say.
+#ifdef Q_OS_WIN
+    EXPECT_EQ(OdbcConnectionString::defaultSqlServerDriver(), QStringLiteral("SQL Server"));
+    EXPECT_EQ(OdbcConnectionString::from(parsed, QString()),
+              QStringLiteral("DRIVER={SQL Server};SERVER={S};DATABASE={D};UID={u};PWD={pa}}ss};"));
+#else
+    EXPECT_EQ(OdbcConnectionString::defaultSqlServerDriver(), QStringLiteral("FreeTDS"));
     EXPECT_THROW(OdbcConnectionString::from(parsed, QString()), RunTimeError);
+#endif
 }
 
 // The encryption setting in each driver's words; an Access string is never
@@ -111,12 +119,13 @@ TEST(ConnectionString, TheEncryptionSettingIsToldToTheDriverInItsWords)
     const QString freeTds = QStringLiteral("DRIVER={FreeTDS};") + base;
     const QString other = QStringLiteral("DRIVER={ODBC Driver 18 for SQL Server};") + base;
     const QString otherDriver = QStringLiteral("ODBC Driver 18 for SQL Server");
-    EXPECT_EQ(OdbcConnectionString::from(parsed, QString(), QString()), freeTds);
-    EXPECT_EQ(OdbcConnectionString::from(parsed, QString(), QStringLiteral(" Require ")),
+    const QString tds = QStringLiteral("FreeTDS");
+    EXPECT_EQ(OdbcConnectionString::from(parsed, tds, QString()), freeTds);
+    EXPECT_EQ(OdbcConnectionString::from(parsed, tds, QStringLiteral(" Require ")),
               freeTds + QStringLiteral("Encryption=require;"));
-    EXPECT_EQ(OdbcConnectionString::from(parsed, QString(), QStringLiteral("request")),
+    EXPECT_EQ(OdbcConnectionString::from(parsed, tds, QStringLiteral("request")),
               freeTds + QStringLiteral("Encryption=request;"));
-    EXPECT_EQ(OdbcConnectionString::from(parsed, QString(), QStringLiteral("off")),
+    EXPECT_EQ(OdbcConnectionString::from(parsed, tds, QStringLiteral("off")),
               freeTds + QStringLiteral("Encryption=off;"));
     EXPECT_EQ(OdbcConnectionString::from(parsed, otherDriver, QStringLiteral("require")),
               other + QStringLiteral("Encrypt=yes;"));

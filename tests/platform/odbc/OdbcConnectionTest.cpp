@@ -21,6 +21,8 @@ namespace {
 TEST(OdbcConnection, UnreachableSqlServerFailsWithTheDriversDescriptionAndNoPassword)
 {
     test::MemorySettingsStore settings;
+    settings.setValue(PlatformSettings::Application, PlatformSettings::OdbcSection,
+                      PlatformSettings::SqlServerDriverKey, QStringLiteral("FreeTDS"));
     DatabaseConnectionFactory factory(settings, RegionalSettings(), test::registeredEngines());
     auto conn = factory.createConnection();
     conn->setConnectionTimeout(3);

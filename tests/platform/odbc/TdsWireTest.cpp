@@ -27,6 +27,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        // The test server speaks what FreeTDS sends, on every platform.
+        settings.setValue(PlatformSettings::Application, PlatformSettings::OdbcSection,
+                          PlatformSettings::SqlServerDriverKey, QStringLiteral("FreeTDS"));
         database = dir.filePath(QStringLiteral("Records.sqlite"));
         FinancialYearDatabase::createFile(database,
                                           FinancialYearDatabase::generate(2, QDate(2027, 4, 1), QStringLiteral("C")),
