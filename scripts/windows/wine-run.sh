@@ -37,6 +37,23 @@ while IFS='=' read -r name _; do
   [[ $name == QT_* ]] && export "FYEAR_WINE_ENV_$name=${!name}"
 done < <(env)
 
+# The end-to-end tests set the date of the programs they start. faketime, a
+# host program, cannot start them for a test under Wine (Wine hands a host
+# program the Unix output of its parent, not the test's pipes), so the test
+# binary itself runs with libfaketime, which reads the date from a file of
+# this run's own: the test writes the date there before it starts fyear.exe,
+# and an empty file is the real date. A program Wine starts keeps its
+# parent's Unix environment, so fyear.exe reads the same file when it starts.
+datefile=""
+faketime_lib=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
+if [ -n "${FYEAR_WINE_CAPTURE:-}" ] && [ "$(basename "${1:-}")" = app_tests.exe ] && [ -f "$faketime_lib" ]; then
+  datefile=$(mktemp)
+  export FAKETIME_TIMESTAMP_FILE=$datefile FAKETIME_DONT_FAKE_MONOTONIC=1
+  export LD_PRELOAD=$faketime_lib${LD_PRELOAD:+:$LD_PRELOAD}
+  FYEAR_TEST_FAKETIME_FILE=$(windows_path "$datefile")
+  export FYEAR_TEST_FAKETIME_FILE
+fi
+
 if [ -n "${FYEAR_WINE_CAPTURE:-}" ]; then
   # A program Wine starts is forked from its parent and keeps the parent's
   # own standard output and error: so do the prefix's server and services,
@@ -46,7 +63,7 @@ if [ -n "${FYEAR_WINE_CAPTURE:-}" ]; then
   # those to close until its timeout. So the test's output goes to files,
   # passed on when the test ends.
   out=$(mktemp) err=$(mktemp)
-  trap 'rm -f "$out" "$err"' EXIT
+  trap 'rm -f "$out" "$err" ${datefile:+"$datefile"}' EXIT
   status=0
   /usr/lib/wine/wine64 "$launcher" "$@" >"$out" 2>"$err" </dev/null || status=$?
   cat "$out"

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -32,6 +33,24 @@ inline QString platformText(const QByteArray& bytes)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 #endif
     return text;
+}
+
+// The file from which the Windows suite's launcher (wine-run.sh) fakes the
+// date of every program a test starts, "" elsewhere: a date given for
+// faketime goes there, and the program is started directly.
+inline QString fakeDateFile()
+{
+#ifdef Q_OS_WIN
+    return qEnvironmentVariable("FYEAR_TEST_FAKETIME_FILE");
+#else
+    return QString();
+#endif
+}
+
+// Whether a launcher {fakeTime, date} can set the date of the runs.
+inline bool dateCanBeSet(const QString& fakeTime)
+{
+    return !fakeDateFile().isEmpty() || QFileInfo::exists(fakeTime);
 }
 
 struct RunResult {
@@ -69,6 +88,18 @@ protected:
             env.insert(QStringLiteral("HOME"), temp.path());
         fyearArguments += arguments;
         process.setProcessEnvironment(env);
+        if (const QString dateFile = fakeDateFile(); !dateFile.isEmpty()) {
+            // The date faketime would be given, or none: the real one.
+            const bool faked = launcher.size() == 2 && launcher.first().endsWith(QStringLiteral("faketime"));
+            QFile file(dateFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << dateFile.toStdString();
+            file.write(faked ? (u'@' + launcher.at(1) + u'\n').toUtf8() : QByteArray());
+            file.close();
+            if (faked) {
+                process.start(binary, fyearArguments);
+                return;
+            }
+        }
         if (launcher.isEmpty())
             process.start(binary, fyearArguments);
         else

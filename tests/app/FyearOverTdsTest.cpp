@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         FyearWindowless::SetUp();
-        ASSERT_TRUE(QFileInfo::exists(FakeTime)) << "faketime is needed (Debian package faketime)";
+        ASSERT_TRUE(test::dateCanBeSet(FakeTime)) << "faketime is needed (Debian package faketime)";
         database = temp.filePath(QStringLiteral("Records.sqlite"));
     }
 
@@ -55,6 +55,9 @@ protected:
         server = std::make_unique<TdsTestServer>(database, options);
         ASSERT_TRUE(server->started());
         useServer(server->serverName());
+        // The test server speaks what FreeTDS sends, on every platform.
+        test::userSettingsAt(config).setValue(QStringLiteral("fyear"), QStringLiteral("Odbc"),
+                                              QStringLiteral("SqlServerDriver"), QStringLiteral("FreeTDS"));
     }
 
     RunResult runOnNewYear(const QStringList& arguments)
@@ -108,7 +111,7 @@ protected:
     QRegularExpression rolloverBackup() const
     {
         return QRegularExpression(QStringLiteral("^Backup Database \\[Records\\] To Disk ='")
-                                  + QRegularExpression::escape(program + QStringLiteral("\\010420270900"))
+                                  + QRegularExpression::escape(shown(program) + QStringLiteral("\\010420270900"))
                                   + QStringLiteral("\\d\\d_Records\\.bak'$"));
     }
 

@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         FyearWindowless::SetUp();
-        ASSERT_TRUE(QFileInfo::exists(FakeTime)) << "faketime is needed (Debian package faketime)";
+        ASSERT_TRUE(test::dateCanBeSet(FakeTime)) << "faketime is needed (Debian package faketime)";
     }
 
     QString install(Kind kind)
@@ -93,8 +93,8 @@ protected:
     // file named in the program folder.
     QString recordLine(const QString& backup) const
     {
-        return QStringLiteral("Rolled over to financial year /27-28 (2027-04-01 to 2028-03-31); backup: ") + program
-               + u'/' + backup;
+        return QStringLiteral("Rolled over to financial year /27-28 (2027-04-01 to 2028-03-31); backup: ")
+               + shown(program + u'/' + backup);
     }
 
     static int activeRows(const QList<QStringList>& rows)
@@ -302,7 +302,7 @@ TEST_F(FyearSchedule, ADryRunShowsThePlanWritesNothingAndSaysWhetherItWouldGoAhe
     RunResult r = runOn(NewYear.addDays(-1), dryRun);
     EXPECT_EQ(r.status, 1) << r.err.toStdString();
     EXPECT_EQ(stampToTheMinute(linesStarting(r.out, QStringLiteral("Backup"))),
-              stampToTheMinute(QStringList{folder + QStringLiteral("/31032027090000_Data.mdb")}));
+              stampToTheMinute(QStringList{shown(folder + QStringLiteral("/31032027090000_Data.mdb"))}));
     const QStringList plannedStatements = linesStarting(r.out, QStringLiteral("Statement"));
     EXPECT_EQ(plannedStatements, statements(4));
     EXPECT_EQ(linesStarting(r.out, QStringLiteral("Connection")), QStringList());
@@ -317,7 +317,7 @@ TEST_F(FyearSchedule, ADryRunShowsThePlanWritesNothingAndSaysWhetherItWouldGoAhe
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.err, QStringLiteral("Dry run: The rollover would go ahead today. Nothing was written.\n"));
     EXPECT_EQ(stampToTheMinute(linesStarting(r.out, QStringLiteral("Backup"))),
-              stampToTheMinute(QStringList{folder + QStringLiteral("/01042027090000_Data.mdb")}));
+              stampToTheMinute(QStringList{shown(folder + QStringLiteral("/01042027090000_Data.mdb"))}));
     EXPECT_EQ(linesStarting(r.out, QStringLiteral("Statement")), plannedStatements);
     EXPECT_EQ(linesStarting(r.out, QStringLiteral("After")), plannedRows);
     EXPECT_EQ(files(), before);
@@ -412,7 +412,7 @@ TEST_F(FyearSchedule, ADryRunOnSqlServerMasksThePasswordAndNamesTheServersBackup
     const RunResult r = runOn(NewYear, {QStringLiteral("--update"), QStringLiteral("--dry-run")});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(stampToTheMinute(linesStarting(r.out, QStringLiteral("Backup"))),
-              stampToTheMinute(QStringList{program + QStringLiteral("/01042027090000_Records.bak")}));
+              stampToTheMinute(QStringList{shown(program + QStringLiteral("/01042027090000_Records.bak"))}));
     // The statement names the file as the program builds it; only the line
     // shown for the operator writes it with "/".
     const QStringList connection = linesStarting(r.out, QStringLiteral("Connection"));
@@ -420,7 +420,7 @@ TEST_F(FyearSchedule, ADryRunOnSqlServerMasksThePasswordAndNamesTheServersBackup
     EXPECT_FALSE(connection[0].contains(QStringLiteral("qovnd"))) << connection[0].toStdString();
     EXPECT_EQ(connection[0], QStringLiteral("Provider=SQLOLEDB;Server=EMB;Database=Records ;User Id='sa' ;Password=**** "));
     EXPECT_EQ(stampToTheMinute(linesStarting(r.out, QStringLiteral("BackupStatement"))),
-              stampToTheMinute(QStringList{QStringLiteral("Backup Database [Records] To Disk ='") + program
+              stampToTheMinute(QStringList{QStringLiteral("Backup Database [Records] To Disk ='") + shown(program)
                           + QStringLiteral("\\01042027090000_Records.bak'")}));
     EXPECT_EQ(linesStarting(r.out, QStringLiteral("Note")).size(), 1);
     EXPECT_EQ(linesStarting(r.out, QStringLiteral("Statement")).size(), 6) << r.out.join(u'\n').toStdString();
