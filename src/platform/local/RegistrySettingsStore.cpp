@@ -68,6 +68,10 @@ private:
 
 QString RegistrySettingsStore::defaultRoot()
 {
+    // The key under which the installations' own programs have always kept
+    // their per-user settings, one key per application: fyear reads and
+    // writes the same one, so an installation's settings are found where
+    // they are. The name is the key's own and cannot change.
     return QStringLiteral("Software\\VB and VBA Program Settings");
 }
 
