@@ -37,9 +37,9 @@ while IFS='=' read -r name _; do
   [[ $name == QT_* ]] && export "FYEAR_WINE_ENV_$name=${!name}"
 done < <(env)
 
-# The end-to-end tests set the date of the programs they start. faketime, a
-# host program, cannot start them for a test under Wine (Wine hands a host
-# program the Unix output of its parent, not the test's pipes), so the test
+# The end-to-end tests set the date of the programs they start by loading
+# libfaketime into them, which a Windows program cannot do through the
+# environment it gives its child. So the test
 # binary itself runs with libfaketime, which reads the date from a file of
 # this run's own: the test writes the date there before it starts fyear.exe,
 # and an empty file is the real date. A program Wine starts keeps its

@@ -9,6 +9,7 @@
 #include "platform/RecordSet.h"
 #include "support/TestUserSettings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,9 +36,23 @@ inline QString platformText(const QByteArray& bytes)
     return text;
 }
 
+// The library that sets the clock of a program it is loaded into
+// (Debian's faketime package): loaded into the program itself rather than
+// through the faketime wrapper, which leaves a semaphore behind whenever the
+// program it started is killed, and refuses to start when one of its own
+// process number is left.
+inline QString fakeTimeLibrary()
+{
+    const QString lib = QStringLiteral("/usr/lib/%1/faketime/libfaketime.so.1");
+    for (const QString& arch : QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (QFileInfo::exists(lib.arg(arch)))
+            return lib.arg(arch);
+    return QString();
+}
+
 // The file from which the Windows suite's launcher (wine-run.sh) fakes the
-// date of every program a test starts, "" elsewhere: a date given for
-// faketime goes there, and the program is started directly.
+// date of every program a test starts, "" elsewhere: the moment a run starts
+// at goes there, and the program is started directly.
 inline QString fakeDateFile()
 {
 #ifdef Q_OS_WIN
@@ -47,10 +62,10 @@ inline QString fakeDateFile()
 #endif
 }
 
-// Whether a launcher {fakeTime, date} can set the date of the runs.
-inline bool dateCanBeSet(const QString& fakeTime)
+// Whether the moment the runs start at can be set (FyearWindowless::startAt).
+inline bool dateCanBeSet()
 {
-    return !fakeDateFile().isEmpty() || QFileInfo::exists(fakeTime);
+    return !fakeDateFile().isEmpty() || !fakeTimeLibrary().isEmpty();
 }
 
 struct RunResult {
@@ -87,19 +102,28 @@ protected:
         else
             env.insert(QStringLiteral("HOME"), temp.path());
         fyearArguments += arguments;
-        process.setProcessEnvironment(env);
+        // The moment to start at ("@" and the clock running on from there),
+        // or none: the real one.
+        const QByteArray moment = startAt.isEmpty() ? QByteArray() : (u'@' + startAt).toUtf8();
         if (const QString dateFile = fakeDateFile(); !dateFile.isEmpty()) {
-            // The date faketime would be given, or none: the real one.
-            const bool faked = launcher.size() == 2 && launcher.first().endsWith(QStringLiteral("faketime"));
             QFile file(dateFile);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << dateFile.toStdString();
-            file.write(faked ? (u'@' + launcher.at(1) + u'\n').toUtf8() : QByteArray());
+            file.write(moment.isEmpty() ? moment : moment + '\n');
             file.close();
-            if (faked) {
-                process.start(binary, fyearArguments);
-                return;
-            }
+        } else if (!moment.isEmpty()) {
+            // As an offset from now: a start moment would have the library
+            // read the real clock while it starts, which a sanitized
+            // program's own start-up cannot take.
+            const QDateTime at = QDateTime::fromString(startAt, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const QDateTime wanted(at.date(), at.time(), Qt::UTC);
+            ASSERT_TRUE(wanted.isValid()) << startAt.toStdString();
+            // From the current whole second, so that the program's clock starts
+            // at the moment or just after it, never before.
+            const qint64 offset = wanted.toSecsSinceEpoch() - QDateTime::currentSecsSinceEpoch();
+            env.insert(QStringLiteral("LD_PRELOAD"), fakeTimeLibrary());
+            env.insert(QStringLiteral("FAKETIME"), (offset < 0 ? QString() : QStringLiteral("+")) + QString::number(offset));
         }
+        process.setProcessEnvironment(env);
         if (launcher.isEmpty())
             process.start(binary, fyearArguments);
         else
@@ -237,9 +261,12 @@ protected:
     }
 
     QTemporaryDir temp;
-    // A program that starts fyear with its arguments (faketime and a date,
-    // say); none starts it directly.
+    // A program that starts fyear with its arguments; none starts it
+    // directly.
     QStringList launcher;
+    // The moment the runs start at ("YYYY-MM-DD HH:MM:SS", the clock running
+    // on from there); none: the real one. Needs dateCanBeSet().
+    QString startAt;
     // The program started, and whether it is told the installation's folder
     // (without it, the per-user settings, HOME among them, are the test's own).
     QString binary = QStringLiteral(FYEAR_BINARY);

@@ -18,7 +18,6 @@ using test::RunResult;
 using test::TdsTestServer;
 using Kind = FinancialYearDatabase::SessionIdKind;
 
-const QString FakeTime = QStringLiteral("/usr/bin/faketime");
 // The next year of the installation starts on this day.
 const QDate NewYear(2027, 4, 1);
 
@@ -39,7 +38,7 @@ protected:
     void SetUp() override
     {
         FyearWindowless::SetUp();
-        ASSERT_TRUE(test::dateCanBeSet(FakeTime)) << "faketime is needed (Debian package faketime)";
+        ASSERT_TRUE(test::dateCanBeSet()) << "faketime is needed (Debian package faketime)";
         database = temp.filePath(QStringLiteral("Records.sqlite"));
     }
 
@@ -62,7 +61,7 @@ protected:
 
     RunResult runOnNewYear(const QStringList& arguments)
     {
-        launcher = {FakeTime, NewYear.toString(Qt::ISODate) + QStringLiteral(" 09:00:00")};
+        startAt = NewYear.toString(Qt::ISODate) + QStringLiteral(" 09:00:00");
         return run(arguments);
     }
 
@@ -107,7 +106,7 @@ protected:
 
     // The server's backup of the rollover started at 09:00 on NewYear: the
     // program folder as the server is told it, and a stamp to the minute
-    // (faketime lets the clock run on from its start).
+    // (libfaketime lets the clock run on from its start).
     QRegularExpression rolloverBackup() const
     {
         return QRegularExpression(QStringLiteral("^Backup Database \\[Records\\] To Disk ='")

@@ -1,5 +1,5 @@
 // The scheduled run (--if-due) and the dry run (--dry-run) through the built
-// program, on real embedded installations, with the date set by faketime.
+// program, on real embedded installations, with the date set by libfaketime.
 
 #include "FyearInstallation.h"
 
@@ -14,7 +14,6 @@ namespace {
 
 using test::RunResult;
 
-const QString FakeTime = QStringLiteral("/usr/bin/faketime");
 // The next year of every installation here starts on this day.
 const QDate NewYear(2027, 4, 1);
 const QString CatchUpAdvice =
@@ -27,7 +26,7 @@ protected:
     void SetUp() override
     {
         FyearWindowless::SetUp();
-        ASSERT_TRUE(test::dateCanBeSet(FakeTime)) << "faketime is needed (Debian package faketime)";
+        ASSERT_TRUE(test::dateCanBeSet()) << "faketime is needed (Debian package faketime)";
     }
 
     QString install(Kind kind)
@@ -43,7 +42,7 @@ protected:
     // The program run at 09:00 on day (plus the hours given).
     RunResult runOn(const QDate& day, const QStringList& arguments, int hour = 9)
     {
-        launcher = {FakeTime, QStringLiteral("%1 %2:00:00").arg(day.toString(Qt::ISODate)).arg(hour, 2, 10, QChar(u'0'))};
+        startAt = QStringLiteral("%1 %2:00:00").arg(day.toString(Qt::ISODate)).arg(hour, 2, 10, QChar(u'0'));
         return run(arguments);
     }
 
@@ -79,7 +78,7 @@ protected:
         return found;
     }
 
-    // A backup's stamp without its seconds: faketime starts the clock at the
+    // A backup's stamp without its seconds: libfaketime starts the clock at the
     // given moment and lets it run, so a slow start may reach the next second.
     static QStringList stampToTheMinute(QStringList lines)
     {
