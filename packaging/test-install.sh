@@ -94,7 +94,7 @@ unwanted=$(echo "$added" | grep -E '^(libqt6(gui|widgets|dbus|opengl)|qt6-qpa-pl
 [ -z "$unwanted" ] || fail "fyear alone brought: $(echo $unwanted)"
 for f in /usr/bin/fyear /usr/bin/fyear_make_db /usr/share/man/man1/fyear.1.gz /usr/share/man/man1/fyear_make_db.1.gz \
          /usr/lib/systemd/system/fyear-rollover@.service /usr/lib/systemd/system/fyear-rollover@.timer \
-         /usr/share/doc/fyear/README.md /usr/share/doc/fyear/copyright /usr/share/doc/fyear/examples/rollover.conf; do
+         /usr/share/doc/fyear/README.md /usr/share/doc/fyear/docs/operating.md /usr/share/doc/fyear/copyright /usr/share/doc/fyear/examples/rollover.conf; do
   [ -f "$f" ] || fail "missing $f"
 done
 grep -q 'fyear-window\|\.desktop$' <<<"$(dpkg -L fyear)" && fail "fyear holds a piece of the window"

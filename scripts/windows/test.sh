@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the Windows build's test suite under Wine, headless: every test with
 # the offscreen platform, in a Wine prefix of the build's own. The tests that
-# cannot run there are left out by name; the README's Windows section says why
+# cannot run there are left out by name; docs/windows.md says why
 # for each. Arguments are passed on to ctest (e.g. -R settings).
 #
 #   FYEAR_WINDOWS_BUILD  the build folder (default build-windows in the tree)
@@ -13,7 +13,7 @@ build=${FYEAR_WINDOWS_BUILD:-$tree/build-windows}
 source "$tree/scripts/windows/wine-prefix.sh"
 wine_prefix "$build/wineprefix"
 
-# The exceptions (README, "Windows"): a regular expression of test names.
+# The exceptions (docs/windows.md): a regular expression of test names.
 exceptions=(
   "$(sed -e 's/[[:space:]]*#.*//' -e '/^$/d' "$tree/scripts/windows/test-exceptions.txt" | paste -sd'|')"
 )
