@@ -5,14 +5,17 @@
 #    linked with full RELRO and bind-now and carry no .comment section;
 #  - in a fresh Debian 12 root with systemd (mmdebstrap), the packages served
 #    from a local repository so that apt sees both:
-#    * apt would bring fyear-window with fyear (it is recommended), and
-#      without recommends installs no widget or X library;
+#    * a plain apt-get install of fyear (recommends on, as Debian has it)
+#      installs no widget or X library: fyear only suggests fyear-window;
+#    * the scheduled service's systemd-analyze security score, at most 2.0;
 #    * as an ordinary user: a demo installation made with the installed
 #      database maker, listed without a window; the scheduled rollover quiet
 #      the day before, the dry run and the rollover on the day, quiet again
 #      after; without fyear-window a window is refused in one line;
 #    * fyear-window installed: the desktop entry is there and the window opens
 #      (offscreen) and stays open;
+#    * a removal that fails after fyear's prerm (abort-remove) enables the
+#      timer again;
 #    * a rollover timer enabled, then both packages removed and purged: the
 #      timer was stopped and disabled, and nothing of the packages is left (no
 #      file, no link in /etc/systemd/system, no timer stamp, no /etc/fyear).
@@ -43,7 +46,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
 echo "Packages: $program $window"
 for deb in "$program" "$window"; do
-  dpkg-deb --field "$deb" Package Depends Recommends
+  dpkg-deb --field "$deb" Package Depends Recommends Suggests
 done
 
 echo "--- lintian"
@@ -79,13 +82,13 @@ echo "deb [trusted=yes] file:/srv/fyear-repo ./" >/etc/apt/sources.list.d/fyear.
 echo 'APT::Install-Recommends "true";' >/etc/apt/apt.conf.d/99install-recommends
 apt-get update -q >/tmp/apt.log 2>&1 || { tail -30 /tmp/apt.log; fail "apt could not read the local repository"; }
 
-echo "--- fyear recommends fyear-window"
+echo "--- fyear only suggests fyear-window"
 simulated=$(apt-get install -s fyear)
-grep -q '^Inst fyear-window ' <<<"$simulated" || { echo "$simulated"; fail "apt would not bring fyear-window with fyear"; }
+grep -q '^Inst fyear-window ' <<<"$simulated" && { echo "$simulated"; fail "apt would bring fyear-window with fyear"; }
 
 echo "--- fyear alone, as on a server"
 before=$(dpkg-query -W -f='${Package}\n' | sort)
-apt-get install -y -q --no-install-recommends fyear >/tmp/apt.log 2>&1 \
+apt-get install -y -q fyear >/tmp/apt.log 2>&1 \
   || { tail -30 /tmp/apt.log; fail "apt could not install fyear"; }
 added=$(comm -13 <(echo "$before") <(dpkg-query -W -f='${Package}\n' | sort))
 echo "Installed: $(dpkg-query -W -f='${Package} ${Version}' fyear), with $(echo "$added" | wc -l) packages" \
@@ -104,6 +107,11 @@ fyear_make_db --version
   || fail "fyear_make_db's version is not fyear's"
 ldd /usr/bin/fyear /usr/bin/fyear_make_db | grep -E 'libQt6(Gui|Widgets|DBus)|not found' \
   && fail "the program needs a library it should not, or one that is missing"
+
+echo "--- the scheduled service's confinement"
+security=$(systemd-analyze security --offline=true --threshold=20 \
+             --root=/ fyear-rollover@mivra.service 2>&1) || { echo "$security"; fail "the service is rated above 2.0"; }
+grep "Overall exposure level" <<<"$security"
 useradd --create-home mivra
 
 run_as_mivra() { runuser -u mivra -- bash -euo pipefail -c "fail() { echo \"FAILED: \$*\" >&2; exit 1; }; $1"; }
@@ -169,12 +177,24 @@ QT_QPA_PLATFORM=offscreen timeout 10 fyear --program-folder ~/later >/tmp/window
 [ "$status" = 124 ] || { cat /tmp/window.log; fail "the window did not stay open (status $status)"; }
 '
 
+echo "--- a missing configuration fails the service, naming the file"
+grep -qx "AssertPathExists=/etc/fyear/rollover-%i.conf" /usr/lib/systemd/system/fyear-rollover@.service \
+  || fail "a missing /etc/fyear/rollover-<user>.conf would not fail the service"
+
 echo "--- a rollover timer enabled, then both packages removed and purged"
 install -d /etc/fyear
 printf 'PROGRAM_FOLDER=/home/mivra/due\nOPTIONS=\n' >/etc/fyear/rollover-mivra.conf
 systemctl enable fyear-rollover@mivra.timer 2>&1
 link=/etc/systemd/system/timers.target.wants/fyear-rollover@mivra.timer
 [ -L "$link" ] || fail "systemctl enable made no link"
+echo "--- a removal that fails after the prerm gives the timer back (abort-remove)"
+/var/lib/dpkg/info/fyear.prerm remove
+[ -L "$link" ] && fail "the prerm left the timer enabled"
+/var/lib/dpkg/info/fyear.postinst abort-remove
+[ -L "$link" ] || fail "abort-remove did not enable the timer again"
+[ "$(readlink "$link")" = /lib/systemd/system/fyear-rollover@.timer ] || [ "$(readlink "$link")" = /usr/lib/systemd/system/fyear-rollover@.timer ] \
+  || fail "abort-remove made the link point to $(readlink "$link")"
+[ ! -e /var/lib/fyear/timers-before-removal ] || fail "abort-remove left its record"
 # What systemd leaves once the timer has run (Persistent=true).
 install -d /var/lib/systemd/timers
 touch /var/lib/systemd/timers/stamp-fyear-rollover@mivra.timer
@@ -199,6 +219,7 @@ done
 [ -z "$left" ] || fail "left after the purge:$left"
 dangling=$(find /etc/systemd/system -xtype l)
 [ -z "$dangling" ] || fail "dangling links after the purge: $dangling"
+[ ! -e /var/lib/fyear ] || fail "the purge left /var/lib/fyear"
 strays=$(find / -xdev \( -path /home/mivra -o -path /srv/fyear-repo -o -path /proc -o -path /tmp \) -prune \
               -o -name '*fyear*' -print | grep -v '^/var/lib/apt/lists/\|^/etc/apt/sources.list.d/fyear.list$' || true)
 [ -z "$strays" ] || fail "left after the purge: $strays"

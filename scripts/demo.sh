@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds fyear when needed, creates a demo installation under demo/ and opens
+# Builds the programs when needed (fyear, its window module and the database
+# maker; no test: scripts/test.sh builds those), creates a demo installation under demo/ and opens
 # the main window on it; without a display, or when the display cannot be
 # reached, it runs the same commands windowless and prints the listing.
 # Arguments are passed on to fyear.
@@ -7,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-scripts/setup.sh >&2
+scripts/setup.sh fyear fyear_window fyear_make_db >&2
 build=${FYEAR_BUILD_DIR:-build}
 
 # A fresh installation each time, so that its next year starts today.

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need (Debian 12 packages), then
-# configures and builds. Safe to run again: it installs only what is missing.
+# configures and builds: everything, or only the targets named as arguments
+# (scripts/demo.sh names the programs it runs, so no test is built for it).
+# Safe to run again: it installs only what is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,4 +34,6 @@ options=()
 [ -n "${FYEAR_BUILD_TYPE:-}" ] || [ ! -f "$build/CMakeCache.txt" ] && options+=(-DCMAKE_BUILD_TYPE=${FYEAR_BUILD_TYPE:-Debug})
 [ -n "${FYEAR_WERROR:-}" ] && options+=(-DFYEAR_WERROR=$FYEAR_WERROR)
 cmake -S . -B "$build" "${options[@]}" >/dev/null
-cmake --build "$build" -j"${FYEAR_JOBS:-2}"
+targets=()
+[ "$#" -eq 0 ] || targets=(--target "$@")
+cmake --build "$build" -j"${FYEAR_JOBS:-2}" "${targets[@]}"

@@ -24,13 +24,15 @@ int main(int argc, char* argv[])
         QTextStream(stdout) << MakeDbCommandLine::versionText();
         return 0;
     case MakeDbCommandLine::Outcome::Unreadable:
-        err << command.error << "\n";
-        return 1;
     case MakeDbCommandLine::Outcome::Refused:
-        err << command.error << "\n";
-        return 2;
+        err << command.error << "\n" << MakeDbCommandLine::usageText();
+        return MakeDbCommandLine::WrongCommandLine;
     case MakeDbCommandLine::Outcome::Create:
         break;
+    }
+    if (const QString folder = command.missingFolder(); !folder.isEmpty()) {
+        err << QStringLiteral("The folder %1 does not exist: create it first, or name another.").arg(folder) << "\n";
+        return MakeDbCommandLine::NotCreated;
     }
     try {
         if (!command.toServer) {
@@ -43,7 +45,7 @@ int main(int argc, char* argv[])
         }
     } catch (const RunTimeError& e) {
         err << e.description() << "\n";
-        return 1;
+        return MakeDbCommandLine::NotCreated;
     }
     return 0;
 }

@@ -2,7 +2,10 @@
 
 #include "support/QStringPrinter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -184,6 +187,57 @@ TEST(MakeDbCommandLine, ServerFolderWithLoginAndDefaults)
     ASSERT_EQ(command.rows.size(), 1);
     EXPECT_EQ(command.rows[0].companyCode, QStringLiteral("C"));
 }
+
+// The program itself, started under a path of its own: its usage names it as
+// fyear_make_db, a wrong command line ends with status 2, and a database
+// whose folder does not exist is refused with status 1, no folder made.
+struct RunCase {
+    const char* name;
+    QStringList arguments; // "@" stands for the temporary folder
+    int status;
+    QString errorStart;  // what standard error begins with
+    QString outputStart; // what standard output begins with
+};
+
+class MakeDbProgram : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(MakeDbProgram, AnswersWithItsOwnNameAndStatus)
+{
+    const RunCase& c = GetParam();
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QString program = temporary.filePath(QStringLiteral("started-as/fyear_make_db"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(program).absolutePath()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FYEAR_MAKE_DB), program));
+    QStringList arguments;
+    for (const QString& argument : c.arguments)
+        arguments << QString(argument).replace(u'@', temporary.path());
+    QProcess run;
+    run.start(program, arguments);
+    ASSERT_TRUE(run.waitForFinished(30000));
+    const QString output = QString::fromUtf8(run.readAllStandardOutput());
+    const QString error = QString::fromUtf8(run.readAllStandardError()).replace(temporary.path(), QStringLiteral("@"));
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), c.status) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(c.errorStart)) << error.toStdString();
+    EXPECT_TRUE(output.startsWith(c.outputStart)) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("started-as"))) << output.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("started-as"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(temporary.filePath(QStringLiteral("missing"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MakeDbProgram,
+    ::testing::Values(
+        RunCase{"Help", {"--help"}, 0, QString(), QStringLiteral("Usage: fyear_make_db [options]\n")},
+        RunCase{"NoArguments", {}, 2, EitherTarget + QStringLiteral("\nUsage: fyear_make_db --file "), QString()},
+        RunCase{"UnknownOption", {"--colour"}, 2, QStringLiteral("Unknown option 'colour'.\nUsage: fyear_make_db "),
+                QString()},
+        RunCase{"FolderMissing", {"--file", "@/missing/deeper/Data.mdb", "--years", "2", "--next-start", "2027-04-01"},
+                1, QStringLiteral("The folder @/missing/deeper does not exist"), QString()},
+        RunCase{"Created", {"--file", "@/Data.mdb", "--years", "2", "--next-start", "2027-04-01"}, 0, QString(),
+                QString()}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace fyear

@@ -3,6 +3,8 @@
 #include "engine/SqlDialectTranslator.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 
 #include <limits>
 #include <optional>
@@ -132,7 +134,12 @@ MakeDbCommandLine MakeDbCommandLine::parse(const QStringList& arguments)
                                     QStringLiteral("Add a table of this many MiB of blobs."), QStringLiteral("M"));
     parser.addOptions({version, file, serverFolder, database, login, identity, years, nextStart, company, row, replace,
                        companies, padMib});
+    // Qt's usage line names the program by the path it was started as; the
+    // help names it as its manual page does.
     command.helpText = parser.helpText();
+    const qsizetype options = command.helpText.indexOf(QStringLiteral(" [options]"));
+    if (command.helpText.startsWith(QStringLiteral("Usage: ")) && options > 0)
+        command.helpText.replace(7, options - 7, QStringLiteral("fyear_make_db"));
     if (!parser.parse(arguments)) {
         command.outcome = Outcome::Unreadable;
         command.error = parser.errorText();
@@ -209,6 +216,21 @@ MakeDbCommandLine MakeDbCommandLine::parse(const QStringList& arguments)
     }
     command.outcome = Outcome::Create;
     return command;
+}
+
+QString MakeDbCommandLine::usageText()
+{
+    return QStringLiteral("Usage: fyear_make_db --file <file> [rows] [options]\n"
+                          "       fyear_make_db --server-folder <folder> --database <name> [rows] [options]\n"
+                          "See fyear_make_db --help.\n");
+}
+
+QString MakeDbCommandLine::missingFolder() const
+{
+    if (toServer)
+        return {};
+    const QString folder = QFileInfo(file).absolutePath();
+    return QFileInfo(folder).isDir() ? QString() : QDir::toNativeSeparators(folder);
 }
 
 QString MakeDbCommandLine::versionText()

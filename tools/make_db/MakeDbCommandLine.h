@@ -13,12 +13,17 @@ namespace fyear {
 struct MakeDbCommandLine {
     // Help and Version: print helpText or versionText() and end; Unreadable:
     // an unknown option or a missing value; Refused: options that do not go
-    // together or values that do not read.
+    // together or values that do not read (no arguments at all among them).
     enum class Outcome { Create, Help, Version, Unreadable, Refused };
+
+    // Exit statuses: a command line that is unreadable or refused, as for
+    // fyear itself, and a database that could not be created.
+    static constexpr int WrongCommandLine = 2;
+    static constexpr int NotCreated = 1;
 
     Outcome outcome = Outcome::Refused;
     QString error;    // why the command line was refused, one line
-    QString helpText; // the usage text
+    QString helpText; // the usage text, naming the program fyear_make_db however it was started
 
     bool toServer = false; // a server folder rather than a database file
     QString file;          // Access-style database file
@@ -36,6 +41,13 @@ struct MakeDbCommandLine {
 
     // "fyear_make_db <version>" and a line feed: the version of fyear it is built with.
     static QString versionText();
+
+    // The two forms in one line each, shown after a refused command line.
+    static QString usageText();
+
+    // The folder the database file is to be created in, when it does not
+    // exist: a mistyped path is refused rather than created as folders.
+    QString missingFolder() const;
 };
 
 } // namespace fyear
