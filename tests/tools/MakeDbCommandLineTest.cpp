@@ -28,6 +28,11 @@ struct RefusedCase {
     QString error; // empty: any text
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class MakeDbCommandLineRefused : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(MakeDbCommandLineRefused, NamesWhatIsWrong)
@@ -198,6 +203,11 @@ struct RunCase {
     QString errorStart;  // what standard error begins with
     QString outputStart; // what standard output begins with
 };
+
+void PrintTo(const RunCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class MakeDbProgram : public ::testing::TestWithParam<RunCase> {};
 
