@@ -4,6 +4,7 @@
 #include "financial_year/FinancialYearTable.h"
 #include "financial_year/FinancialYearView.h"
 #include "financial_year/NextFinancialYear.h"
+#include "financial_year/RolloverSchedule.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "platform/Dialogs.h"
@@ -97,11 +98,89 @@ CommandOutcome FinancialYear::cmdFYearUpdate_Click()
     return updateFinancialYear(DateGuard::FirstDay);
 }
 
+namespace {
+
+QString isoDate(const QDate& date)
+{
+    return date.toString(Qt::ISODate);
+}
+
+} // namespace
+
+QString FinancialYear::dueLine(const QDate& today) const
+{
+    const RolloverSchedule schedule = RolloverSchedule::of(listing_, today);
+    switch (schedule.when) {
+    case RolloverSchedule::When::Today:
+        return QStringLiteral("The rollover is due today, %1.").arg(isoDate(schedule.nextStart));
+    case RolloverSchedule::When::Later:
+        return QStringLiteral("The rollover is due on %1: press Update Financial Year on that day.")
+            .arg(isoDate(schedule.nextStart));
+    case RolloverSchedule::When::RolledOverToday:
+        return QStringLiteral("The financial year starting %1 was rolled over today; the next rollover is due on %2.")
+            .arg(isoDate(schedule.activeStart), isoDate(schedule.nextStart));
+    case RolloverSchedule::When::Missed:
+        if (dateGuardAllows(DateGuard::CatchUp, today))
+            return QStringLiteral("The rollover was due on %1 and did not run. It can be caught up until %2.")
+                .arg(isoDate(schedule.nextStart), isoDate(listing_.next->end));
+        return QStringLiteral("The rollover was due on %1 and did not run; that financial year ended on %2, so it "
+                              "can no longer be caught up. Contact your application vendor.")
+            .arg(isoDate(schedule.nextStart), isoDate(listing_.next->end));
+    case RolloverSchedule::When::NoNextYear:
+        break;
+    }
+    return QString();
+}
+
+CommandOutcome FinancialYear::updateFromWindow()
+{
+    if (guard_.running())
+        return CommandOutcome::Nothing;
+    CommandGuard::Scope running(guard_);
+    CommandOutcome outcome = update(DateGuard::FirstDay, Attempt::Again);
+    if (outcome == CommandOutcome::Refused) {
+        Services& services = globel_.services();
+        const QDate today = services.clock.now().date();
+        view_.setLblmsgCaption(dueLine(today));
+        if (!dateGuardAllows(DateGuard::CatchUp, today))
+            return outcome;
+        const NextYear& next = *listing_.next;
+        const QString question =
+            QStringLiteral("The rollover due on %1 did not run.\r\nCatch it up now? The database is backed up "
+                           "first; then the financial year %2 (%3 to %4) is added and every other year is marked "
+                           "inactive, as on its first day.")
+                .arg(isoDate(next.start), next.row.Tag, isoDate(next.start), isoDate(next.end));
+        if (services.dialogs.messageBox(question, MsgStyle::Question | MsgStyle::YesNo, QStringLiteral("Catch up"))
+            != MsgAnswer::Yes)
+            return outcome;
+        outcome = update(DateGuard::CatchUp, Attempt::Again);
+    }
+    if (outcome == CommandOutcome::RolledOver)
+        showBackupName();
+    return outcome;
+}
+
+void FinancialYear::showBackupName()
+{
+    if (lastBackup_.isEmpty())
+        return;
+    globel_.services().dialogs.messageBox(
+        QStringLiteral("The database as it was before the rollover is kept as:\r\n%1\r\nTo put it back, start "
+                       "\"fyear: put a backup back\" from the menu and choose this file.")
+            .arg(paths::shownPath(lastBackup_)),
+        MsgStyle::Information, QStringLiteral("Backup"));
+}
+
 CommandOutcome FinancialYear::updateFinancialYear(DateGuard guard, Attempt attempt)
 {
     if (guard_.running())
         return CommandOutcome::Nothing;
     CommandGuard::Scope running(guard_);
+    return update(guard, attempt);
+}
+
+CommandOutcome FinancialYear::update(DateGuard guard, Attempt attempt)
+{
     attempt_ = attempt;
     Services& services = globel_.services();
     try {

@@ -46,6 +46,16 @@ public:
     // of the chosen version; RolledOver when it completes. Traps every error
     // and shows its description (Failed).
     CommandOutcome cmdFYearUpdate_Click();
+    // The same button in the window, with the operator's way forward: after
+    // the date guard's refusal, the message line says when the rollover is
+    // due, and after a missed first day, while that year runs, a Yes/No
+    // question offers to catch it up (the catch-up's own plan and guard).
+    // After a rollover, a message names its backup file, so that it can be
+    // read and copied.
+    CommandOutcome updateFromWindow();
+    // The message line's text after a refusal on today: when the rollover is
+    // due; "" without a next year.
+    QString dueLine(const QDate& today) const;
     // Whether the listing serves again after a rollover's attempt.
     enum class Attempt {
         Again, // the window: a failed write may be tried again with the same listing
@@ -87,6 +97,8 @@ private:
     CommandOutcome loadData();
     CommandOutcome LoadFYearGrid(const QString& location, const QString& fileName);
     CommandOutcome findNextYear();
+    CommandOutcome update(DateGuard guard, Attempt attempt);
+    void showBackupName();
     void rollOver(bool serverAware);
 
     Globel& globel_;

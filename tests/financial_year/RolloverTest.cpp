@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace fyear {
 namespace {
 
@@ -286,6 +288,77 @@ TEST_F(Rollover, TheDateGuardAdmitsTheFirstDayOnly)
         EXPECT_EQ(view.lblmsgCaption(), QString());
         EXPECT_FALSE(fakes.files.fileExists(QStringLiteral("C:\\Prog\\") + day.toString(QStringLiteral("ddMMyyyy"))
                                             + QStringLiteral("090000_Data.mdb")));
+    }
+}
+
+// The window's button: after the date guard's refusal the message line says
+// when the rollover is due; after a missed first day, while that year runs,
+// a Yes/No question offers the catch-up; a rollover names its backup.
+TEST_F(Rollover, TheWindowSaysWhenTheRolloverIsDueAndOffersTheCatchUpOfAMissedDay)
+{
+    const QString refusal = QStringLiteral("You Can not Update Financial Year\r\nCheck Your System Date.");
+    const QString question = QStringLiteral(
+        "The rollover due on 2021-04-01 did not run.\r\nCatch it up now? The database is backed up first; then the "
+        "financial year /21-22 (2021-04-01 to 2022-03-31) is added and every other year is marked inactive, as on "
+        "its first day.");
+    const auto backupNamed = [](const QString& file) {
+        return QStringLiteral("The database as it was before the rollover is kept as:\r\n%1\r\nTo put it back, "
+                              "start \"fyear: put a backup back\" from the menu and choose this file.")
+            .arg(paths::shownPath(file));
+    };
+    struct Case {
+        const char* name;
+        QDate day;
+        std::optional<int> answer; // to the catch-up question
+        CommandOutcome outcome;
+        QString line;            // the message line afterwards; "" to leave it unchecked
+        QStringList texts;       // every box, in order; the rollover's own boxes left out when it runs
+        bool written;
+    };
+    const QString backup = QStringLiteral("C:\\Prog\\11042021090000_Data.mdb");
+    const Case cases[] = {
+        {"TheDayBefore", QDate(2021, 3, 31), std::nullopt, CommandOutcome::Refused,
+         QStringLiteral("The rollover is due on 2021-04-01: press Update Financial Year on that day."), {refusal},
+         false},
+        {"MissedAndDeclined", QDate(2021, 4, 11), MsgAnswer::No, CommandOutcome::Refused,
+         QStringLiteral("The rollover was due on 2021-04-01 and did not run. It can be caught up until 2022-03-31."),
+         {refusal, question}, false},
+        {"MissedAndCaughtUp", QDate(2021, 4, 11), MsgAnswer::Yes, CommandOutcome::RolledOver, QString(),
+         {refusal, question, BackupSaved + paths::shownPath(DataFile), Success, backupNamed(backup)}, true},
+        {"TheYearHasEnded", QDate(2022, 4, 2), std::nullopt, CommandOutcome::Refused,
+         QStringLiteral("The rollover was due on 2021-04-01 and did not run; that financial year ended on "
+                        "2022-03-31, so it can no longer be caught up. Contact your application vendor."),
+         {refusal}, false},
+        {"TheFirstDay", QDate(2021, 4, 1), std::nullopt, CommandOutcome::RolledOver, QString(),
+         {BackupSaved + paths::shownPath(DataFile), Success,
+          backupNamed(QStringLiteral("C:\\Prog\\01042021090000_Data.mdb"))},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes.dialogs.shown.clear();
+        fakes.dialogs.answers.clear();
+        if (c.answer)
+            fakes.dialogs.answers.enqueue(*c.answer);
+        view.setLblmsgCaption(QString());
+        fakes.clock.set(QDateTime(c.day, QTime(9, 0)));
+        ASSERT_EQ(window.Form_Load(), CommandOutcome::Listed);
+        callsAtLoad = fakes.database.log.calls.size();
+        shownAtLoad = fakes.dialogs.shown.size();
+        EXPECT_EQ(window.updateFromWindow(), c.outcome);
+        EXPECT_EQ(rolloverTexts(), c.texts);
+        if (!c.line.isEmpty()) {
+            EXPECT_EQ(view.lblmsgCaption(), c.line);
+        }
+        EXPECT_EQ(written().contains(AccessInsert), c.written) << written().join(u'|').toStdString();
+        if (!c.written) {
+            EXPECT_TRUE(rolloverCalls().isEmpty()) << rolloverCalls().join(u'|').toStdString();
+        }
+        if (c.answer) {
+            EXPECT_EQ(fakes.dialogs.shown[shownAtLoad + 1].style, MsgStyle::Question | MsgStyle::YesNo);
+        }
+        // A fresh table for the next case: the one before may have been rolled over.
+        setTable({year(1, false), year(2, true)});
     }
 }
 

@@ -120,7 +120,7 @@ void FinancialYearForm::connectHandlers(FinancialYear& handlers, UntrappedError 
     ended_ = std::move(ended);
     connect(cmd_initial, &QPushButton::clicked, this, [this] { run(&FinancialYear::cmd_initial_Click); });
     connect(CmdExit, &QPushButton::clicked, this, [this] { run(&FinancialYear::CmdExit_Click); });
-    connect(cmdFYearUpdate, &QPushButton::clicked, this, [this] { run(&FinancialYear::cmdFYearUpdate_Click); });
+    connect(cmdFYearUpdate, &QPushButton::clicked, this, [this] { run(&FinancialYear::updateFromWindow); });
 }
 
 void FinancialYearForm::closeEvent(QCloseEvent* event)

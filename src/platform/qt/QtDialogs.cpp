@@ -73,6 +73,8 @@ int QtDialogs::messageBox(const QString& text, MsgStyle style, const QString& ca
     box.setWindowTitle(captionOr(caption));
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
+    // A name shown in a box (a backup's, a file's) can be selected and copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box.setIcon(iconShownFor(style));
     const QList<Button> buttons = buttonsShownFor(style);
     for (const Button& b : buttons)
