@@ -2,6 +2,34 @@
 
 namespace fyear {
 
+namespace {
+
+// Qt's standard options of a windowed program, with one or two leading
+// dashes as Qt takes them: those followed by a value, and those without.
+const QStringList QtOptionsWithValue = {
+    QStringLiteral("platform"),       QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+    QStringLiteral("plugin"),         QStringLiteral("qwindowgeometry"),    QStringLiteral("qwindowicon"),
+    QStringLiteral("qwindowtitle"),   QStringLiteral("session"),            QStringLiteral("display"),
+    QStringLiteral("geometry"),       QStringLiteral("style"),              QStringLiteral("stylesheet")};
+const QStringList QtOptionsAlone = {QStringLiteral("reverse"), QStringLiteral("widgetcount")};
+// Options Qt also takes as -name=value.
+const QStringList QtOptionsWithEquals = {QStringLiteral("style"), QStringLiteral("stylesheet"),
+                                         QStringLiteral("qmljsdebugger")};
+
+// The option's name without its dashes, when it is one of Qt's; "" otherwise.
+QString qtOptionName(const QString& argument)
+{
+    if (!argument.startsWith(u'-'))
+        return {};
+    const QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
+    const qsizetype equals = name.indexOf(u'=');
+    if (equals > 0)
+        return QtOptionsWithEquals.contains(name.left(equals)) ? name.left(equals) : QString();
+    return QtOptionsWithValue.contains(name) || QtOptionsAlone.contains(name) ? name : QString();
+}
+
+} // namespace
+
 CommandLine CommandLine::parse(const QStringList& arguments)
 {
     CommandLine line;
@@ -59,6 +87,13 @@ CommandLine CommandLine::parse(const QStringList& arguments)
                 return refuse(QStringLiteral("--program-folder needs a folder."));
         } else if (argument == QStringLiteral("--help") || argument == QStringLiteral("-h")) {
             line.help = true;
+        } else if (const QString qt = qtOptionName(argument); !qt.isEmpty()) {
+            line.qtOptions << argument;
+            if (!argument.contains(u'=') && QtOptionsWithValue.contains(qt)) {
+                if (i + 1 >= arguments.size())
+                    return refuse(QStringLiteral("%1 needs a value.").arg(argument));
+                line.qtOptions << arguments[++i];
+            }
         } else {
             return refuse(argument.startsWith(u'-') ? QStringLiteral("unknown option %1").arg(argument)
                                                     : QStringLiteral("unexpected argument %1").arg(argument));
@@ -76,6 +111,9 @@ CommandLine CommandLine::parse(const QStringList& arguments)
     } else {
         line.mode = noWindow ? Mode::Windowless : Mode::Window;
     }
+    if (!line.qtOptions.isEmpty() && !line.hasWindow())
+        return refuse(QStringLiteral("%1 is an option of the window; it has no use without one.")
+                          .arg(line.qtOptions.first()));
     if (line.mode != Mode::Windowless && (line.version != Version::Automatic || line.update))
         return refuse(QStringLiteral("--vel, --ka5 and --update go with --no-window only."));
     if (line.restore && line.mode != Mode::Windowless)
@@ -99,7 +137,7 @@ QString CommandLine::usage()
 {
     return QStringLiteral(
         "Usage:\n"
-        "  fyear [--program-folder DIR]\n"
+        "  fyear [--program-folder DIR] [Qt's options]\n"
         "  fyear --no-window [--program-folder DIR] [--vel | --ka5] [--update [--if-due | --dry-run]]\n"
         "  fyear --no-window [--program-folder DIR] [--vel | --ka5] --update --catch-up [--dry-run]\n"
         "  fyear --no-window [--program-folder DIR] [--vel | --ka5] --restore FILE [--dry-run]\n"
@@ -143,6 +181,9 @@ QString CommandLine::helpText()
         "                        while the database is in use. With --dry-run: what it would do\n"
         "  --backup-window       open the data backup window\n"
         "  --backup              the data backup without a window (destination read from standard input)\n"
+        "  -style NAME, -platform NAME, ...\n"
+        "                        Qt's standard options, with the windows only (-style Fusion,\n"
+        "                        --style=Fusion, -platform offscreen, -reverse...)\n"
         "  --help                show this text and exit\n"
         "  --version             show the program's version and exit\n"
         "\n"

@@ -34,6 +34,10 @@ struct CommandLine {
     bool restore = false;
     bool help = false;
     bool showVersion = false;
+    // Qt's own options, as given (-style Fusion, -platform offscreen,
+    // --style=Fusion...): taken in the window modes, where the window's Qt
+    // reads them; refused without a window.
+    QStringList qtOptions;
     // Why the arguments were refused; "" when they were taken.
     QString error;
 

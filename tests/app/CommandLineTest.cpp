@@ -55,6 +55,34 @@ TEST(CommandLine, TakesEveryDocumentedForm)
     EXPECT_TRUE(parse({"--help"}).help);
 }
 
+// Qt's standard options reach the window's Qt as given, with one dash or
+// two, a value after them or after "="; without a window they are refused.
+TEST(CommandLine, TheWindowsTakeQtsOwnOptions)
+{
+    struct Case {
+        std::initializer_list<const char*> arguments;
+        CommandLine::Mode mode;
+        QStringList qtOptions;
+    };
+    const Case taken[] = {
+        {{"-style", "Fusion"}, CommandLine::Mode::Window, {"-style", "Fusion"}},
+        {{"--style=Fusion", "--program-folder", "/srv/mivra"}, CommandLine::Mode::Window, {"--style=Fusion"}},
+        {{"-platform", "offscreen", "-reverse"}, CommandLine::Mode::Window, {"-platform", "offscreen", "-reverse"}},
+        {{"--backup-window", "--platform", "offscreen"}, CommandLine::Mode::BackupWindow, {"--platform", "offscreen"}},
+    };
+    for (const Case& c : taken) {
+        const CommandLine line = parse(c.arguments);
+        EXPECT_EQ(line.error, QString()) << c.qtOptions.join(u' ').toStdString();
+        EXPECT_EQ(line.mode, c.mode);
+        EXPECT_EQ(line.qtOptions, c.qtOptions);
+    }
+    EXPECT_EQ(parse({"--no-window", "-style", "Fusion"}).error,
+              QStringLiteral("-style is an option of the window; it has no use without one."));
+    EXPECT_EQ(parse({"-platform"}).error, QStringLiteral("-platform needs a value."));
+    EXPECT_EQ(parse({"--platform=offscreen"}).error, QStringLiteral("unknown option --platform=offscreen"));
+    EXPECT_EQ(parse({"-colour", "red"}).error, QStringLiteral("unknown option -colour"));
+}
+
 TEST(CommandLine, RefusesWhatDoesNotFitTogether)
 {
     for (auto args : {std::initializer_list<const char*>{"--vel", "--ka5", "--no-window"},

@@ -1,6 +1,9 @@
 #include "platform/qt/GridHeadingDelegate.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace fyear {
 
@@ -27,6 +30,26 @@ void GridHeadingDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setPen(fixedGridLineColour());
     painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
     painter->restore();
+}
+
+bool GridHeadingDelegate::textFits(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem shown = option;
+    initStyleOption(&shown, index);
+    return sizeHint(shown, index).width() <= option.rect.width();
+}
+
+bool GridHeadingDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index)
+{
+    if (event && event->type() == QEvent::ToolTip && index.isValid() && index.row() == 0) {
+        const QString heading = index.data(Qt::DisplayRole).toString();
+        if (!heading.isEmpty() && !textFits(option, index)) {
+            QToolTip::showText(event->globalPos(), heading, view, option.rect);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 } // namespace fyear

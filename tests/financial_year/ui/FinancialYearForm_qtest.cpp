@@ -20,6 +20,8 @@
 #include <QBrush>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
 
 #include <algorithm>
 #include <utility>
@@ -295,8 +297,14 @@ private slots:
         QCOMPARE(yields, 4);
         const QString saved = QStringLiteral("Backup Saved To Disk Location\r")
                               + paths::shownPath(QStringLiteral("C:\\Prog\\Data.mdb"));
+        const QString backupNamed =
+            QStringLiteral("The database as it was before the rollover is kept as:\r\n")
+            + paths::shownPath(QStringLiteral("C:\\Prog\\01042024080000_Data.mdb"))
+            + QStringLiteral("\r\nTo put it back, start \"fyear: put a backup back\" from the menu and choose this "
+                             "file.");
         QCOMPARE(seen, (QStringList{saved + QStringLiteral(" | ") + saved,
-                                    QStringLiteral("Financial Year Updated Successfully!!! | ") + saved}));
+                                    QStringLiteral("Financial Year Updated Successfully!!! | ") + saved,
+                                    backupNamed + QStringLiteral(" | ") + saved}));
         QCOMPARE(fakes.database.executed().size(), 2);
         QVERIFY(fakes.files.fileExists(QStringLiteral("C:\\Prog\\01042024080000_Data.mdb")));
         // Two lines on the screen; the caption as it was set.
@@ -304,6 +312,91 @@ private slots:
         QCOMPARE(form.findChild<QLabel*>("lblmsg")->text(),
                  QStringLiteral("Backup Saved To Disk Location\n")
                      + paths::shownPath(QStringLiteral("C:\\Prog\\Data.mdb")));
+    }
+
+    // Pressed on the wrong day, the button's refusal is followed by a line in
+    // the window that says when the rollover is due; after a missed first
+    // day, a Yes/No question offers the catch-up, and Yes rolls over.
+    void aRefusalSaysWhenTheRolloverIsDueAndOffersTheCatchUp_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QList<int>>("ended");
+        QTest::newRow("the day before") << QDate(2024, 3, 31) << int(MsgAnswer::No)
+                                        << QStringLiteral("The rollover is due on 2024-04-01: press Update Financial "
+                                                          "Year on that day.")
+                                        << QList<int>{};
+        const QString missed = QStringLiteral(
+            "The rollover was due on 2024-04-01 and did not run. It can be caught up until 2025-03-31.");
+        QTest::newRow("missed, declined") << QDate(2024, 4, 11) << int(MsgAnswer::No) << missed << QList<int>{};
+        QTest::newRow("missed, caught up") << QDate(2024, 4, 11) << int(MsgAnswer::Yes) << QString()
+                                           << QList<int>{ExitStatus::Ok};
+    }
+    void aRefusalSaysWhenTheRolloverIsDueAndOffersTheCatchUp()
+    {
+        QFETCH(QDate, today);
+        QFETCH(int, answer);
+        QFETCH(QString, line);
+        QFETCH(QList<int>, ended);
+        test::FakeServices fakes;
+        test::scriptRolloverDay(fakes);
+        fakes.clock.set(QDateTime(today, QTime(8, 0)));
+        fakes.dialogs.answers.enqueue(answer);
+        Wired wired(fakes);
+        FinancialYearForm& form = wired.form;
+        QCOMPARE(wired.handlers.Form_Load(), CommandOutcome::Listed);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QRect lineAt = form.findChild<QLabel*>("lblmsg")->geometry();
+
+        QTest::mouseClick(form.findChild<QPushButton*>("cmdFYearUpdate"), Qt::LeftButton);
+        QCOMPARE(fakes.dialogs.texts().first(),
+                 QStringLiteral("You Can not Update Financial Year\r\nCheck Your System Date."));
+        const bool offered = today > QDate(2024, 4, 1);
+        QCOMPARE(fakes.dialogs.texts().size() > 1 && fakes.dialogs.shown[1].caption == QStringLiteral("Catch up"),
+                 offered);
+        QCOMPARE(wired.ended, ended);
+        if (!line.isEmpty()) {
+            QCOMPARE(form.lblmsgCaption(), line);
+            QCOMPARE(form.findChild<QLabel*>("lblmsg")->text(), line);
+        }
+        QCOMPARE(fakes.database.executed().size(), ended.isEmpty() ? 0 : 2);
+        // The line is the message line itself: the layout stays the design's.
+        QCOMPARE(form.findChild<QLabel*>("lblmsg")->geometry(), lineAt);
+    }
+
+    // A heading its column is too narrow for shows its whole name as its
+    // tooltip; one that fits shows none. The widths stay the design's.
+    void aClippedHeadingShowsItsWholeNameAsItsTooltip()
+    {
+        test::FakeServices fakes;
+        test::scriptRolloverDay(fakes);
+        Wired wired(fakes);
+        FinancialYearForm& form = wired.form;
+        QCOMPARE(wired.handlers.Form_Load(), CommandOutcome::Listed);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTableView* table = form.findChild<QTableView*>("Grd");
+        QVERIFY(table);
+        const auto tooltipAt = [table](int column) {
+            // A tooltip hides only after a moment: one of its own marks that
+            // nothing new was shown.
+            const QString none = QStringLiteral("(no tooltip)");
+            QToolTip::showText(table->mapToGlobal(QPoint(1, 1)), none, table);
+            const QRect cell = table->visualRect(table->model()->index(0, column));
+            QHelpEvent help(QEvent::ToolTip, cell.center(), table->viewport()->mapToGlobal(cell.center()));
+            QCoreApplication::sendEvent(table->viewport(), &help);
+            return QToolTip::text() == none ? QString() : QToolTip::text();
+        };
+        const int widthBefore = table->columnWidth(6);
+        QCOMPARE(tooltipAt(6), QStringLiteral("CompanyCode"));
+        QCOMPARE(tooltipAt(7), QStringLiteral("IsFreshCounterStart"));
+        QCOMPARE(tooltipAt(8), QStringLiteral("IsDatabaseBreak"));
+        QCOMPARE(tooltipAt(1), QString());
+        QCOMPARE(tooltipAt(4), QString());
+        QCOMPARE(table->columnWidth(6), widthBefore);
+        QToolTip::hideText();
     }
 
     void theButtonsReachTheirHandlers()
