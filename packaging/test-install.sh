@@ -162,11 +162,13 @@ fyear --no-window --update --if-due --program-folder ~/due || fail "the second r
 echo "--- fyear-window, as on a desktop"
 apt-get install -y -q fyear-window >/tmp/apt.log 2>&1 || { tail -30 /tmp/apt.log; fail "apt could not install fyear-window"; }
 echo "Installed: $(dpkg-query -W -f='${Package} ${Version}' fyear-window)"
-for f in /usr/share/applications/fyear.desktop /usr/share/icons/hicolor/scalable/apps/fyear.svg \
+for f in /usr/share/applications/fyear.desktop /usr/share/applications/fyear-restore.desktop /usr/share/icons/hicolor/scalable/apps/fyear.svg \
          /usr/share/doc/fyear-window/copyright; do
   [ -f "$f" ] || fail "missing $f"
 done
 grep -q "^Exec=fyear" /usr/share/applications/fyear.desktop || fail "the desktop entry does not start fyear"
+grep -qx "Exec=fyear --restore-window" /usr/share/applications/fyear-restore.desktop \
+  || fail "the restore's desktop entry does not start fyear --restore-window"
 module=$(dpkg -L fyear-window | grep '/fyear/fyear-window\.so$') || fail "no window module in fyear-window"
 echo "Window module: $module"
 ldd "$module" | grep 'not found' && fail "the window module's libraries are not all installed"

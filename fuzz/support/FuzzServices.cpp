@@ -103,6 +103,11 @@ QString RecordingDialogs::chooseFolder(const QString&, const QString&)
     return QString();
 }
 
+QString RecordingDialogs::chooseExistingFile(const QString&, const QString&)
+{
+    return QString();
+}
+
 QString FolderProgram::programFolder() const
 {
     return fuzz::programFolder();

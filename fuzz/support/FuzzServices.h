@@ -49,6 +49,7 @@ public:
     QString inputBox(const QString& prompt, const QString& caption, const QString& defaultText) override;
     FileChoice chooseFile(const QString& preset) override;
     QString chooseFolder(const QString& caption, const QString& start) override;
+    QString chooseExistingFile(const QString& caption, const QString& start) override;
     QStringList shown;
     QStringList inputs; // answers to prompts, first first; then Cancel
 };

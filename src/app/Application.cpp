@@ -2,6 +2,7 @@
 
 #include "app/BackupMain.h"
 #include "app/Main.h"
+#include "app/RestoreWindow.h"
 #include "app/Start.h"
 #include "platform/RunTimeError.h"
 #include "platform/qt/Fonts.h"
@@ -45,6 +46,8 @@ int runWindowMode(CommandLine::Mode mode, Services services)
 {
     if (mode == CommandLine::Mode::BackupWindow)
         return BackUpMain(services).run();
+    if (mode == CommandLine::Mode::RestoreWindow)
+        return runRestoreWindow(services);
     return Main(services).run();
 }
 
@@ -56,7 +59,11 @@ int runApplication(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("fyear"));
     // Without a display the run ends here, with one line that says so,
     // before the application object would end it with Qt's own words.
-    if (const auto reason = noWindowReason(DisplayVariables::ofEnvironment())) {
+    DisplayVariables display = DisplayVariables::ofEnvironment();
+    // Qt's -platform option outweighs the environment, as it does for Qt.
+    if (const QString platform = line.qtPlatform(); !platform.isEmpty())
+        display.platform = platform;
+    if (const auto reason = noWindowReason(display)) {
         QTextStream(stderr) << *reason << '\n';
         return ExitStatus::Failed;
     }

@@ -12,7 +12,8 @@ namespace fyear {
 int runApplication(int argc, char** argv);
 
 // The window of a mode that has one, on the services given: the data backup
-// window for BackupWindow, the main window for Window. Runs until the window
+// window for BackupWindow, the restore's dialogs for RestoreWindow, the main
+// window for Window. Runs until the window
 // is closed and returns the exit status. Needs a QApplication.
 int runWindowMode(CommandLine::Mode mode, Services services);
 

@@ -36,6 +36,7 @@ CommandLine CommandLine::parse(const QStringList& arguments)
     bool noWindow = false;
     bool backup = false;
     bool backupWindow = false;
+    bool restoreWindow = false;
     const auto refuse = [&line](const QString& why) {
         line.error = why;
         return line;
@@ -49,6 +50,8 @@ CommandLine CommandLine::parse(const QStringList& arguments)
             backup = true;
         } else if (argument == QStringLiteral("--backup-window")) {
             backupWindow = true;
+        } else if (argument == QStringLiteral("--restore-window")) {
+            restoreWindow = true;
         } else if (argument == QStringLiteral("--vel") || argument == QStringLiteral("--ka5")) {
             const Version chosen = argument == QStringLiteral("--vel") ? Version::Vel : Version::Ka5;
             if (line.version != Version::Automatic && line.version != chosen)
@@ -100,7 +103,12 @@ CommandLine CommandLine::parse(const QStringList& arguments)
         }
     }
 
-    if (backupWindow) {
+    if (restoreWindow) {
+        if (noWindow || backup || backupWindow || line.restore)
+            return refuse(QStringLiteral("--restore-window opens its own dialogs; use --no-window --restore FILE "
+                                         "without them."));
+        line.mode = Mode::RestoreWindow;
+    } else if (backupWindow) {
         if (noWindow || backup)
             return refuse(QStringLiteral("--backup-window opens a window; use --no-window --backup without one."));
         line.mode = Mode::BackupWindow;
@@ -133,6 +141,14 @@ CommandLine CommandLine::parse(const QStringList& arguments)
     return line;
 }
 
+QString CommandLine::qtPlatform() const
+{
+    for (qsizetype i = 0; i + 1 < qtOptions.size(); ++i)
+        if (qtOptions[i] == QStringLiteral("-platform") || qtOptions[i] == QStringLiteral("--platform"))
+            return qtOptions[i + 1];
+    return {};
+}
+
 QString CommandLine::usage()
 {
     return QStringLiteral(
@@ -141,6 +157,7 @@ QString CommandLine::usage()
         "  fyear --no-window [--program-folder DIR] [--vel | --ka5] [--update [--if-due | --dry-run]]\n"
         "  fyear --no-window [--program-folder DIR] [--vel | --ka5] --update --catch-up [--dry-run]\n"
         "  fyear --no-window [--program-folder DIR] [--vel | --ka5] --restore FILE [--dry-run]\n"
+        "  fyear --restore-window [--program-folder DIR]\n"
         "  fyear --backup-window [--program-folder DIR]\n"
         "  fyear --no-window --backup [--program-folder DIR]\n"
         "  fyear --help | --version\n");
@@ -179,6 +196,9 @@ QString CommandLine::helpText()
         "                        beside it, then replaced by FILE in one step. SQL Server: FILE is\n"
         "                        the backup's path on the server, restored with Replace; refused\n"
         "                        while the database is in use. With --dry-run: what it would do\n"
+        "  --restore-window      put a rollover's backup back with dialogs: choose the file in the\n"
+        "                        installation's folder, see what would be done and confirm (the\n"
+        "                        menu entry \"fyear: put a backup back\")\n"
         "  --backup-window       open the data backup window\n"
         "  --backup              the data backup without a window (destination read from standard input)\n"
         "  -style NAME, -platform NAME, ...\n"

@@ -10,10 +10,11 @@ namespace fyear {
 //   fyear --no-window [--program-folder DIR] [--vel | --ka5] [--update [--if-due | --dry-run]]
 //   fyear --no-window [--program-folder DIR] [--vel | --ka5] --update --catch-up [--dry-run]
 //   fyear --no-window [--program-folder DIR] [--vel | --ka5] --restore FILE [--dry-run]
+//   fyear --restore-window [--program-folder DIR]                  put a backup back, with dialogs
 //   fyear --backup-window [--program-folder DIR]                   the data backup window
 //   fyear --no-window --backup [--program-folder DIR]
 struct CommandLine {
-    enum class Mode { Window, Windowless, BackupWindow, BackupWindowless };
+    enum class Mode { Window, Windowless, BackupWindow, BackupWindowless, RestoreWindow };
     enum class Version { Automatic, Vel, Ka5 };
 
     Mode mode = Mode::Window;
@@ -41,8 +42,13 @@ struct CommandLine {
     // Why the arguments were refused; "" when they were taken.
     QString error;
 
-    // True for the two modes that open a window.
-    bool hasWindow() const { return mode == Mode::Window || mode == Mode::BackupWindow; }
+    // True for the modes that open a window or a dialog.
+    bool hasWindow() const
+    {
+        return mode == Mode::Window || mode == Mode::BackupWindow || mode == Mode::RestoreWindow;
+    }
+    // The platform Qt's -platform option names; "" without one.
+    QString qtPlatform() const;
 
     // arguments: as the program received them, the program's name first.
     static CommandLine parse(const QStringList& arguments);

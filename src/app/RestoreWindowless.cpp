@@ -23,6 +23,8 @@ void printLine(const QString& key, const QString& field, QTextStream& out)
     out << key << '\t' << terminal::escaped(field) << '\n';
 }
 
+} // namespace
+
 // Opens the installation as "Load Data" does for the version chosen, so that
 // its data file or its server is known. A connection that failed still
 // leaves what was learnt before it (the data file's path, the server's
@@ -47,6 +49,8 @@ bool installationKnown(const RunState& state)
         return !state.DataPath.isEmpty();
     return !state.ServerName.isEmpty() && !state.DatabaseName.isEmpty();
 }
+
+namespace {
 
 // A relative FILE is taken from the working folder on this machine; a
 // server's backup path is the server's and is sent as given.

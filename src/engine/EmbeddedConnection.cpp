@@ -317,8 +317,12 @@ void EmbeddedConnection::openHandle(const QString& path)
     lockWait_.setLimit(qint64(connectionTimeout_) * 1000);
     lockWait_.install(db);
     // A file that is no database fails only when first read.
-    if (sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (const int read = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr); read != SQLITE_OK) {
+        // Still locked by another program once the wait is over.
+        if (read == SQLITE_BUSY || read == SQLITE_LOCKED)
+            throw RunTimeError(ErrorNumber::DatabaseLocked, QString::fromUtf8(sqlite3_errmsg(db)));
         refuse(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
     closeOnFailure.dismiss();
     db_ = db;
     file_ = path;

@@ -36,24 +36,32 @@ void openSharedConnection(Services& services, RunState& state)
 
 // Why a connection could not be made. A missing file is named: the
 // database file this call was opening or, before one was chosen, the program
-// folder's. Any other failure is shown with its own description, cleared of
-// credentials in case the driver echoed the connection string.
+// folder's; when its folder is missing too, that is said instead. A database
+// another program holds locked is named with the cause and what to do. Any
+// other failure is shown with its own description, cleared of credentials in
+// case the driver echoed the connection string, and the vendor advice on a
+// line of its own.
 QString connectionFailureText(Services& services, const RunState& state, const RunTimeError& error,
                               const QString& databaseFile, const QString& vendorAdvice)
 {
-    QString text;
+    const QString file = databaseFile.isEmpty() ? services.program.programFolder() + QStringLiteral("\\data.mdb")
+                                                : databaseFile;
     if (error.number() == ErrorNumber::FileNotFound) {
-        const QString missing = databaseFile.isEmpty()
-                                    ? services.program.programFolder() + QStringLiteral("\\data.mdb")
-                                    : databaseFile;
-        text = paths::shownPath(missing) + QStringLiteral("\r\nNot Found software requires this file to run properly");
-    } else {
-        text = ConnectionStrings::withoutCredentials(error.description(),
-                                                     {state.Password, ConnectionStrings::AccessDatabasePassword},
-                                                     {state.UserId})
-               + vendorAdvice;
+        const QString folder = paths::parentFolderName(file);
+        if (!folder.isEmpty() && !services.files.folderExists(folder))
+            return QStringLiteral("The folder %1 does not exist, so the database %2 cannot be opened.\r\nCheck the "
+                                  "installation's program folder and its path file (Layouts\\MivraPath.txt).")
+                .arg(paths::shownPath(folder), paths::shownPath(file));
+        return paths::shownPath(file) + QStringLiteral("\r\nNot Found software requires this file to run properly");
     }
-    return text;
+    if (error.number() == ErrorNumber::DatabaseLocked)
+        return QStringLiteral("The database %1 is in use: another program holds it locked (%2).\r\nClose the other "
+                              "programs that use it, on this computer and on the others, then try again.")
+            .arg(paths::shownPath(file), error.description());
+    return ConnectionStrings::withoutCredentials(error.description(),
+                                                 {state.Password, ConnectionStrings::AccessDatabasePassword},
+                                                 {state.UserId})
+           + QStringLiteral("\r\n") + vendorAdvice.trimmed();
 }
 
 // Shows why the connection could not be made; the call has then failed.

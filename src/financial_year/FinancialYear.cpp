@@ -68,8 +68,11 @@ CommandOutcome FinancialYear::loadData()
     }
     view_.setLocationText(location);
     view_.setFileNameText(fileName);
-    const CommandOutcome listed = LoadFYearGrid(location, fileName);
-    return connected == ConnectOutcome::Failed ? CommandOutcome::Failed : listed;
+    // A connection that failed has said why: listing on it would only add a
+    // second message that means nothing to the operator.
+    if (connected == ConnectOutcome::Failed)
+        return CommandOutcome::Failed;
+    return LoadFYearGrid(location, fileName);
 }
 
 CommandOutcome FinancialYear::CmdExit_Click()

@@ -95,6 +95,11 @@ public:
     // is one; an empty caption shows ApplicationTitle. Returns the chosen
     // folder's full path, or "" when cancelled.
     virtual QString chooseFolder(const QString& caption, const QString& start) = 0;
+
+    // Lets the operator choose an existing file, starting in the folder
+    // start when it is one; an empty caption shows ApplicationTitle. Returns
+    // the chosen file's full path, or "" when cancelled.
+    virtual QString chooseExistingFile(const QString& caption, const QString& start) = 0;
 };
 
 } // namespace fyear

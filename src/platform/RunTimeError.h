@@ -27,6 +27,7 @@ inline constexpr int OperationNotAllowed = 3704; // record set or connection clo
 inline constexpr int ObjectIsOpen = 3705;        // opening what is already open
 inline constexpr int EngineNotRegistered = 3706; // no registered engine serves the connection string
 inline constexpr int DatabaseInUse = 3101;       // a server refused a restore: the database is in use
+inline constexpr int DatabaseLocked = 3045;      // another program held the database locked past the wait
 inline constexpr int DatabaseError = -2147467259; // any failure reported by a database
 }
 

@@ -143,13 +143,13 @@ TEST_F(FyearWindowless, AMissingDatabaseIsReportedThenEndsTheRun)
     const RunResult r = run({});
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.out.isEmpty()) << r.out.join(u'\n').toStdString();
-    // The connection's own message comes first, then the listing's failure on
-    // the connection that never opened.
+    // The connection's own message alone: a failure already reported ends
+    // the command, with no follow-on from a listing on a closed connection.
     const QStringList messages = r.err.split(QStringLiteral("Financial Year: "), Qt::SkipEmptyParts);
-    ASSERT_EQ(messages.size(), 2) << r.err.toStdString();
+    ASSERT_EQ(messages.size(), 1) << r.err.toStdString();
     EXPECT_TRUE(messages[0].contains(QStringLiteral("Not Found software requires this file to run properly")))
         << r.err.toStdString();
-    EXPECT_EQ(messages[1], QStringLiteral("Operation is not allowed when the object is closed.\n"));
+    EXPECT_FALSE(r.err.contains(QStringLiteral("Operation is not allowed"))) << r.err.toStdString();
 }
 
 TEST_F(FyearWindowless, Ka5WithoutTypeFileIsASilentFatalStop)

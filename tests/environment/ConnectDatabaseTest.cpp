@@ -105,7 +105,7 @@ TEST_F(ConnectDatabase, AFolderThatCannotBeCreatedStopsTheConnection)
     EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
     const ShownDialog shown = onlyMessage();
     EXPECT_EQ(shown.text,
-              QStringLiteral("Simulated failure: create folder C:\\Prog\\temp Contact your application vendor"));
+              QStringLiteral("Simulated failure: create folder C:\\Prog\\temp\r\nContact your application vendor"));
     EXPECT_EQ(shown.style, MsgStyle::OkOnly);
     EXPECT_EQ(shown.caption, ApplicationTitle);
     EXPECT_TRUE(calls().isEmpty());
@@ -163,6 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConnectDatabase, AMissingAccessDatabaseIsNamedWhereItWasLookedFor)
 {
     pathFile(QStringLiteral("D:\\Old\r\n"));
+    fakes.files.addFolder(QStringLiteral("D:\\Old"));
     state.DBType = QStringLiteral("ACC");
     fakes.database.failOpen = QStringLiteral("gone");
     fakes.database.failOpenNumber = ErrorNumber::FileNotFound;
@@ -181,7 +182,7 @@ TEST_F(ConnectDatabase, AnErrorBeforeANewConnectionKeepsTheEarlierOne)
     fakes.files.failRead = ErrorNumber::PermissionDenied;
     EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text,
-              QStringLiteral("Simulated failure: read C:\\Prog\\Layouts\\MivraPath.txt Contact your application vendor"));
+              QStringLiteral("Simulated failure: read C:\\Prog\\Layouts\\MivraPath.txt\r\nContact your application vendor"));
     EXPECT_EQ(state.Conn.get(), earlier);
     EXPECT_EQ(state.Conn->state(), StateOpen);
 }
@@ -327,7 +328,7 @@ TEST_F(ConnectDatabase, AHugeNumberInTheNumberFileIsAnOverflow)
     state.DBType = QStringLiteral("SQL");
     settingsNumberFile(QStringLiteral("99999999999\r\n"));
     EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
-    EXPECT_EQ(onlyMessage().text, QStringLiteral("Overflow Contact your application vendor"));
+    EXPECT_EQ(onlyMessage().text, QStringLiteral("Overflow\r\nContact your application vendor"));
     EXPECT_EQ(prompts(), 0);
     EXPECT_EQ(state.DBTypeNo, 0);
     EXPECT_EQ(settingsNumberFileContent(), QStringLiteral("99999999999\r\n"));
@@ -341,7 +342,7 @@ TEST_F(ConnectDatabase, AHugeAnswerIsAnOverflowAndNothingIsSaved)
     fakes.dialogs.inputs.enqueue(QStringLiteral("2"));
     EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
     EXPECT_EQ(prompts(), 1);
-    EXPECT_EQ(onlyMessage().text, QStringLiteral("Overflow Contact your application vendor"));
+    EXPECT_EQ(onlyMessage().text, QStringLiteral("Overflow\r\nContact your application vendor"));
     EXPECT_FALSE(hasSettingsNumberFile());
     EXPECT_TRUE(calls().isEmpty());
 }
@@ -515,7 +516,7 @@ TEST_F(ConnectDatabase, ALoginFileWithoutAColonIsAFailure)
     sqlInstallation();
     loginFile(QStringLiteral("mivra"));
     EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
-    EXPECT_EQ(onlyMessage().text, QStringLiteral("Subscript out of range Contact your application vendor"));
+    EXPECT_EQ(onlyMessage().text, QStringLiteral("Subscript out of range\r\nContact your application vendor"));
     EXPECT_EQ(onlyMessage().style, MsgStyle::OkOnly);
     EXPECT_TRUE(calls().isEmpty());
 }
@@ -525,7 +526,7 @@ TEST_F(ConnectDatabase, ASettingsStoreThatCannotBeReadIsAFailure)
     sqlInstallation();
     fakes.settings.failReads = true;
     EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
-    EXPECT_EQ(onlyMessage().text, QStringLiteral("Simulated settings failure Contact your application vendor"));
+    EXPECT_EQ(onlyMessage().text, QStringLiteral("Simulated settings failure\r\nContact your application vendor"));
     EXPECT_TRUE(calls().isEmpty());
 }
 
@@ -535,7 +536,7 @@ TEST_F(ConnectDatabase, AFailedFirstOpenSkipsTheFinalOpen)
     fakes.database.failOpen = QStringLiteral("Login failed for user 'sa'.");
     EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
     const ShownDialog shown = onlyMessage();
-    EXPECT_EQ(shown.text, QStringLiteral("Login failed for user 'sa'. Contact your application vendor"));
+    EXPECT_EQ(shown.text, QStringLiteral("Login failed for user 'sa'.\r\nContact your application vendor"));
     EXPECT_EQ(shown.style, MsgStyle::OkOnly);
     EXPECT_EQ(shown.caption, ApplicationTitle);
     EXPECT_EQ(calls(), (QStringList{QStringLiteral("create"), QStringLiteral("connectionTimeout 0"),
@@ -550,7 +551,7 @@ TEST_F(ConnectDatabase, AFailedFinalOpenLeavesTheNewClosedConnection)
     fakes.database.failOpen = QStringLiteral("Server gone.");
     fakes.database.failOpenAfter = 1;
     EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
-    EXPECT_EQ(onlyMessage().text, QStringLiteral("Server gone. Contact your application vendor"));
+    EXPECT_EQ(onlyMessage().text, QStringLiteral("Server gone.\r\nContact your application vendor"));
     EXPECT_EQ(fakes.program.eventsProcessed, 1);
     EXPECT_EQ(fakes.database.connectionsCreated, 2);
     EXPECT_EQ(fakes.database.connectionsAlive, 1);
@@ -566,7 +567,7 @@ TEST_F(ConnectDatabase, AFailureNeverShowsThePassword)
     EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
     const QString text = onlyMessage().text;
     EXPECT_FALSE(text.contains(QStringLiteral("Secr3t!"))) << text.toStdString();
-    EXPECT_TRUE(text.endsWith(QStringLiteral(" Contact your application vendor")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nContact your application vendor")));
 }
 
 TEST_F(ConnectDatabase, AMissingFileOnSqlServerNamesTheProgramFoldersDatabase)

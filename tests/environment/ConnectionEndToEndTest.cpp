@@ -245,7 +245,7 @@ TEST_F(Installation, Ka5OnSqlServerWithAWrongPasswordShowsNoPassword)
 
     ASSERT_EQ(dialogs.shown.size(), 1);
     const QString text = dialogs.shown[0].text;
-    EXPECT_TRUE(text.endsWith(QStringLiteral(" Contact your application vendor"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nContact your application vendor"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Wr0ngPass"))) << text.toStdString();
     EXPECT_EQ(program.eventsProcessed, 0);
 }

@@ -96,13 +96,13 @@ TEST_F(OpenAccessDatabase, EveryCallReplacesTheConnection)
     EXPECT_EQ(state.Conn->state(), StateOpen);
 }
 
-TEST_F(OpenAccessDatabase, AFailedOpenIsShownWithTheVendorAdviceJoined)
+TEST_F(OpenAccessDatabase, AFailedOpenIsShownWithTheVendorAdviceOnALineOfItsOwn)
 {
     fakes.database.failOpen = QStringLiteral("Could not use the file; it is already in use.");
     EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Failed);
 
     const test::ShownDialog shown = onlyMessage();
-    EXPECT_EQ(shown.text, QStringLiteral("Could not use the file; it is already in use.Contact your application vendor"));
+    EXPECT_EQ(shown.text, QStringLiteral("Could not use the file; it is already in use.\r\nContact your application vendor"));
     EXPECT_EQ(shown.style, MsgStyle::OkOnly);
     EXPECT_EQ(shown.caption, ApplicationTitle);
     // What was set before the failure stays; Conn is the new, closed object.
@@ -116,12 +116,42 @@ TEST_F(OpenAccessDatabase, AFailedOpenIsShownWithTheVendorAdviceJoined)
 TEST_F(OpenAccessDatabase, AMissingDatabaseIsNamedWhereItWasLookedFor)
 {
     pathFile(QStringLiteral("C:\\Mivra\r\n"));
+    fakes.files.addFolder(QStringLiteral("C:\\Mivra"));
     fakes.database.failOpen = QStringLiteral("file gone");
     fakes.database.failOpenNumber = ErrorNumber::FileNotFound;
     EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text, paths::shownPath(QStringLiteral("C:\\Mivra\\Data.mdb")) + NotFoundAdvice);
     EXPECT_EQ(onlyMessage().style, MsgStyle::OkOnly);
     EXPECT_EQ(onlyMessage().caption, ApplicationTitle);
+}
+
+// A database whose very folder is missing (a mistyped program folder or
+// path file) says so, rather than naming a file in a folder that is not there.
+TEST_F(OpenAccessDatabase, AMissingFolderIsSaidToBeMissing)
+{
+    pathFile(QStringLiteral("C:\\Mivar\r\n"));
+    fakes.database.failOpen = QStringLiteral("file gone");
+    fakes.database.failOpenNumber = ErrorNumber::FileNotFound;
+    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(onlyMessage().text,
+              QStringLiteral("The folder %1 does not exist, so the database %2 cannot be opened.\r\nCheck the "
+                             "installation's program folder and its path file (Layouts\\MivraPath.txt).")
+                  .arg(paths::shownPath(QStringLiteral("C:\\Mivar")),
+                       paths::shownPath(QStringLiteral("C:\\Mivar\\Data.mdb"))));
+}
+
+// A database another program holds locked past the wait names the file, the
+// cause and what to do, in one message.
+TEST_F(OpenAccessDatabase, ALockedDatabaseNamesTheFileTheCauseAndTheRemedy)
+{
+    fakes.database.failOpen = QStringLiteral("database is locked");
+    fakes.database.failOpenNumber = ErrorNumber::DatabaseLocked;
+    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(onlyMessage().text,
+              QStringLiteral("The database %1 is in use: another program holds it locked (database is locked).\r\n"
+                             "Close the other programs that use it, on this computer and on the others, then try "
+                             "again.")
+                  .arg(paths::shownPath(QStringLiteral("C:\\Prog\\Data.mdb"))));
 }
 
 TEST_F(OpenAccessDatabase, AMissingFileBeforeTheDatabaseIsChosenNamesTheProgramFolders)
@@ -141,7 +171,7 @@ TEST_F(OpenAccessDatabase, AnUnreadablePathFileKeepsTheEarlierConnection)
     EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Failed);
 
     EXPECT_EQ(onlyMessage().text,
-              QStringLiteral("Simulated failure: read C:\\Prog\\Layouts\\MivraPath.txtContact your application vendor"));
+              QStringLiteral("Simulated failure: read C:\\Prog\\Layouts\\MivraPath.txt\r\nContact your application vendor"));
     EXPECT_EQ(state.Conn.get(), earlier);
     EXPECT_EQ(state.Conn->state(), StateOpen);
     EXPECT_EQ(fakes.database.connectionsCreated, 1);

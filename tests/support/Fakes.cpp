@@ -64,6 +64,15 @@ QString ScriptedDialogs::chooseFolder(const QString& caption, const QString& sta
     return folders.isEmpty() ? QString() : folders.dequeue();
 }
 
+QString ScriptedDialogs::chooseExistingFile(const QString& caption, const QString& start)
+{
+    ShownDialog d{ShownDialog::ExistingFile, start, MsgStyle::OkOnly, caption.isEmpty() ? ApplicationTitle : caption};
+    shown << d;
+    if (onShow)
+        onShow(d);
+    return existingFiles.isEmpty() ? QString() : existingFiles.dequeue();
+}
+
 QStringList ScriptedDialogs::texts() const
 {
     QStringList out;

@@ -49,7 +49,7 @@ private:
 
 // One message box, prompt or file dialog as it was shown.
 struct ShownDialog {
-    enum Kind { Message, Input, File, Folder } kind = Message;
+    enum Kind { Message, Input, File, Folder, ExistingFile } kind = Message;
     QString text;     // message text, prompt, the file dialog's preset or the folder dialog's start
     MsgStyle style = MsgStyle::OkOnly;
     QString caption;  // as shown: an empty caption becomes ApplicationTitle
@@ -64,11 +64,13 @@ public:
     QString inputBox(const QString& prompt, const QString& caption, const QString& defaultText) override;
     FileChoice chooseFile(const QString& preset) override;
     QString chooseFolder(const QString& caption, const QString& start) override;
+    QString chooseExistingFile(const QString& caption, const QString& start) override;
 
     QQueue<int> answers;          // for Yes/No boxes
     QQueue<QString> inputs;       // for prompts
     QQueue<FileChoice> files;     // for file dialogs
     QQueue<QString> folders;      // for folder dialogs
+    QQueue<QString> existingFiles; // for dialogs that choose an existing file
     QList<ShownDialog> shown;
     // Runs when a dialog is shown, before it answers (to look at the state then).
     std::function<void(const ShownDialog&)> onShow;

@@ -60,4 +60,10 @@ QString ConsoleDialogs::chooseFolder(const QString& caption, const QString& star
     return readLine();
 }
 
+QString ConsoleDialogs::chooseExistingFile(const QString& caption, const QString& start)
+{
+    write(caption, start);
+    return readLine();
+}
+
 } // namespace fyear

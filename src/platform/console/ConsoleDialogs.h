@@ -21,6 +21,7 @@ public:
     QString inputBox(const QString& prompt, const QString& caption, const QString& defaultText) override;
     FileChoice chooseFile(const QString& preset) override;
     QString chooseFolder(const QString& caption, const QString& start) override;
+    QString chooseExistingFile(const QString& caption, const QString& start) override;
 
 private:
     void write(const QString& caption, const QString& text);

@@ -123,6 +123,19 @@ FileChoice QtDialogs::chooseFile(const QString& preset)
     return {path, QFileInfo(dialog.selectedFiles().constFirst()).fileName()};
 }
 
+QString QtDialogs::chooseExistingFile(const QString& caption, const QString& start)
+{
+    QFileDialog dialog(owner());
+    dialog.setWindowTitle(captionOr(caption));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!start.isEmpty() && QFileInfo(start).isDir())
+        dialog.setDirectory(start);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+}
+
 QString QtDialogs::chooseFolder(const QString& caption, const QString& start)
 {
     QFileDialog dialog(owner());

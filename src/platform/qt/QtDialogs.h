@@ -24,6 +24,7 @@ public:
     FileChoice chooseFile(const QString& preset) override;
     // A dialog that shows and returns folders only.
     QString chooseFolder(const QString& caption, const QString& start) override;
+    QString chooseExistingFile(const QString& caption, const QString& start) override;
 
     // Answer numbers beyond Ok/Yes/No, for the button sets that have them.
     static constexpr int Cancel = 2;
