@@ -10,6 +10,7 @@
 #include "financial_year/RolloverStatements.h"
 #include "platform/Paths.h"
 #include "platform/RunTimeError.h"
+#include "support/FakeFinancialYearTable.h"
 #include "support/Fakes.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,6 @@ namespace {
 const QString AccessActive = QStringLiteral("Select * From FinancialYear Where IsActive=True");
 const QString LockedServerActive =
     QStringLiteral("Select * From FinancialYear With (UpdLock, HoldLock) Where IsActive='True'");
-const QString ServerActive = QStringLiteral("Select * From FinancialYear Where IsActive='True'");
 const QString CountNext = QStringLiteral("Select Count(*) From FinancialYear Where SessionID=3");
 const QString TypeFile = QStringLiteral("C:\\Prog\\Layouts\\DBType.dll");
 const QString DataFile = QStringLiteral("C:\\Prog\\Data.mdb");
@@ -38,22 +38,12 @@ const QString ServerIdentityInsert = QStringLiteral(
 const QString BackupSaved = QStringLiteral("Backup Saved To Disk Location\r");
 const QString Success = QStringLiteral("Financial Year Updated Successfully!!!");
 
-QStringList year(int id, bool active, const QString& company = QStringLiteral("MV01"))
-{
-    const QString start = QStringLiteral("01/04/%1").arg(2018 + id);
-    return {QString::number(id), start, QStringLiteral("31/03/%1").arg(2019 + id), start,
-            QStringLiteral("/%1-%2").arg(18 + id).arg(19 + id), active ? QStringLiteral("True") : QStringLiteral("False"),
-            company, QStringLiteral("False"), QStringLiteral("True")};
-}
+using test::singleValue;
+using test::year;
 
 YearRow yearRow(const QStringList& cells)
 {
     return {cells[0], cells[1], cells[2], cells[3], cells[4], cells[5], cells[6], cells[7], cells[8]};
-}
-
-RecordSet single(const QString& value)
-{
-    return RecordSet({QStringLiteral("Expr1000")}, {{value}});
 }
 
 class Rollover : public testing::Test {
@@ -62,25 +52,9 @@ public:
     {
         fakes.clock.set(QDateTime(QDate(2021, 4, 1), QTime(10, 20, 30)));
         fakes.files.addFile(DataFile, QStringLiteral("database"));
-        setTable({year(1, false), year(2, true)});
-        fakes.database.results[CountNext] = single(QStringLiteral("0"));
-        fakes.database.results[FinancialYearTable::IdentityQuery] = single(QStringLiteral("0"));
-    }
-
-    void setTable(const QList<QStringList>& rows)
-    {
-        QList<QStringList> active;
-        for (const QStringList& r : rows)
-            if (r[5] == QStringLiteral("True"))
-                active << r;
-        fakes.database.results[FinancialYearTable::ListQuery] = RecordSet(FinancialYearTable::Columns, rows);
-        setActive(active);
-    }
-    // What the active-year queries answer from now on, locked or not.
-    void setActive(const QList<QStringList>& active)
-    {
-        for (const QString& q : {AccessActive, ServerActive, LockedServerActive})
-            fakes.database.results[q] = RecordSet(FinancialYearTable::Columns, active);
+        table.setRows({year(1, false), year(2, true)});
+        fakes.database.results[CountNext] = singleValue(QStringLiteral("0"));
+        fakes.database.results[FinancialYearTable::IdentityQuery] = singleValue(QStringLiteral("0"));
     }
 
     void onSqlServer()
@@ -131,6 +105,7 @@ public:
     }
 
     test::FakeServices fakes;
+    test::FakeFinancialYearTable table{fakes.database};
     RunState state;
     Globel globel{fakes.services(), state};
     MemoryFinancialYearView view;
@@ -225,9 +200,9 @@ TEST_F(Rollover, Ka5OnSqlServerHasTheServerBackUpOnItsOwnConnection)
 TEST_F(Rollover, WhenTheServerNumbersTheRowTheRowItMadeIsTheOneKeptActive)
 {
     onSqlServer();
-    fakes.database.results[FinancialYearTable::IdentityQuery] = single(QStringLiteral("1"));
-    fakes.database.results[RolloverStatements::IdentityQuery] = single(QStringLiteral("17"));
-    fakes.database.results[RolloverStatements::tagQuery(QStringLiteral("17"))] = single(QStringLiteral("/21-22"));
+    fakes.database.results[FinancialYearTable::IdentityQuery] = singleValue(QStringLiteral("1"));
+    fakes.database.results[RolloverStatements::IdentityQuery] = singleValue(QStringLiteral("17"));
+    fakes.database.results[RolloverStatements::tagQuery(QStringLiteral("17"))] = singleValue(QStringLiteral("/21-22"));
     ASSERT_EQ(loadAndUpdate(), ExitStatus::Ok);
     EXPECT_EQ(written(), (QStringList{ServerIdentityInsert, QStringLiteral(
                                                                 "Update FinancialYear  Set IsActive='False' Where SessionID <>17")}));
@@ -252,10 +227,10 @@ TEST_P(RolloverIdentity, ANumberThatNamesAnotherRowWritesNothing)
 {
     const IdentityAnswer& answer = GetParam();
     onSqlServer();
-    fakes.database.results[FinancialYearTable::IdentityQuery] = single(QStringLiteral("1"));
-    fakes.database.results[RolloverStatements::IdentityQuery] = single(answer.identity);
+    fakes.database.results[FinancialYearTable::IdentityQuery] = singleValue(QStringLiteral("1"));
+    fakes.database.results[RolloverStatements::IdentityQuery] = singleValue(answer.identity);
     if (!answer.identity.isEmpty())
-        fakes.database.results[RolloverStatements::tagQuery(answer.identity)] = single(answer.tagOfThatRow);
+        fakes.database.results[RolloverStatements::tagQuery(answer.identity)] = singleValue(answer.tagOfThatRow);
     EXPECT_EQ(loadAndUpdate(), -1);
     EXPECT_EQ(outcome, CommandOutcome::Failed);
     const QStringList calls = rolloverCalls();
@@ -291,7 +266,7 @@ TEST_F(Rollover, TheDateGuardAdmitsTheFirstDayOnly)
 
 TEST_F(Rollover, WithoutANextYearRowNothingIsWritten)
 {
-    setActive({});
+    table.setActive({});
     EXPECT_EQ(window.Form_Load(), CommandOutcome::NoNextYear);
     callsAtLoad = fakes.database.log.calls.size();
     shownAtLoad = fakes.dialogs.shown.size();
@@ -336,14 +311,14 @@ TEST_P(RolloverAfterAChange, AYearChangedSinceTheLoadIsNeverWrittenTwice)
 INSTANTIATE_TEST_SUITE_P(
     Changes, RolloverAfterAChange,
     testing::Values(
-        ChangeCase{"RolledOverElsewhere", [](Rollover& t) { t.setActive({year(3, true)}); },
+        ChangeCase{"RolledOverElsewhere", [](Rollover& t) { t.table.setActive({year(3, true)}); },
                    QStringLiteral("Financial Year Already Updated!!!")},
-        ChangeCase{"AnotherYearMadeActive", [](Rollover& t) { t.setActive({year(1, true)}); },
+        ChangeCase{"AnotherYearMadeActive", [](Rollover& t) { t.table.setActive({year(1, true)}); },
                    QStringLiteral("Financial Year Changed since Data was Loaded.\r\nPlease Load Data Again.")},
-        ChangeCase{"NoActiveYearLeft", [](Rollover& t) { t.setActive({}); },
+        ChangeCase{"NoActiveYearLeft", [](Rollover& t) { t.table.setActive({}); },
                    QStringLiteral("Financial Year Changed since Data was Loaded.\r\nPlease Load Data Again.")},
         ChangeCase{"TheNextNumberTaken",
-                   [](Rollover& t) { t.fakes.database.results[CountNext] = single(QStringLiteral("1")); },
+                   [](Rollover& t) { t.fakes.database.results[CountNext] = singleValue(QStringLiteral("1")); },
                    QStringLiteral("Financial Year 3 Already Exists.\r\nNothing Updated.")}),
     [](const testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
 
@@ -459,7 +434,9 @@ TEST_F(Rollover, TheVersionChosenAtTheClickDecides)
 
 TEST_F(Rollover, ACompanyCodeWithAnApostropheIsStoredAsTyped)
 {
-    setTable({year(1, false), year(2, true, QStringLiteral("O'Neil & Sons"))});
+    QStringList active = year(2, true);
+    active[FinancialYearTable::CompanyCodeColumn] = QStringLiteral("O'Neil & Sons");
+    table.setRows({year(1, false), active});
     ASSERT_EQ(loadAndUpdate(), ExitStatus::Ok);
     EXPECT_TRUE(written().value(0).contains(QStringLiteral(",'O''Neil & Sons',"))) << written().value(0).toStdString();
 }
@@ -553,9 +530,9 @@ TEST_F(RolloverPlanning, SqlServerNamesTheServersBackupAndMasksThePassword)
 TEST_F(RolloverPlanning, WhenTheServerNumbersTheRowThePlanSaysSoAndExpectsTheListedNumber)
 {
     onSqlServer();
-    fakes.database.results[FinancialYearTable::IdentityQuery] = single(QStringLiteral("1"));
-    fakes.database.results[RolloverStatements::IdentityQuery] = single(QStringLiteral("3"));
-    fakes.database.results[RolloverStatements::tagQuery(QStringLiteral("3"))] = single(QStringLiteral("/21-22"));
+    fakes.database.results[FinancialYearTable::IdentityQuery] = singleValue(QStringLiteral("1"));
+    fakes.database.results[RolloverStatements::IdentityQuery] = singleValue(QStringLiteral("3"));
+    fakes.database.results[RolloverStatements::tagQuery(QStringLiteral("3"))] = singleValue(QStringLiteral("/21-22"));
     const RolloverPlan plan = planThenRollOver();
     EXPECT_TRUE(plan.serverNumbered());
     EXPECT_EQ(plan.statements().mid(2), (QStringList{ServerIdentityInsert, RolloverStatements::IdentityQuery,
@@ -567,12 +544,12 @@ TEST_F(RolloverPlanning, APlanNamesWhatTheTransactionWouldRefuse)
 {
     // A year that exists already under the new number (a middle year active),
     // and a table changed since it was listed.
-    fakes.database.results[CountNext] = single(QStringLiteral("1"));
+    fakes.database.results[CountNext] = singleValue(QStringLiteral("1"));
     ASSERT_EQ(window.Form_Load(), CommandOutcome::Listed);
     EXPECT_EQ(window.planUpdate().refusal, QStringLiteral("Financial Year 3 Already Exists.\r\nNothing Updated."));
 
-    fakes.database.results[CountNext] = single(QStringLiteral("0"));
-    setActive({year(1, true)});
+    fakes.database.results[CountNext] = singleValue(QStringLiteral("0"));
+    table.setActive({year(1, true)});
     EXPECT_EQ(window.planUpdate().refusal,
               QStringLiteral("Financial Year Changed since Data was Loaded.\r\nPlease Load Data Again."));
     EXPECT_EQ(fakes.database.executed(), QStringList());
