@@ -46,7 +46,7 @@ YearRow yearRow(const QStringList& cells)
     return {cells[0], cells[1], cells[2], cells[3], cells[4], cells[5], cells[6], cells[7], cells[8]};
 }
 
-class Rollover : public testing::Test {
+class RolloverPlanAndRun : public testing::Test {
 public:
     void SetUp() override
     {
@@ -116,7 +116,7 @@ public:
     int eventsAtLoad = 0;
 };
 
-TEST_F(Rollover, VelOnTheDayBacksUpAddsTheYearInOneTransactionAndEnds)
+TEST_F(RolloverPlanAndRun, VelOnTheDayBacksUpAddsTheYearInOneTransactionAndEnds)
 {
     ASSERT_EQ(loadAndUpdate(), ExitStatus::Ok);
 
@@ -146,7 +146,7 @@ TEST_F(Rollover, VelOnTheDayBacksUpAddsTheYearInOneTransactionAndEnds)
 // The copy is written to the disk after the operator has been told of it
 // and before the transaction begins: never a year rolled over whose backup a
 // power cut could still take away.
-TEST_F(Rollover, TheBackupIsOnTheDiskBeforeTheTableChanges)
+TEST_F(RolloverPlanAndRun, TheBackupIsOnTheDiskBeforeTheTableChanges)
 {
     const QString backup = QStringLiteral("C:\\Prog\\01042021102030_Data.mdb");
     QStringList shownAtFlush;
@@ -167,7 +167,7 @@ TEST_F(Rollover, TheBackupIsOnTheDiskBeforeTheTableChanges)
     EXPECT_EQ(rolloverCalls().last(), QStringLiteral("commit"));
 }
 
-TEST_F(Rollover, Ka5OnAnAccessDatabaseWritesExactlyWhatVelWrites)
+TEST_F(RolloverPlanAndRun, Ka5OnAnAccessDatabaseWritesExactlyWhatVelWrites)
 {
     fakes.files.addFile(TypeFile, QStringLiteral("ACC\r\n"));
     ASSERT_EQ(loadAndUpdate(), ExitStatus::Ok);
@@ -176,7 +176,7 @@ TEST_F(Rollover, Ka5OnAnAccessDatabaseWritesExactlyWhatVelWrites)
     EXPECT_TRUE(fakes.files.fileExists(QStringLiteral("C:\\Prog\\01042021102030_Data.mdb")));
 }
 
-TEST_F(Rollover, Ka5OnSqlServerHasTheServerBackUpOnItsOwnConnection)
+TEST_F(RolloverPlanAndRun, Ka5OnSqlServerHasTheServerBackUpOnItsOwnConnection)
 {
     onSqlServer();
     ASSERT_EQ(loadAndUpdate(), ExitStatus::Ok);
@@ -197,7 +197,7 @@ TEST_F(Rollover, Ka5OnSqlServerHasTheServerBackUpOnItsOwnConnection)
     EXPECT_EQ(fakes.database.connectionsAlive, 2);
 }
 
-TEST_F(Rollover, WhenTheServerNumbersTheRowTheRowItMadeIsTheOneKeptActive)
+TEST_F(RolloverPlanAndRun, WhenTheServerNumbersTheRowTheRowItMadeIsTheOneKeptActive)
 {
     onSqlServer();
     fakes.database.results[FinancialYearTable::IdentityQuery] = singleValue(QStringLiteral("1"));
@@ -221,7 +221,7 @@ struct IdentityAnswer {
     QString tagOfThatRow;
 };
 
-class RolloverIdentity : public Rollover, public testing::WithParamInterface<IdentityAnswer> {};
+class RolloverIdentity : public RolloverPlanAndRun, public testing::WithParamInterface<IdentityAnswer> {};
 
 TEST_P(RolloverIdentity, ANumberThatNamesAnotherRowWritesNothing)
 {
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, RolloverIdentity,
                                          IdentityAnswer{"anotherRow", QStringLiteral("1"), QStringLiteral("/19-20")}),
                          [](const testing::TestParamInfo<IdentityAnswer>& info) { return info.param.name; });
 
-TEST_F(Rollover, TheDateGuardAdmitsTheFirstDayOnly)
+TEST_F(RolloverPlanAndRun, TheDateGuardAdmitsTheFirstDayOnly)
 {
     for (const QDate day : {QDate(2021, 3, 31), QDate(2021, 4, 2), QDate(2022, 4, 1)}) {
         fakes.clock.set(QDateTime(day, QTime(9, 0)));
@@ -264,7 +264,7 @@ TEST_F(Rollover, TheDateGuardAdmitsTheFirstDayOnly)
     }
 }
 
-TEST_F(Rollover, WithoutANextYearRowNothingIsWritten)
+TEST_F(RolloverPlanAndRun, WithoutANextYearRowNothingIsWritten)
 {
     table.setActive({});
     EXPECT_EQ(window.Form_Load(), CommandOutcome::NoNextYear);
@@ -279,11 +279,11 @@ TEST_F(Rollover, WithoutANextYearRowNothingIsWritten)
 
 struct ChangeCase {
     const char* name;
-    std::function<void(Rollover&)> change;
+    std::function<void(RolloverPlanAndRun&)> change;
     QString message;
 };
 
-class RolloverAfterAChange : public Rollover, public testing::WithParamInterface<ChangeCase> {};
+class RolloverAfterAChange : public RolloverPlanAndRun, public testing::WithParamInterface<ChangeCase> {};
 
 // The table changes after the plan was made, while the rollover backs up:
 // the checks made under the lock refuse.
@@ -311,14 +311,14 @@ TEST_P(RolloverAfterAChange, AYearChangedSinceTheLoadIsNeverWrittenTwice)
 INSTANTIATE_TEST_SUITE_P(
     Changes, RolloverAfterAChange,
     testing::Values(
-        ChangeCase{"RolledOverElsewhere", [](Rollover& t) { t.table.setActive({year(3, true)}); },
+        ChangeCase{"RolledOverElsewhere", [](RolloverPlanAndRun& t) { t.table.setActive({year(3, true)}); },
                    QStringLiteral("Financial Year Already Updated!!!")},
-        ChangeCase{"AnotherYearMadeActive", [](Rollover& t) { t.table.setActive({year(1, true)}); },
+        ChangeCase{"AnotherYearMadeActive", [](RolloverPlanAndRun& t) { t.table.setActive({year(1, true)}); },
                    QStringLiteral("Financial Year Changed since Data was Loaded.\r\nPlease Load Data Again.")},
-        ChangeCase{"NoActiveYearLeft", [](Rollover& t) { t.table.setActive({}); },
+        ChangeCase{"NoActiveYearLeft", [](RolloverPlanAndRun& t) { t.table.setActive({}); },
                    QStringLiteral("Financial Year Changed since Data was Loaded.\r\nPlease Load Data Again.")},
         ChangeCase{"TheNextNumberTaken",
-                   [](Rollover& t) { t.fakes.database.results[CountNext] = singleValue(QStringLiteral("1")); },
+                   [](RolloverPlanAndRun& t) { t.fakes.database.results[CountNext] = singleValue(QStringLiteral("1")); },
                    QStringLiteral("Financial Year 3 Already Exists.\r\nNothing Updated.")}),
     [](const testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
 
@@ -341,13 +341,13 @@ TEST_P(RolloverAfterAChange, AChangeThePlanSeesStopsBeforeTheBackup)
 struct FaultCase {
     const char* name;
     bool server;
-    std::function<void(Rollover&)> fault;
+    std::function<void(RolloverPlanAndRun&)> fault;
     bool backupReported;
     bool began; // whether the transaction had begun
     QStringList writtenBeforeFailure;
 };
 
-class RolloverFault : public Rollover, public testing::WithParamInterface<FaultCase> {};
+class RolloverFault : public RolloverPlanAndRun, public testing::WithParamInterface<FaultCase> {};
 
 TEST_P(RolloverFault, AFailureAtAnyStepIsShownRolledBackAndTheWindowStays)
 {
@@ -381,31 +381,31 @@ TEST_P(RolloverFault, AFailureAtAnyStepIsShownRolledBackAndTheWindowStays)
 INSTANTIATE_TEST_SUITE_P(
     Steps, RolloverFault,
     testing::Values(
-        FaultCase{"Copy", false, [](Rollover& t) { t.fakes.files.failCopy = 1; }, false, false, {}},
-        FaultCase{"CopyNotWrittenToDisk", false, [](Rollover& t) { t.fakes.files.failFlush = 70; }, true, false,
+        FaultCase{"Copy", false, [](RolloverPlanAndRun& t) { t.fakes.files.failCopy = 1; }, false, false, {}},
+        FaultCase{"CopyNotWrittenToDisk", false, [](RolloverPlanAndRun& t) { t.fakes.files.failFlush = 70; }, true, false,
                   {}},
         FaultCase{"ServerBackup", true,
-                  [](Rollover& t) { t.fakes.database.failStatementContaining = QStringLiteral("Backup Database"); },
+                  [](RolloverPlanAndRun& t) { t.fakes.database.failStatementContaining = QStringLiteral("Backup Database"); },
                   false, false, {}},
         FaultCase{"SecondConnection", true,
-                  [](Rollover& t) {
+                  [](RolloverPlanAndRun& t) {
                       t.fakes.database.failOpen = QStringLiteral("Login failed for user 'sa'.");
                       t.fakes.database.failOpenAfter = t.fakes.database.opens;
                   },
                   false, false, {}},
         // Asked when the plan is made, before the backup.
         FaultCase{"IdentityQuery", true,
-                  [](Rollover& t) { t.fakes.database.failStatementContaining = QStringLiteral("ColumnProperty"); },
+                  [](RolloverPlanAndRun& t) { t.fakes.database.failStatementContaining = QStringLiteral("ColumnProperty"); },
                   false, false, {}},
         FaultCase{"Insert", false,
-                  [](Rollover& t) { t.fakes.database.failStatementContaining = QStringLiteral("Insert into"); }, true,
+                  [](RolloverPlanAndRun& t) { t.fakes.database.failStatementContaining = QStringLiteral("Insert into"); }, true,
                   true, {AccessInsert}},
         FaultCase{"Update", false,
-                  [](Rollover& t) { t.fakes.database.failStatementContaining = QStringLiteral("Update "); }, true,
+                  [](RolloverPlanAndRun& t) { t.fakes.database.failStatementContaining = QStringLiteral("Update "); }, true,
                   true, {AccessInsert, AccessUpdate}}),
     [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
-TEST_F(Rollover, CommandsWaitWhileTheRolloverYields)
+TEST_F(RolloverPlanAndRun, CommandsWaitWhileTheRolloverYields)
 {
     QList<CommandOutcome> meanwhile;
     int insertsSeen = 0;
@@ -421,7 +421,7 @@ TEST_F(Rollover, CommandsWaitWhileTheRolloverYields)
     EXPECT_EQ(insertsSeen, 2);
 }
 
-TEST_F(Rollover, TheVersionChosenAtTheClickDecides)
+TEST_F(RolloverPlanAndRun, TheVersionChosenAtTheClickDecides)
 {
     // Loaded as Vel, then "Ka5" chosen: the second routine runs and follows
     // DBType, which is still "ACC".
@@ -432,7 +432,7 @@ TEST_F(Rollover, TheVersionChosenAtTheClickDecides)
     EXPECT_EQ(written(), (QStringList{AccessInsert, AccessUpdate}));
 }
 
-TEST_F(Rollover, ACompanyCodeWithAnApostropheIsStoredAsTyped)
+TEST_F(RolloverPlanAndRun, ACompanyCodeWithAnApostropheIsStoredAsTyped)
 {
     QStringList active = year(2, true);
     active[FinancialYearTable::CompanyCodeColumn] = QStringLiteral("O'Neil & Sons");
@@ -469,7 +469,7 @@ TEST(RolloverStatementsText, TheBackupsAreNamedByTheMomentTheyAreTaken)
 
 // The plan of a dry run reads and never writes, and what it lists is what the
 // rollover then sends, in the same order, on the same day.
-class RolloverPlanning : public Rollover {
+class RolloverPlanning : public RolloverPlanAndRun {
 protected:
     RolloverPlan planThenRollOver()
     {
