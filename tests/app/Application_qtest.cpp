@@ -1,13 +1,13 @@
 #include "app/Application.h"
 
 #include "app/RealServices.h"
-#include "financial_year/FinancialYearTable.h"
 #include "platform/Program.h"
 #include "platform/console/ConsoleDialogs.h"
 #include "platform/console/ConsoleProgram.h"
 #include "support/TestUserSettings.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtProgram.h"
+#include "support/FakeFinancialYearTable.h"
 #include "support/Fakes.h"
 
 #include <QApplication>
@@ -184,11 +184,7 @@ private slots:
     void theWindowModeOpensTheMainWindow()
     {
         test::FakeServices fakes;
-        const QList<QStringList> rows = {
-            {"1", "01/04/2024", "31/03/2025", "01/04/2024", "/24-25", "True", "MV", "False", "False"}};
-        fakes.database.results[FinancialYearTable::ListQuery] = RecordSet(FinancialYearTable::Columns, rows);
-        fakes.database.results[FinancialYearTable::activeYearQuery(QStringLiteral("ACC"))] =
-            RecordSet(FinancialYearTable::Columns, rows);
+        test::FakeFinancialYearTable(fakes.database).setRows({test::year(1, true)});
         int status = -1;
         QCOMPARE(windowsShownBy(CommandLine::Mode::Window, fakes.services(), status),
                  QStringList{QStringLiteral("FinancialYear")});

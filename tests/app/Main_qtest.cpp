@@ -1,11 +1,11 @@
 #include "app/Main.h"
 
 #include "app/BackupMain.h"
-#include "financial_year/FinancialYearTable.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
+#include "support/FakeFinancialYearTable.h"
 #include "support/Fakes.h"
 #include "support/RolloverDay.h"
 
@@ -35,11 +35,7 @@ private slots:
     void showsTheLoadedMainWindowOnceAndEndsWhenItCloses()
     {
         test::FakeServices fakes;
-        const QList<QStringList> rows = {
-            {"1", "01/04/2024", "31/03/2025", "01/04/2024", "/24-25", "True", "MV", "False", "False"}};
-        fakes.database.results[FinancialYearTable::ListQuery] = RecordSet(FinancialYearTable::Columns, rows);
-        fakes.database.results[FinancialYearTable::activeYearQuery(QStringLiteral("ACC"))] =
-            RecordSet(FinancialYearTable::Columns, rows);
+        test::FakeFinancialYearTable(fakes.database).setRows({test::year(1, true)});
 
         QStringList shown;
         int gridRows = -1;

@@ -189,11 +189,21 @@ TEST_F(ConnectDatabase, AnErrorBeforeANewConnectionKeepsTheEarlierOne)
 
 // --- Unknown kinds -------------------------------------------------------------
 
-class ConnectDatabaseUnknownType : public ConnectDatabase, public ::testing::WithParamInterface<QString> {};
+struct UnknownTypeCase {
+    const char* name;
+    QString dbType;
+};
+
+void PrintTo(const UnknownTypeCase& c, std::ostream* os)
+{
+    *os << "DBType \"" << c.dbType.toStdString() << '"';
+}
+
+class ConnectDatabaseUnknownType : public ConnectDatabase, public ::testing::WithParamInterface<UnknownTypeCase> {};
 
 TEST_P(ConnectDatabaseUnknownType, EndsTheProgram)
 {
-    state.DBType = GetParam();
+    state.DBType = GetParam().dbType;
     EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::FatalStop);
     const ShownDialog shown = onlyMessage();
     EXPECT_EQ(shown.text, QStringLiteral("Connection Type not Found."));
@@ -204,8 +214,12 @@ TEST_P(ConnectDatabaseUnknownType, EndsTheProgram)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConnectDatabaseUnknownType,
-                         ::testing::Values(QStringLiteral("sql"), QStringLiteral("NoText"), QString(),
-                                           QStringLiteral("Acc"), QStringLiteral("SQL ")));
+                         ::testing::Values(UnknownTypeCase{"LowerCaseSql", QStringLiteral("sql")},
+                                           UnknownTypeCase{"SettingsFileWithoutALine", QStringLiteral("NoText")},
+                                           UnknownTypeCase{"None", QString()},
+                                           UnknownTypeCase{"MixedCaseAcc", QStringLiteral("Acc")},
+                                           UnknownTypeCase{"SqlWithABlank", QStringLiteral("SQL ")}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- SQL Server ------------------------------------------------------------------
 

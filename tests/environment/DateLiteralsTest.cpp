@@ -8,6 +8,7 @@ namespace fyear {
 namespace {
 
 struct SqlDateCase {
+    const char* name;
     QString value;
     QString dbType;
     QString expected;
@@ -32,27 +33,31 @@ const QString acc = QStringLiteral("ACC");
 INSTANTIATE_TEST_SUITE_P(
     DateLiterals, SqlDateOfText,
     ::testing::Values(
-        SqlDateCase{QStringLiteral("05/04/2024"), sql, QStringLiteral("'05/Apr/2024'")},
-        SqlDateCase{QStringLiteral("05/04/2024"), acc, QStringLiteral("#05/Apr/2024#")},
-        SqlDateCase{QStringLiteral("05/04/2024"), QString(), QStringLiteral("#05/Apr/2024#")},
-        SqlDateCase{QStringLiteral("05/04/2024"), QStringLiteral("sql"), QStringLiteral("#05/Apr/2024#")},
-        SqlDateCase{QStringLiteral("05/04/2024"), QStringLiteral("SQL "), QStringLiteral("#05/Apr/2024#")},
-        SqlDateCase{QStringLiteral("05/04/2024"), QStringLiteral("NoText"), QStringLiteral("#05/Apr/2024#")},
-        SqlDateCase{QStringLiteral("05/04/2024 10:30:00"), sql, QStringLiteral("'05/Apr/2024'")},
-        SqlDateCase{QStringLiteral("5/4/2024"), acc, QStringLiteral("#05/Apr/2024#")},
-        SqlDateCase{QStringLiteral("29/02/2024"), acc, QStringLiteral("#29/Feb/2024#")},
-        SqlDateCase{QStringLiteral("31/12/2024"), sql, QStringLiteral("'31/Dec/2024'")},
-        SqlDateCase{QStringLiteral("01/01/2025"), sql, QStringLiteral("'01/Jan/2025'")},
-        SqlDateCase{QStringLiteral("05/Apr/2024"), acc, QStringLiteral("#05/Apr/2024#")},
-        SqlDateCase{QStringLiteral("2024-04-05"), acc, QStringLiteral("#05/Apr/2024#")},
-        SqlDateCase{QStringLiteral("29/02/2023"), acc, QString()},
-        SqlDateCase{QStringLiteral("abc"), acc, QString()},
-        SqlDateCase{QString(), sql, QString()},
-        SqlDateCase{QStringLiteral(""), acc, QString()},
-        SqlDateCase{QStringLiteral("   "), acc, QString()},
-        SqlDateCase{QStringLiteral("2024"), acc, QString()},
-        SqlDateCase{QStringLiteral("45387"), sql, QString()},
-        SqlDateCase{QStringLiteral("1.5"), sql, QString()}));
+        SqlDateCase{"SqlServer", QStringLiteral("05/04/2024"), sql, QStringLiteral("'05/Apr/2024'")},
+        SqlDateCase{"Access", QStringLiteral("05/04/2024"), acc, QStringLiteral("#05/Apr/2024#")},
+        SqlDateCase{"NoType", QStringLiteral("05/04/2024"), QString(), QStringLiteral("#05/Apr/2024#")},
+        SqlDateCase{"LowerCaseSqlIsAccess", QStringLiteral("05/04/2024"), QStringLiteral("sql"),
+                    QStringLiteral("#05/Apr/2024#")},
+        SqlDateCase{"SqlWithABlankIsAccess", QStringLiteral("05/04/2024"), QStringLiteral("SQL "),
+                    QStringLiteral("#05/Apr/2024#")},
+        SqlDateCase{"NoTextIsAccess", QStringLiteral("05/04/2024"), QStringLiteral("NoText"),
+                    QStringLiteral("#05/Apr/2024#")},
+        SqlDateCase{"TimeDropped", QStringLiteral("05/04/2024 10:30:00"), sql, QStringLiteral("'05/Apr/2024'")},
+        SqlDateCase{"SingleDigits", QStringLiteral("5/4/2024"), acc, QStringLiteral("#05/Apr/2024#")},
+        SqlDateCase{"LeapDay", QStringLiteral("29/02/2024"), acc, QStringLiteral("#29/Feb/2024#")},
+        SqlDateCase{"LastDayOfTheYear", QStringLiteral("31/12/2024"), sql, QStringLiteral("'31/Dec/2024'")},
+        SqlDateCase{"FirstDayOfTheYear", QStringLiteral("01/01/2025"), sql, QStringLiteral("'01/Jan/2025'")},
+        SqlDateCase{"MonthName", QStringLiteral("05/Apr/2024"), acc, QStringLiteral("#05/Apr/2024#")},
+        SqlDateCase{"IsoDate", QStringLiteral("2024-04-05"), acc, QStringLiteral("#05/Apr/2024#")},
+        SqlDateCase{"NoLeapDay", QStringLiteral("29/02/2023"), acc, QString()},
+        SqlDateCase{"Word", QStringLiteral("abc"), acc, QString()},
+        SqlDateCase{"NullText", QString(), sql, QString()},
+        SqlDateCase{"EmptyText", QStringLiteral(""), acc, QString()},
+        SqlDateCase{"Blanks", QStringLiteral("   "), acc, QString()},
+        SqlDateCase{"YearAlone", QStringLiteral("2024"), acc, QString()},
+        SqlDateCase{"SerialNumber", QStringLiteral("45387"), sql, QString()},
+        SqlDateCase{"Fraction", QStringLiteral("1.5"), sql, QString()}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DateLiterals, SqlDateOfADateIgnoresItsTimeAndOfNoDateIsEmpty)
 {
@@ -89,19 +94,21 @@ TEST_P(StripDelimiterTable, RemovesEveryDelimiterOfTheDialect)
 
 INSTANTIATE_TEST_SUITE_P(
     DateLiterals, StripDelimiterTable,
-    ::testing::Values(SqlDateCase{QStringLiteral("#05/Apr/2024#"), acc, QStringLiteral("05/Apr/2024")},
-                      SqlDateCase{QStringLiteral("#05/Apr/2024#"), sql, QStringLiteral("#05/Apr/2024#")},
-                      SqlDateCase{QStringLiteral("'05/Apr/2024'"), sql, QStringLiteral("05/Apr/2024")},
-                      SqlDateCase{QStringLiteral("'05/Apr/2024'"), acc, QStringLiteral("'05/Apr/2024'")},
-                      SqlDateCase{QStringLiteral("#05/Apr/2024#"), QString(), QStringLiteral("05/Apr/2024")},
-                      SqlDateCase{QStringLiteral("05/04/2024"), acc, QStringLiteral("05/04/2024")},
-                      SqlDateCase{QStringLiteral("  #05/Apr/2024#  "), acc, QStringLiteral("  05/Apr/2024  ")},
-                      SqlDateCase{QStringLiteral("O'Brien's"), sql, QStringLiteral("OBriens")},
-                      SqlDateCase{QStringLiteral("a#b#c"), acc, QStringLiteral("abc")},
-                      SqlDateCase{QStringLiteral("#"), acc, QString()},
-                      SqlDateCase{QStringLiteral("   "), acc, QString()},
-                      SqlDateCase{QStringLiteral(""), sql, QString()},
-                      SqlDateCase{QString(), acc, QString()}));
+    ::testing::Values(
+        SqlDateCase{"AccessHashes", QStringLiteral("#05/Apr/2024#"), acc, QStringLiteral("05/Apr/2024")},
+        SqlDateCase{"HashesKeptForSqlServer", QStringLiteral("#05/Apr/2024#"), sql, QStringLiteral("#05/Apr/2024#")},
+        SqlDateCase{"SqlServerApostrophes", QStringLiteral("'05/Apr/2024'"), sql, QStringLiteral("05/Apr/2024")},
+        SqlDateCase{"ApostrophesKeptForAccess", QStringLiteral("'05/Apr/2024'"), acc, QStringLiteral("'05/Apr/2024'")},
+        SqlDateCase{"HashesWithoutAType", QStringLiteral("#05/Apr/2024#"), QString(), QStringLiteral("05/Apr/2024")},
+        SqlDateCase{"NoDelimiters", QStringLiteral("05/04/2024"), acc, QStringLiteral("05/04/2024")},
+        SqlDateCase{"BlanksKept", QStringLiteral("  #05/Apr/2024#  "), acc, QStringLiteral("  05/Apr/2024  ")},
+        SqlDateCase{"EveryApostrophe", QStringLiteral("O'Brien's"), sql, QStringLiteral("OBriens")},
+        SqlDateCase{"EveryHash", QStringLiteral("a#b#c"), acc, QStringLiteral("abc")},
+        SqlDateCase{"OnlyAHash", QStringLiteral("#"), acc, QString()},
+        SqlDateCase{"Blanks", QStringLiteral("   "), acc, QString()},
+        SqlDateCase{"Empty", QStringLiteral(""), sql, QString()},
+        SqlDateCase{"Null", QString(), acc, QString()}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DateLiterals, StripDelimiterUndoesSqlDate)
 {

@@ -5,6 +5,7 @@
 #include "financial_year/MemoryFinancialYearView.h"
 #include "platform/Paths.h"
 #include "platform/RunTimeError.h"
+#include "support/FakeFinancialYearTable.h"
 #include "support/Fakes.h"
 
 #include <gtest/gtest.h>
@@ -17,35 +18,10 @@ const QString ServerActive = QStringLiteral("Select * From FinancialYear Where I
 const QString TypeFile = QStringLiteral("C:\\Prog\\Layouts\\DBType.dll");
 constexpr Colour Yellow(255, 255, 0);
 
-QStringList year(int id, bool active, const QString& tag = QString())
-{
-    const QString start = QStringLiteral("01/04/%1").arg(2018 + id);
-    const QString end = QStringLiteral("31/03/%1").arg(2019 + id);
-    return {QString::number(id), start, end, start,
-            tag.isNull() ? QStringLiteral("/%1-%2").arg((18 + id) % 100, 2, 10, QChar(u'0')).arg((19 + id) % 100, 2, 10, QChar(u'0')) : tag,
-            active ? QStringLiteral("True") : QStringLiteral("False"), QStringLiteral("MV01"),
-            QStringLiteral("False"), QStringLiteral("True")};
-}
+using test::year;
 
 class FinancialYearHandlers : public testing::Test {
 protected:
-    // Puts rows into the FinancialYear table: the listing answers all of them,
-    // the active-year queries of both dialects the active ones.
-    void setTable(const QList<QStringList>& rows)
-    {
-        QList<QStringList> active;
-        for (const QStringList& r : rows)
-            if (r[5] == QStringLiteral("True"))
-                active << r;
-        fakes.database.results[FinancialYearTable::ListQuery] = RecordSet(FinancialYearTable::Columns, rows);
-        setActive(active);
-    }
-    void setActive(const QList<QStringList>& active)
-    {
-        fakes.database.results[AccessActive] = RecordSet(FinancialYearTable::Columns, active);
-        fakes.database.results[ServerActive] = RecordSet(FinancialYearTable::Columns, active);
-    }
-
     QStringList gridRow(int r) const
     {
         QStringList cells;
@@ -71,6 +47,7 @@ protected:
     }
 
     test::FakeServices fakes;
+    test::FakeFinancialYearTable table{fakes.database};
     RunState state;
     Globel globel{fakes.services(), state};
     mutable MemoryFinancialYearView view;
@@ -79,7 +56,7 @@ protected:
 
 TEST_F(FinancialYearHandlers, FirstStartWithoutTypeFileChoosesVelAndListsTheAccessDatabase)
 {
-    setTable({year(1, false), year(2, false), year(3, true)});
+    table.setRows({year(1, false), year(2, false), year(3, true)});
     window.Form_Load();
 
     EXPECT_TRUE(view.optVelSelected());
@@ -104,7 +81,7 @@ TEST_F(FinancialYearHandlers, FirstStartWithoutTypeFileChoosesVelAndListsTheAcce
 
 TEST_F(FinancialYearHandlers, TheGridGetsItsWidthsScrollBarsAndResizing)
 {
-    setTable({year(1, true)});
+    table.setRows({year(1, true)});
     window.Form_Load();
     for (int c = 0; c < 9; ++c)
         EXPECT_EQ(view.grid().colWidth(c), FinancialYearTable::ColumnWidths[c]) << c;
@@ -114,7 +91,7 @@ TEST_F(FinancialYearHandlers, TheGridGetsItsWidthsScrollBarsAndResizing)
 
 TEST_F(FinancialYearHandlers, TheNextYearRowIsYellowAcrossAndLeftCurrent)
 {
-    setTable({year(1, false), year(2, true)});
+    table.setRows({year(1, false), year(2, true)});
     window.Form_Load();
     const int last = view.grid().rows() - 1;
     ASSERT_EQ(yellowRows(), QList<int>{last});
@@ -127,7 +104,7 @@ TEST_F(FinancialYearHandlers, TheNextYearRowIsYellowAcrossAndLeftCurrent)
 TEST_F(FinancialYearHandlers, StartWithTypeFileChoosesKa5AndShowsWhatTheConnectionSet)
 {
     fakes.files.addFile(TypeFile, QStringLiteral("ACC\r\n"));
-    setTable({year(1, true)});
+    table.setRows({year(1, true)});
     window.Form_Load();
 
     EXPECT_TRUE(view.optKaSelected());
@@ -147,7 +124,7 @@ TEST_F(FinancialYearHandlers, Ka5OnSqlServerUsesTheQuotedActiveTest)
                             QStringLiteral("DataBaseName"), QStringLiteral("Mivra"));
     fakes.settings.setValue(QStringLiteral("MivraVelZelKa5-1"), QStringLiteral("MivraServer"),
                             QStringLiteral("ServerName"), QStringLiteral("SRV1"));
-    setTable({year(1, true)});
+    table.setRows({year(1, true)});
     window.Form_Load();
 
     EXPECT_EQ(view.locationText(), QStringLiteral("SRV1"));
@@ -158,7 +135,7 @@ TEST_F(FinancialYearHandlers, Ka5OnSqlServerUsesTheQuotedActiveTest)
 
 TEST_F(FinancialYearHandlers, LoadingTwiceListsTheRowsOnceWithOneYellowRow)
 {
-    setTable({year(1, false), year(2, true)});
+    table.setRows({year(1, false), year(2, true)});
     window.Form_Load();
     window.cmd_initial_Click();
 
@@ -171,9 +148,9 @@ TEST_F(FinancialYearHandlers, LoadingTwiceListsTheRowsOnceWithOneYellowRow)
 
 TEST_F(FinancialYearHandlers, ALaterLoadWithFewerRowsLeavesNoColourBehind)
 {
-    setTable({year(1, false), year(2, false), year(3, true)});
+    table.setRows({year(1, false), year(2, false), year(3, true)});
     window.Form_Load();
-    setTable({year(1, true)});
+    table.setRows({year(1, true)});
     window.cmd_initial_Click();
     ASSERT_EQ(view.grid().rows(), 3);
     EXPECT_EQ(yellowRows(), QList<int>{2});
@@ -182,7 +159,7 @@ TEST_F(FinancialYearHandlers, ALaterLoadWithFewerRowsLeavesNoColourBehind)
 
 TEST_F(FinancialYearHandlers, AnEmptyTableShowsOnlyHeadingsThenAsksForTheVendor)
 {
-    setTable({});
+    table.setRows({});
     fakes.dialogs.onShow = [this](const test::ShownDialog&) {
         // The listing is complete before the message appears.
         EXPECT_EQ(view.grid().rows(), 1);
@@ -201,11 +178,11 @@ TEST_F(FinancialYearHandlers, AnEmptyTableShowsOnlyHeadingsThenAsksForTheVendor)
 
 TEST_F(FinancialYearHandlers, NoActiveRowAfterAnEarlierLoadKeepsTheEarlierTag)
 {
-    setTable({year(1, false), year(2, true)});
+    table.setRows({year(1, false), year(2, true)});
     window.Form_Load();
     ASSERT_EQ(window.Tag(), QStringLiteral("/21-22"));
 
-    setActive({});
+    table.setActive({});
     window.cmd_initial_Click();
     EXPECT_EQ(fakes.dialogs.texts(), QStringList{QStringLiteral("Please Contact Your Vendor!!!")});
     EXPECT_EQ(window.Tag(), QStringLiteral("/21-22"));
@@ -216,8 +193,8 @@ TEST_F(FinancialYearHandlers, NoActiveRowAfterAnEarlierLoadKeepsTheEarlierTag)
 
 TEST_F(FinancialYearHandlers, SeveralActiveRowsTakeTheFirstReturned)
 {
-    setTable({year(1, false), year(2, true), year(3, true)});
-    setActive({year(3, true), year(2, true)});
+    table.setRows({year(1, false), year(2, true), year(3, true)});
+    table.setActive({year(3, true), year(2, true)});
     window.Form_Load();
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
     ASSERT_EQ(view.grid().rows(), 5);
@@ -230,7 +207,7 @@ TEST_F(FinancialYearHandlers, AnEarlierActiveYearFollowsOnWithItsOwnNumber)
     QList<QStringList> rows;
     for (int i = 1; i <= 5; ++i)
         rows << year(i, i == 3);
-    setTable(rows);
+    table.setRows(rows);
     window.Form_Load();
     ASSERT_EQ(view.grid().rows(), 7);
     EXPECT_EQ(gridRow(6)[0], QStringLiteral("4"));
@@ -240,9 +217,10 @@ TEST_F(FinancialYearHandlers, AnEarlierActiveYearFollowsOnWithItsOwnNumber)
 
 TEST_F(FinancialYearHandlers, ANullSessionIdAndAnUnknownTagShapeStillGiveARow)
 {
-    QStringList active = year(1, true, QStringLiteral("2019"));
+    QStringList active = year(1, true);
+    active[FinancialYearTable::TagColumn] = QStringLiteral("2019");
     active[0].clear();
-    setTable({active});
+    table.setRows({active});
     window.Form_Load();
     ASSERT_EQ(view.grid().rows(), 3);
     EXPECT_EQ(gridRow(2)[0], QStringLiteral("1"));
@@ -252,14 +230,14 @@ TEST_F(FinancialYearHandlers, ANullSessionIdAndAnUnknownTagShapeStillGiveARow)
 
 TEST_F(FinancialYearHandlers, AnUnreadableDateIsReportedAndTheListingStays)
 {
-    setTable({year(1, false), year(2, true)});
+    table.setRows({year(1, false), year(2, true)});
     window.Form_Load();
     ASSERT_EQ(window.Tag(), QStringLiteral("/21-22"));
 
     for (const char* bad : {"", "not a date"}) {
         QStringList broken = year(2, true);
         broken[2] = QString::fromUtf8(bad);
-        setTable({year(1, false), broken});
+        table.setRows({year(1, false), broken});
         fakes.dialogs.shown.clear();
         ASSERT_NO_THROW(window.cmd_initial_Click());
 
@@ -275,7 +253,7 @@ TEST_F(FinancialYearHandlers, AnUnreadableDateIsReportedAndTheListingStays)
 
 TEST_F(FinancialYearHandlers, AQueryTheDatabaseRefusesIsLeftToTheEntryPoint)
 {
-    setTable({year(1, true)});
+    table.setRows({year(1, true)});
     fakes.database.failStatementContaining = QStringLiteral("Order By");
     EXPECT_THROW(window.Form_Load(), RunTimeError);
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
@@ -283,7 +261,7 @@ TEST_F(FinancialYearHandlers, AQueryTheDatabaseRefusesIsLeftToTheEntryPoint)
 
 TEST_F(FinancialYearHandlers, AConnectionThatNeverOpenedIsLeftToTheEntryPoint)
 {
-    setTable({year(1, true)});
+    table.setRows({year(1, true)});
     fakes.database.failOpen = QStringLiteral("Could not find file");
     // The connection routine shows its own message, then the listing fails.
     EXPECT_THROW(window.Form_Load(), RunTimeError);
@@ -304,7 +282,7 @@ TEST_F(FinancialYearHandlers, LoadWithoutAVersionAsksForOneAndTouchesNothing)
 
 TEST_F(FinancialYearHandlers, Ka5ChosenWithoutTypeFileEndsTheProgramSilently)
 {
-    setTable({year(1, true)});
+    table.setRows({year(1, true)});
     window.Form_Load();
     const int rowsBefore = view.grid().rows();
     fakes.dialogs.shown.clear();
@@ -331,7 +309,7 @@ TEST_F(FinancialYearHandlers, ExitAnsweredYesEndsTheProgram)
 
 TEST_F(FinancialYearHandlers, ExitAnsweredNoLeavesEverythingAsItWas)
 {
-    setTable({year(1, false), year(2, true)});
+    table.setRows({year(1, false), year(2, true)});
     window.Form_Load();
     const QStringList lastRow = gridRow(3);
     const int callsBefore = static_cast<int>(fakes.database.log.calls.size());
@@ -354,7 +332,7 @@ TEST_F(FinancialYearHandlers, SqlResultOfNothingSendsNothing)
 
 TEST_F(FinancialYearHandlers, SqlResultGivesTheFirstColumnOfTheFirstRow)
 {
-    setTable({year(1, true)});
+    table.setRows({year(1, true)});
     window.Form_Load();
     const QString identity = FinancialYearTable::IdentityQuery;
     fakes.database.results[identity] =

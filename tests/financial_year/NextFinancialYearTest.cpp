@@ -55,6 +55,7 @@ TEST(NextFinancialYear, NullCopiedValuesStayEmpty)
 }
 
 struct TagCase {
+    const char* name;
     const char* oldTag;
     int startYear; // the new start date's year
     int endYear;   // the new end date's year
@@ -72,28 +73,30 @@ TEST_P(NextTag, DependsOnTheOldTagsLengthOnly)
 
 INSTANTIATE_TEST_SUITE_P(
     Lengths, NextTag,
-    testing::Values(TagCase{"", 2024, 2025, ""},
-                    TagCase{"23", 2024, 2025, "24"},
-                    TagCase{"xy", 2024, 2025, "24"},
-                    TagCase{"/23", 2024, 2025, "/24"},
-                    TagCase{"2023", 2024, 2025, ""},
-                    TagCase{"/2023", 2024, 2025, "/2024"},
-                    TagCase{"/23-24", 2024, 2025, "/24-25"},
-                    TagCase{"abcdef", 2024, 2025, "/24-25"},
-                    TagCase{"/2023-2024", 2024, 2025, "/2024-2025"},
-                    TagCase{"/2023-24", 2024, 2025, ""},
-                    TagCase{"/2023-20245", 2024, 2025, ""},
-                    // A calendar year: the six-character shape takes its second
-                    // year from the end date, the ten-character one from the
-                    // start year + 1.
-                    TagCase{"/24-24", 2025, 2025, "/25-25"},
-                    TagCase{"/2024-2025", 2025, 2025, "/2025-2026"},
-                    // Two digits keep their leading zero; a short year shows four.
-                    TagCase{"/99-00", 2000, 2001, "/00-01"},
-                    TagCase{"/0804-0805", 805, 806, "/0805-806"},
-                    TagCase{"/0804", 805, 806, "/0805"},
-                    // The year 9999 does not wrap around.
-                    TagCase{"/9998-9999", 9999, 9999, "/9999-10000"}));
+    testing::Values(
+        TagCase{"Empty", "", 2024, 2025, ""},
+        TagCase{"TwoDigits", "23", 2024, 2025, "24"},
+        TagCase{"TwoLetters", "xy", 2024, 2025, "24"},
+        TagCase{"SlashTwoDigits", "/23", 2024, 2025, "/24"},
+        TagCase{"FourDigits", "2023", 2024, 2025, ""},
+        TagCase{"SlashFourDigits", "/2023", 2024, 2025, "/2024"},
+        TagCase{"ShortRange", "/23-24", 2024, 2025, "/24-25"},
+        TagCase{"SixLetters", "abcdef", 2024, 2025, "/24-25"},
+        TagCase{"LongRange", "/2023-2024", 2024, 2025, "/2024-2025"},
+        TagCase{"EightCharacters", "/2023-24", 2024, 2025, ""},
+        TagCase{"ElevenCharacters", "/2023-20245", 2024, 2025, ""},
+        // A calendar year: the six-character shape takes its second
+        // year from the end date, the ten-character one from the
+        // start year + 1.
+        TagCase{"ShortRangeCalendarYear", "/24-24", 2025, 2025, "/25-25"},
+        TagCase{"LongRangeCalendarYear", "/2024-2025", 2025, 2025, "/2025-2026"},
+        // Two digits keep their leading zero; a short year shows four.
+        TagCase{"ShortRangeCenturyTurn", "/99-00", 2000, 2001, "/00-01"},
+        TagCase{"LongRangeShortYear", "/0804-0805", 805, 806, "/0805-806"},
+        TagCase{"SlashShortYear", "/0804", 805, 806, "/0805"},
+        // The year 9999 does not wrap around.
+        TagCase{"LongRangeDoesNotWrap", "/9998-9999", 9999, 9999, "/9999-10000"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The tag from the dates themselves, in whatever order the short date
 // format shows the year: the same as for dd/MM/yyyy.
@@ -125,6 +128,7 @@ TEST(NextFinancialYear, TheTagFollowsTheYearsInEveryShortDateFormat)
 }
 
 struct SessionCase {
+    const char* name;
     const char* text;
     const char* expected;
 };
@@ -137,13 +141,21 @@ TEST_P(NextSessionId, IsTheLeadingNumberPlusOne)
               QString::fromUtf8(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(ValRule, NextSessionId,
-                         testing::Values(SessionCase{"5", "6"}, SessionCase{"", "1"}, SessionCase{"abc", "1"},
-                                         SessionCase{"5x", "6"}, SessionCase{"  7", "8"},
-                                         SessionCase{"2.5", "3.5"},
-                                         SessionCase{"-3", "-2"}, SessionCase{"2147483647", "2147483648"}));
+INSTANTIATE_TEST_SUITE_P(
+    ValRule, NextSessionId,
+    testing::Values(
+        SessionCase{"Number", "5", "6"},
+        SessionCase{"Empty", "", "1"},
+        SessionCase{"Word", "abc", "1"},
+        SessionCase{"NumberThenText", "5x", "6"},
+        SessionCase{"LeadingBlanks", "  7", "8"},
+        SessionCase{"Fraction", "2.5", "3.5"},
+        SessionCase{"Negative", "-3", "-2"},
+        SessionCase{"LargestWhole", "2147483647", "2147483648"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct DateCase {
+    const char* name;
     const char* dbType;
     const char* text;
     const char* expected;
@@ -160,15 +172,17 @@ TEST_P(NextDate, IsOneCalendarYearLater)
 
 INSTANTIATE_TEST_SUITE_P(
     Dates, NextDate,
-    testing::Values(DateCase{"ACC", "01/04/2023", "01/04/2024"},
-                    DateCase{"ACC", "31/12/2023", "31/12/2024"},
-                    DateCase{"ACC", "29/02/2024", "28/02/2025"},
-                    DateCase{"ACC", "28/02/2023", "28/02/2024"},
-                    DateCase{"ACC", "1/4/2023", "01/04/2024"},
-                    DateCase{"ACC", "01/04/2023 10:30:00", "01/04/2024"},
-                    DateCase{"ACC", "#01/04/2023#", "01/04/2024"},
-                    DateCase{"SQL", "'01/04/2023'", "01/04/2024"},
-                    DateCase{"", "#31/03/2024#", "31/03/2025"}));
+    testing::Values(
+        DateCase{"FirstOfApril", "ACC", "01/04/2023", "01/04/2024"},
+        DateCase{"LastDayOfTheYear", "ACC", "31/12/2023", "31/12/2024"},
+        DateCase{"LeapDayToEndOfFebruary", "ACC", "29/02/2024", "28/02/2025"},
+        DateCase{"EndOfFebruaryIntoALeapYear", "ACC", "28/02/2023", "28/02/2024"},
+        DateCase{"SingleDigits", "ACC", "1/4/2023", "01/04/2024"},
+        DateCase{"TimeDropped", "ACC", "01/04/2023 10:30:00", "01/04/2024"},
+        DateCase{"AccessDelimiters", "ACC", "#01/04/2023#", "01/04/2024"},
+        DateCase{"SqlServerDelimiters", "SQL", "'01/04/2023'", "01/04/2024"},
+        DateCase{"DelimitersWithoutAType", "", "#31/03/2024#", "31/03/2025"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NextFinancialYear, DatesFollowTheShortDateFormat)
 {

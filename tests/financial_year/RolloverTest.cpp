@@ -10,6 +10,7 @@
 #include "financial_year/RolloverStatements.h"
 #include "platform/Paths.h"
 #include "platform/RunTimeError.h"
+#include "support/FakeFinancialYearTable.h"
 #include "support/Fakes.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,6 @@ namespace {
 const QString AccessActive = QStringLiteral("Select * From FinancialYear Where IsActive=True");
 const QString LockedServerActive =
     QStringLiteral("Select * From FinancialYear With (UpdLock, HoldLock) Where IsActive='True'");
-const QString ServerActive = QStringLiteral("Select * From FinancialYear Where IsActive='True'");
 const QString CountNext = QStringLiteral("Select Count(*) From FinancialYear Where SessionID=3");
 const QString TypeFile = QStringLiteral("C:\\Prog\\Layouts\\DBType.dll");
 const QString DataFile = QStringLiteral("C:\\Prog\\Data.mdb");
@@ -40,49 +40,23 @@ const QString ServerIdentityInsert = QStringLiteral(
 const QString BackupSaved = QStringLiteral("Backup Saved To Disk Location\r");
 const QString Success = QStringLiteral("Financial Year Updated Successfully!!!");
 
-QStringList year(int id, bool active, const QString& company = QStringLiteral("MV01"))
-{
-    const QString start = QStringLiteral("01/04/%1").arg(2018 + id);
-    return {QString::number(id), start, QStringLiteral("31/03/%1").arg(2019 + id), start,
-            QStringLiteral("/%1-%2").arg(18 + id).arg(19 + id), active ? QStringLiteral("True") : QStringLiteral("False"),
-            company, QStringLiteral("False"), QStringLiteral("True")};
-}
+using test::singleValue;
+using test::year;
 
 YearRow yearRow(const QStringList& cells)
 {
     return {cells[0], cells[1], cells[2], cells[3], cells[4], cells[5], cells[6], cells[7], cells[8]};
 }
 
-RecordSet single(const QString& value)
-{
-    return RecordSet({QStringLiteral("Expr1000")}, {{value}});
-}
-
-class Rollover : public testing::Test {
+class RolloverPlanAndRun : public testing::Test {
 public:
     void SetUp() override
     {
         fakes.clock.set(QDateTime(QDate(2021, 4, 1), QTime(10, 20, 30)));
         fakes.files.addFile(DataFile, QStringLiteral("database"));
-        setTable({year(1, false), year(2, true)});
-        fakes.database.results[CountNext] = single(QStringLiteral("0"));
-        fakes.database.results[FinancialYearTable::IdentityQuery] = single(QStringLiteral("0"));
-    }
-
-    void setTable(const QList<QStringList>& rows)
-    {
-        QList<QStringList> active;
-        for (const QStringList& r : rows)
-            if (r[5] == QStringLiteral("True"))
-                active << r;
-        fakes.database.results[FinancialYearTable::ListQuery] = RecordSet(FinancialYearTable::Columns, rows);
-        setActive(active);
-    }
-    // What the active-year queries answer from now on, locked or not.
-    void setActive(const QList<QStringList>& active)
-    {
-        for (const QString& q : {AccessActive, ServerActive, LockedServerActive})
-            fakes.database.results[q] = RecordSet(FinancialYearTable::Columns, active);
+        table.setRows({year(1, false), year(2, true)});
+        fakes.database.results[CountNext] = singleValue(QStringLiteral("0"));
+        fakes.database.results[FinancialYearTable::IdentityQuery] = singleValue(QStringLiteral("0"));
     }
 
     void onSqlServer()
@@ -133,6 +107,7 @@ public:
     }
 
     test::FakeServices fakes;
+    test::FakeFinancialYearTable table{fakes.database};
     RunState state;
     Globel globel{fakes.services(), state};
     MemoryFinancialYearView view;
@@ -143,7 +118,7 @@ public:
     int eventsAtLoad = 0;
 };
 
-TEST_F(Rollover, VelOnTheDayBacksUpAddsTheYearInOneTransactionAndEnds)
+TEST_F(RolloverPlanAndRun, VelOnTheDayBacksUpAddsTheYearInOneTransactionAndEnds)
 {
     ASSERT_EQ(loadAndUpdate(), ExitStatus::Ok);
 
@@ -173,7 +148,7 @@ TEST_F(Rollover, VelOnTheDayBacksUpAddsTheYearInOneTransactionAndEnds)
 // The copy is written to the disk after the operator has been told of it
 // and before the transaction begins: never a year rolled over whose backup a
 // power cut could still take away.
-TEST_F(Rollover, TheBackupIsOnTheDiskBeforeTheTableChanges)
+TEST_F(RolloverPlanAndRun, TheBackupIsOnTheDiskBeforeTheTableChanges)
 {
     const QString backup = QStringLiteral("C:\\Prog\\01042021102030_Data.mdb");
     QStringList shownAtFlush;
@@ -194,7 +169,7 @@ TEST_F(Rollover, TheBackupIsOnTheDiskBeforeTheTableChanges)
     EXPECT_EQ(rolloverCalls().last(), QStringLiteral("commit"));
 }
 
-TEST_F(Rollover, Ka5OnAnAccessDatabaseWritesExactlyWhatVelWrites)
+TEST_F(RolloverPlanAndRun, Ka5OnAnAccessDatabaseWritesExactlyWhatVelWrites)
 {
     fakes.files.addFile(TypeFile, QStringLiteral("ACC\r\n"));
     ASSERT_EQ(loadAndUpdate(), ExitStatus::Ok);
@@ -203,7 +178,7 @@ TEST_F(Rollover, Ka5OnAnAccessDatabaseWritesExactlyWhatVelWrites)
     EXPECT_TRUE(fakes.files.fileExists(QStringLiteral("C:\\Prog\\01042021102030_Data.mdb")));
 }
 
-TEST_F(Rollover, Ka5OnSqlServerHasTheServerBackUpOnItsOwnConnection)
+TEST_F(RolloverPlanAndRun, Ka5OnSqlServerHasTheServerBackUpOnItsOwnConnection)
 {
     onSqlServer();
     ASSERT_EQ(loadAndUpdate(), ExitStatus::Ok);
@@ -224,12 +199,12 @@ TEST_F(Rollover, Ka5OnSqlServerHasTheServerBackUpOnItsOwnConnection)
     EXPECT_EQ(fakes.database.connectionsAlive, 2);
 }
 
-TEST_F(Rollover, WhenTheServerNumbersTheRowTheRowItMadeIsTheOneKeptActive)
+TEST_F(RolloverPlanAndRun, WhenTheServerNumbersTheRowTheRowItMadeIsTheOneKeptActive)
 {
     onSqlServer();
-    fakes.database.results[FinancialYearTable::IdentityQuery] = single(QStringLiteral("1"));
-    fakes.database.results[RolloverStatements::IdentityQuery] = single(QStringLiteral("17"));
-    fakes.database.results[RolloverStatements::tagQuery(QStringLiteral("17"))] = single(QStringLiteral("/21-22"));
+    fakes.database.results[FinancialYearTable::IdentityQuery] = singleValue(QStringLiteral("1"));
+    fakes.database.results[RolloverStatements::IdentityQuery] = singleValue(QStringLiteral("17"));
+    fakes.database.results[RolloverStatements::tagQuery(QStringLiteral("17"))] = singleValue(QStringLiteral("/21-22"));
     ASSERT_EQ(loadAndUpdate(), ExitStatus::Ok);
     EXPECT_EQ(written(), (QStringList{ServerIdentityInsert, QStringLiteral(
                                                                 "Update FinancialYear  Set IsActive='False' Where SessionID <>17")}));
@@ -248,16 +223,16 @@ struct IdentityAnswer {
     QString tagOfThatRow;
 };
 
-class RolloverIdentity : public Rollover, public testing::WithParamInterface<IdentityAnswer> {};
+class RolloverIdentity : public RolloverPlanAndRun, public testing::WithParamInterface<IdentityAnswer> {};
 
 TEST_P(RolloverIdentity, ANumberThatNamesAnotherRowWritesNothing)
 {
     const IdentityAnswer& answer = GetParam();
     onSqlServer();
-    fakes.database.results[FinancialYearTable::IdentityQuery] = single(QStringLiteral("1"));
-    fakes.database.results[RolloverStatements::IdentityQuery] = single(answer.identity);
+    fakes.database.results[FinancialYearTable::IdentityQuery] = singleValue(QStringLiteral("1"));
+    fakes.database.results[RolloverStatements::IdentityQuery] = singleValue(answer.identity);
     if (!answer.identity.isEmpty())
-        fakes.database.results[RolloverStatements::tagQuery(answer.identity)] = single(answer.tagOfThatRow);
+        fakes.database.results[RolloverStatements::tagQuery(answer.identity)] = singleValue(answer.tagOfThatRow);
     EXPECT_EQ(loadAndUpdate(), -1);
     EXPECT_EQ(outcome, CommandOutcome::Failed);
     const QStringList calls = rolloverCalls();
@@ -274,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, RolloverIdentity,
                                          IdentityAnswer{"anotherRow", QStringLiteral("1"), QStringLiteral("/19-20")}),
                          [](const testing::TestParamInfo<IdentityAnswer>& info) { return info.param.name; });
 
-TEST_F(Rollover, TheDateGuardAdmitsTheFirstDayOnly)
+TEST_F(RolloverPlanAndRun, TheDateGuardAdmitsTheFirstDayOnly)
 {
     for (const QDate day : {QDate(2021, 3, 31), QDate(2021, 4, 2), QDate(2022, 4, 1)}) {
         fakes.clock.set(QDateTime(day, QTime(9, 0)));
@@ -294,7 +269,7 @@ TEST_F(Rollover, TheDateGuardAdmitsTheFirstDayOnly)
 // The window's button: after the date guard's refusal the message line says
 // when the rollover is due; after a missed first day, while that year runs,
 // a Yes/No question offers the catch-up; a rollover names its backup.
-TEST_F(Rollover, TheWindowSaysWhenTheRolloverIsDueAndOffersTheCatchUpOfAMissedDay)
+TEST_F(RolloverPlanAndRun, TheWindowSaysWhenTheRolloverIsDueAndOffersTheCatchUpOfAMissedDay)
 {
     const QString refusal = QStringLiteral("You Can not Update Financial Year\r\nCheck Your System Date.");
     const QString question = QStringLiteral(
@@ -358,13 +333,13 @@ TEST_F(Rollover, TheWindowSaysWhenTheRolloverIsDueAndOffersTheCatchUpOfAMissedDa
             EXPECT_EQ(fakes.dialogs.shown[shownAtLoad + 1].style, MsgStyle::Question | MsgStyle::YesNo);
         }
         // A fresh table for the next case: the one before may have been rolled over.
-        setTable({year(1, false), year(2, true)});
+        table.setRows({year(1, false), year(2, true)});
     }
 }
 
-TEST_F(Rollover, WithoutANextYearRowNothingIsWritten)
+TEST_F(RolloverPlanAndRun, WithoutANextYearRowNothingIsWritten)
 {
-    setActive({});
+    table.setActive({});
     EXPECT_EQ(window.Form_Load(), CommandOutcome::NoNextYear);
     callsAtLoad = fakes.database.log.calls.size();
     shownAtLoad = fakes.dialogs.shown.size();
@@ -377,11 +352,11 @@ TEST_F(Rollover, WithoutANextYearRowNothingIsWritten)
 
 struct ChangeCase {
     const char* name;
-    std::function<void(Rollover&)> change;
+    std::function<void(RolloverPlanAndRun&)> change;
     QString message;
 };
 
-class RolloverAfterAChange : public Rollover, public testing::WithParamInterface<ChangeCase> {};
+class RolloverAfterAChange : public RolloverPlanAndRun, public testing::WithParamInterface<ChangeCase> {};
 
 // The table changes after the plan was made, while the rollover backs up:
 // the checks made under the lock refuse.
@@ -409,14 +384,14 @@ TEST_P(RolloverAfterAChange, AYearChangedSinceTheLoadIsNeverWrittenTwice)
 INSTANTIATE_TEST_SUITE_P(
     Changes, RolloverAfterAChange,
     testing::Values(
-        ChangeCase{"RolledOverElsewhere", [](Rollover& t) { t.setActive({year(3, true)}); },
+        ChangeCase{"RolledOverElsewhere", [](RolloverPlanAndRun& t) { t.table.setActive({year(3, true)}); },
                    QStringLiteral("Financial Year Already Updated!!!")},
-        ChangeCase{"AnotherYearMadeActive", [](Rollover& t) { t.setActive({year(1, true)}); },
+        ChangeCase{"AnotherYearMadeActive", [](RolloverPlanAndRun& t) { t.table.setActive({year(1, true)}); },
                    QStringLiteral("Financial Year Changed since Data was Loaded.\r\nPlease Load Data Again.")},
-        ChangeCase{"NoActiveYearLeft", [](Rollover& t) { t.setActive({}); },
+        ChangeCase{"NoActiveYearLeft", [](RolloverPlanAndRun& t) { t.table.setActive({}); },
                    QStringLiteral("Financial Year Changed since Data was Loaded.\r\nPlease Load Data Again.")},
         ChangeCase{"TheNextNumberTaken",
-                   [](Rollover& t) { t.fakes.database.results[CountNext] = single(QStringLiteral("1")); },
+                   [](RolloverPlanAndRun& t) { t.fakes.database.results[CountNext] = singleValue(QStringLiteral("1")); },
                    QStringLiteral("Financial Year 3 Already Exists.\r\nNothing Updated.")}),
     [](const testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
 
@@ -439,13 +414,13 @@ TEST_P(RolloverAfterAChange, AChangeThePlanSeesStopsBeforeTheBackup)
 struct FaultCase {
     const char* name;
     bool server;
-    std::function<void(Rollover&)> fault;
+    std::function<void(RolloverPlanAndRun&)> fault;
     bool backupReported;
     bool began; // whether the transaction had begun
     QStringList writtenBeforeFailure;
 };
 
-class RolloverFault : public Rollover, public testing::WithParamInterface<FaultCase> {};
+class RolloverFault : public RolloverPlanAndRun, public testing::WithParamInterface<FaultCase> {};
 
 TEST_P(RolloverFault, AFailureAtAnyStepIsShownRolledBackAndTheWindowStays)
 {
@@ -479,31 +454,31 @@ TEST_P(RolloverFault, AFailureAtAnyStepIsShownRolledBackAndTheWindowStays)
 INSTANTIATE_TEST_SUITE_P(
     Steps, RolloverFault,
     testing::Values(
-        FaultCase{"Copy", false, [](Rollover& t) { t.fakes.files.failCopy = 1; }, false, false, {}},
-        FaultCase{"CopyNotWrittenToDisk", false, [](Rollover& t) { t.fakes.files.failFlush = 70; }, true, false,
+        FaultCase{"Copy", false, [](RolloverPlanAndRun& t) { t.fakes.files.failCopy = 1; }, false, false, {}},
+        FaultCase{"CopyNotWrittenToDisk", false, [](RolloverPlanAndRun& t) { t.fakes.files.failFlush = 70; }, true, false,
                   {}},
         FaultCase{"ServerBackup", true,
-                  [](Rollover& t) { t.fakes.database.failStatementContaining = QStringLiteral("Backup Database"); },
+                  [](RolloverPlanAndRun& t) { t.fakes.database.failStatementContaining = QStringLiteral("Backup Database"); },
                   false, false, {}},
         FaultCase{"SecondConnection", true,
-                  [](Rollover& t) {
+                  [](RolloverPlanAndRun& t) {
                       t.fakes.database.failOpen = QStringLiteral("Login failed for user 'sa'.");
                       t.fakes.database.failOpenAfter = t.fakes.database.opens;
                   },
                   false, false, {}},
         // Asked when the plan is made, before the backup.
         FaultCase{"IdentityQuery", true,
-                  [](Rollover& t) { t.fakes.database.failStatementContaining = QStringLiteral("ColumnProperty"); },
+                  [](RolloverPlanAndRun& t) { t.fakes.database.failStatementContaining = QStringLiteral("ColumnProperty"); },
                   false, false, {}},
         FaultCase{"Insert", false,
-                  [](Rollover& t) { t.fakes.database.failStatementContaining = QStringLiteral("Insert into"); }, true,
+                  [](RolloverPlanAndRun& t) { t.fakes.database.failStatementContaining = QStringLiteral("Insert into"); }, true,
                   true, {AccessInsert}},
         FaultCase{"Update", false,
-                  [](Rollover& t) { t.fakes.database.failStatementContaining = QStringLiteral("Update "); }, true,
+                  [](RolloverPlanAndRun& t) { t.fakes.database.failStatementContaining = QStringLiteral("Update "); }, true,
                   true, {AccessInsert, AccessUpdate}}),
     [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
-TEST_F(Rollover, CommandsWaitWhileTheRolloverYields)
+TEST_F(RolloverPlanAndRun, CommandsWaitWhileTheRolloverYields)
 {
     QList<CommandOutcome> meanwhile;
     int insertsSeen = 0;
@@ -519,7 +494,7 @@ TEST_F(Rollover, CommandsWaitWhileTheRolloverYields)
     EXPECT_EQ(insertsSeen, 2);
 }
 
-TEST_F(Rollover, TheVersionChosenAtTheClickDecides)
+TEST_F(RolloverPlanAndRun, TheVersionChosenAtTheClickDecides)
 {
     // Loaded as Vel, then "Ka5" chosen: the second routine runs and follows
     // DBType, which is still "ACC".
@@ -530,9 +505,11 @@ TEST_F(Rollover, TheVersionChosenAtTheClickDecides)
     EXPECT_EQ(written(), (QStringList{AccessInsert, AccessUpdate}));
 }
 
-TEST_F(Rollover, ACompanyCodeWithAnApostropheIsStoredAsTyped)
+TEST_F(RolloverPlanAndRun, ACompanyCodeWithAnApostropheIsStoredAsTyped)
 {
-    setTable({year(1, false), year(2, true, QStringLiteral("O'Neil & Sons"))});
+    QStringList active = year(2, true);
+    active[FinancialYearTable::CompanyCodeColumn] = QStringLiteral("O'Neil & Sons");
+    table.setRows({year(1, false), active});
     ASSERT_EQ(loadAndUpdate(), ExitStatus::Ok);
     EXPECT_TRUE(written().value(0).contains(QStringLiteral(",'O''Neil & Sons',"))) << written().value(0).toStdString();
 }
@@ -565,7 +542,7 @@ TEST(RolloverStatementsText, TheBackupsAreNamedByTheMomentTheyAreTaken)
 
 // The plan of a dry run reads and never writes, and what it lists is what the
 // rollover then sends, in the same order, on the same day.
-class RolloverPlanning : public Rollover {
+class RolloverPlanning : public RolloverPlanAndRun {
 protected:
     RolloverPlan planThenRollOver()
     {
@@ -626,9 +603,9 @@ TEST_F(RolloverPlanning, SqlServerNamesTheServersBackupAndMasksThePassword)
 TEST_F(RolloverPlanning, WhenTheServerNumbersTheRowThePlanSaysSoAndExpectsTheListedNumber)
 {
     onSqlServer();
-    fakes.database.results[FinancialYearTable::IdentityQuery] = single(QStringLiteral("1"));
-    fakes.database.results[RolloverStatements::IdentityQuery] = single(QStringLiteral("3"));
-    fakes.database.results[RolloverStatements::tagQuery(QStringLiteral("3"))] = single(QStringLiteral("/21-22"));
+    fakes.database.results[FinancialYearTable::IdentityQuery] = singleValue(QStringLiteral("1"));
+    fakes.database.results[RolloverStatements::IdentityQuery] = singleValue(QStringLiteral("3"));
+    fakes.database.results[RolloverStatements::tagQuery(QStringLiteral("3"))] = singleValue(QStringLiteral("/21-22"));
     const RolloverPlan plan = planThenRollOver();
     EXPECT_TRUE(plan.serverNumbered());
     EXPECT_EQ(plan.statements().mid(2), (QStringList{ServerIdentityInsert, RolloverStatements::IdentityQuery,
@@ -640,12 +617,12 @@ TEST_F(RolloverPlanning, APlanNamesWhatTheTransactionWouldRefuse)
 {
     // A year that exists already under the new number (a middle year active),
     // and a table changed since it was listed.
-    fakes.database.results[CountNext] = single(QStringLiteral("1"));
+    fakes.database.results[CountNext] = singleValue(QStringLiteral("1"));
     ASSERT_EQ(window.Form_Load(), CommandOutcome::Listed);
     EXPECT_EQ(window.planUpdate().refusal, QStringLiteral("Financial Year 3 Already Exists.\r\nNothing Updated."));
 
-    fakes.database.results[CountNext] = single(QStringLiteral("0"));
-    setActive({year(1, true)});
+    fakes.database.results[CountNext] = singleValue(QStringLiteral("0"));
+    table.setActive({year(1, true)});
     EXPECT_EQ(window.planUpdate().refusal,
               QStringLiteral("Financial Year Changed since Data was Loaded.\r\nPlease Load Data Again."));
     EXPECT_EQ(fakes.database.executed(), QStringList());

@@ -8,6 +8,7 @@ namespace fyear {
 namespace {
 
 struct PathCase {
+    const char* name;
     const char* path;
     const char* normalized;
     const char* parent;
@@ -35,21 +36,22 @@ TEST_P(PathsTable, SplitsAndNormalizesWithBothSeparators)
 INSTANTIATE_TEST_SUITE_P(
     Paths, PathsTable,
     ::testing::Values(
-        PathCase{R"(E:\Records\Data.mdb)", "E:/Records/Data.mdb", R"(E:\Records)", "Data.mdb", true},
-        PathCase{"/a/b/c", "/a/b/c", "/a/b", "c", true},
+        PathCase{"DriveFolderAndFile", R"(E:\Records\Data.mdb)", "E:/Records/Data.mdb", R"(E:\Records)", "Data.mdb", true},
+        PathCase{"PosixFolderAndFile", "/a/b/c", "/a/b/c", "/a/b", "c", true},
         // The program folder followed by a literal with the other separator.
-        PathCase{R"(C:\Prog/Layouts/DBID.dll)", "C:/Prog/Layouts/DBID.dll", R"(C:\Prog/Layouts)", "DBID.dll", true},
-        PathCase{R"(/opt/prog\Layouts\DBType.dll)", "/opt/prog/Layouts/DBType.dll", R"(/opt/prog\Layouts)", "DBType.dll", true},
-        PathCase{"Data.mdb", "Data.mdb", "", "Data.mdb", false},
-        PathCase{R"(C:\weekly)", "C:/weekly", R"(C:\)", "weekly", true},
-        PathCase{R"(C:\)", "C:/", "", "", true},
-        PathCase{"/x", "/x", "/", "x", true},
-        PathCase{"/", "/", "", "", true},
-        PathCase{"/a/b/", "/a/b/", "/a", "b", true},
-        PathCase{R"(a\\b//c)", "a/b/c", R"(a\\b)", "c", false},
-        PathCase{R"(\\server\share\f.bak)", "//server/share/f.bak", R"(\\server\share)", "f.bak", true},
-        PathCase{"C:x", "C:x", "", "C:x", false},
-        PathCase{"", "", "", "", false}));
+        PathCase{"ProgramFolderThenSlashes", R"(C:\Prog/Layouts/DBID.dll)", "C:/Prog/Layouts/DBID.dll", R"(C:\Prog/Layouts)", "DBID.dll", true},
+        PathCase{"PosixFolderThenBackslashes", R"(/opt/prog\Layouts\DBType.dll)", "/opt/prog/Layouts/DBType.dll", R"(/opt/prog\Layouts)", "DBType.dll", true},
+        PathCase{"FileNameAlone", "Data.mdb", "Data.mdb", "", "Data.mdb", false},
+        PathCase{"FolderInADriveRoot", R"(C:\weekly)", "C:/weekly", R"(C:\)", "weekly", true},
+        PathCase{"DriveRoot", R"(C:\)", "C:/", "", "", true},
+        PathCase{"FileInTheRoot", "/x", "/x", "/", "x", true},
+        PathCase{"Root", "/", "/", "", "", true},
+        PathCase{"TrailingSeparator", "/a/b/", "/a/b/", "/a", "b", true},
+        PathCase{"DoubledSeparators", R"(a\\b//c)", "a/b/c", R"(a\\b)", "c", false},
+        PathCase{"NetworkShare", R"(\\server\share\f.bak)", "//server/share/f.bak", R"(\\server\share)", "f.bak", true},
+        PathCase{"DriveRelative", "C:x", "C:x", "", "C:x", false},
+        PathCase{"Empty", "", "", "", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Paths, DriveLetterIsAnAsciiLetterAndAColon)
 {

@@ -10,6 +10,7 @@ namespace fyear {
 namespace {
 
 struct ReadCase {
+    const char* name;
     const char* shortDate;
     const char* text;
     QDate expected; // invalid: not a date
@@ -37,36 +38,37 @@ TEST_P(ReadDate, ReadsTheTextsTheProgramHandsOn)
 
 INSTANTIATE_TEST_SUITE_P(
     RegionalSettings, ReadDate,
-    ::testing::Values(ReadCase{"dd/MM/yyyy", "05/04/2024", QDate(2024, 4, 5)},
-                      ReadCase{"dd/MM/yyyy", "5/4/2024", QDate(2024, 4, 5)},
-                      ReadCase{"dd/MM/yyyy", "  05/04/2024  ", QDate(2024, 4, 5)},
-                      ReadCase{"dd/MM/yyyy", "29/02/2024", QDate(2024, 2, 29)},
-                      ReadCase{"dd/MM/yyyy", "29/02/2023", QDate()},
-                      ReadCase{"dd/MM/yyyy", "31/12/2024", QDate(2024, 12, 31)},
-                      ReadCase{"dd/MM/yyyy", "01/01/2025", QDate(2025, 1, 1)},
-                      ReadCase{"dd/MM/yyyy", "31/03/2025 00:00:00", QDate(2025, 3, 31)},
-                      ReadCase{"dd/MM/yyyy", "01/04/2025 10:30:15", QDate(2025, 4, 1)},
-                      ReadCase{"dd/MM/yyyy", "01/04/2025 10:30 AM", QDate(2025, 4, 1)},
-                      ReadCase{"dd/MM/yyyy", "05/Apr/2024", QDate(2024, 4, 5)},
-                      ReadCase{"dd/MM/yyyy", "05-Apr-2024", QDate(2024, 4, 5)},
-                      ReadCase{"dd/MM/yyyy", "2024-04-05", QDate(2024, 4, 5)},
-                      ReadCase{"dd/MM/yyyy", "2024-04-05T08:00:00", QDate(2024, 4, 5)},
-                      ReadCase{"MM/dd/yyyy", "04/05/2024", QDate(2024, 4, 5)},
-                      ReadCase{"dd/MMM/yyyy", "05/Apr/2024", QDate(2024, 4, 5)},
-                      ReadCase{"dd/MMM/yyyy", "5/Apr/2024", QDate(2024, 4, 5)},
-                      ReadCase{"dd/MMM/yyyy", "29/Feb/2024", QDate(2024, 2, 29)},
+    ::testing::Values(ReadCase{"DayMonthYear", "dd/MM/yyyy", "05/04/2024", QDate(2024, 4, 5)},
+                      ReadCase{"SingleDigits", "dd/MM/yyyy", "5/4/2024", QDate(2024, 4, 5)},
+                      ReadCase{"BlanksAround", "dd/MM/yyyy", "  05/04/2024  ", QDate(2024, 4, 5)},
+                      ReadCase{"LeapDay", "dd/MM/yyyy", "29/02/2024", QDate(2024, 2, 29)},
+                      ReadCase{"NoLeapDay", "dd/MM/yyyy", "29/02/2023", QDate()},
+                      ReadCase{"LastDayOfTheYear", "dd/MM/yyyy", "31/12/2024", QDate(2024, 12, 31)},
+                      ReadCase{"FirstDayOfTheYear", "dd/MM/yyyy", "01/01/2025", QDate(2025, 1, 1)},
+                      ReadCase{"MidnightTimeIgnored", "dd/MM/yyyy", "31/03/2025 00:00:00", QDate(2025, 3, 31)},
+                      ReadCase{"TimeIgnored", "dd/MM/yyyy", "01/04/2025 10:30:15", QDate(2025, 4, 1)},
+                      ReadCase{"TimeWithAmPm", "dd/MM/yyyy", "01/04/2025 10:30 AM", QDate(2025, 4, 1)},
+                      ReadCase{"MonthNameInANumbersFormat", "dd/MM/yyyy", "05/Apr/2024", QDate(2024, 4, 5)},
+                      ReadCase{"MonthNameWithDashes", "dd/MM/yyyy", "05-Apr-2024", QDate(2024, 4, 5)},
+                      ReadCase{"IsoDate", "dd/MM/yyyy", "2024-04-05", QDate(2024, 4, 5)},
+                      ReadCase{"IsoDateAndTime", "dd/MM/yyyy", "2024-04-05T08:00:00", QDate(2024, 4, 5)},
+                      ReadCase{"MonthDayYear", "MM/dd/yyyy", "04/05/2024", QDate(2024, 4, 5)},
+                      ReadCase{"MonthName", "dd/MMM/yyyy", "05/Apr/2024", QDate(2024, 4, 5)},
+                      ReadCase{"MonthNameSingleDigitDay", "dd/MMM/yyyy", "5/Apr/2024", QDate(2024, 4, 5)},
+                      ReadCase{"MonthNameLeapDay", "dd/MMM/yyyy", "29/Feb/2024", QDate(2024, 2, 29)},
                       // A month-name format must not start reading month numbers.
-                      ReadCase{"dd/MMM/yyyy", "05/13/2024", QDate()},
-                      ReadCase{"d MMMM yyyy", "5 April 2024", QDate(2024, 4, 5)},
-                      ReadCase{"dd/MM/yy", "05/04/24", QDate(2024, 4, 5)},
-                      ReadCase{"dd/MM/yy", "05/04/29", QDate(2029, 4, 5)},
-                      ReadCase{"dd/MM/yy", "29/02/28", QDate(2028, 2, 29)},
-                      ReadCase{"dd/MM/yy", "05/04/30", QDate(1930, 4, 5)},
-                      ReadCase{"dd/MM/yyyy", "", QDate()},
-                      ReadCase{"dd/MM/yyyy", "abc", QDate()},
-                      ReadCase{"dd/MM/yyyy", "2024", QDate()},
-                      ReadCase{"dd/MM/yyyy", "45000", QDate()},
-                      ReadCase{"dd/MM/yyyy", "#05/Apr/2024#", QDate()}));
+                      ReadCase{"MonthNumberInAMonthNameFormat", "dd/MMM/yyyy", "05/13/2024", QDate()},
+                      ReadCase{"LongMonthName", "d MMMM yyyy", "5 April 2024", QDate(2024, 4, 5)},
+                      ReadCase{"TwoDigitYear", "dd/MM/yy", "05/04/24", QDate(2024, 4, 5)},
+                      ReadCase{"TwoDigitYear29IsThisCentury", "dd/MM/yy", "05/04/29", QDate(2029, 4, 5)},
+                      ReadCase{"TwoDigitLeapDay", "dd/MM/yy", "29/02/28", QDate(2028, 2, 29)},
+                      ReadCase{"TwoDigitYear30IsTheLastCentury", "dd/MM/yy", "05/04/30", QDate(1930, 4, 5)},
+                      ReadCase{"Empty", "dd/MM/yyyy", "", QDate()},
+                      ReadCase{"Word", "dd/MM/yyyy", "abc", QDate()},
+                      ReadCase{"YearAlone", "dd/MM/yyyy", "2024", QDate()},
+                      ReadCase{"SerialNumber", "dd/MM/yyyy", "45000", QDate()},
+                      ReadCase{"AccessDelimiters", "dd/MM/yyyy", "#05/Apr/2024#", QDate()}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RegionalSettings, FormatsInTheShortDateFormatWithEnglishMonthNames)
 {

@@ -3,7 +3,7 @@
 // The FinancialYear table the front ends' tests list over fakes, and what a
 // rollover on its day needs there.
 
-#include "financial_year/FinancialYearTable.h"
+#include "support/FakeFinancialYearTable.h"
 #include "support/Fakes.h"
 
 namespace fyear::test {
@@ -14,12 +14,10 @@ inline const QList<QStringList> TwoYears = {
     {"1", "01/04/2022", "31/03/2023", "01/04/2022", "/22-23", "False", "MV", "False", "False"},
     {"2", "01/04/2023", "31/03/2024", "01/04/2023", "/23-24", "True", "MV", "False", "False"}};
 
-// Scripts the listing of TwoYears at the location "ACC".
+// Scripts the listing of TwoYears.
 inline void scriptTwoYears(FakeServices& fakes)
 {
-    fakes.database.results[FinancialYearTable::ListQuery] = RecordSet(FinancialYearTable::Columns, TwoYears);
-    fakes.database.results[FinancialYearTable::activeYearQuery(QStringLiteral("ACC"))] =
-        RecordSet(FinancialYearTable::Columns, {TwoYears[1]});
+    FakeFinancialYearTable(fakes.database).setRows(TwoYears);
 }
 
 // The listing, and the rollover's day: session 3 still free, the data file
@@ -28,7 +26,7 @@ inline void scriptRolloverDay(FakeServices& fakes)
 {
     scriptTwoYears(fakes);
     fakes.database.results[QStringLiteral("Select Count(*) From FinancialYear Where SessionID=3")] =
-        RecordSet({QStringLiteral("n")}, {{QStringLiteral("0")}});
+        singleValue(QStringLiteral("0"));
     fakes.files.addFile(QStringLiteral("C:\\Prog\\Data.mdb"), QStringLiteral("db"));
     fakes.clock.set(QDateTime(QDate(2024, 4, 1), QTime(8, 0)));
 }

@@ -50,6 +50,7 @@ void whenShown(std::function<void(D*)> act)
 }
 
 struct BoxCase {
+    const char* name;
     MsgStyle style;
     const char* caption;
     QMessageBox::Icon icon;
@@ -92,18 +93,26 @@ using B = QMessageBox;
 using S = MsgStyle;
 INSTANTIATE_TEST_SUITE_P(
     QtDialogs, MessageBoxStyles,
-    ::testing::Values(BoxCase{S::OkOnly, "", B::NoIcon, B::Ok, B::Ok, MsgAnswer::Ok},
-                      BoxCase{S::Critical, "Information...", B::Critical, B::Ok, B::Ok, MsgAnswer::Ok},
-                      BoxCase{S::Critical | S::YesNo, "System Shutdown", B::Critical, B::Yes | B::No, B::Yes, MsgAnswer::Yes},
-                      BoxCase{S::Critical | S::YesNo, "System Shutdown", B::Critical, B::Yes | B::No, B::No, MsgAnswer::No},
-                      BoxCase{S::Critical | S::YesNo, "", B::Critical, B::Yes | B::No, B::NoButton, MsgAnswer::No},
-                      BoxCase{S::Exclamation, "", B::Warning, B::Ok, B::Ok, MsgAnswer::Ok},
-                      BoxCase{S::Information, "Information...", B::Information, B::Ok, B::Ok, MsgAnswer::Ok},
-                      BoxCase{S::Information, "", B::Information, B::Ok, B::NoButton, MsgAnswer::Ok},
-                      BoxCase{S::YesNo | S::Question, "", B::Question, B::Yes | B::No, B::Yes, MsgAnswer::Yes},
-                      BoxCase{S::YesNoCancel, "", B::NoIcon, B::Yes | B::No | B::Cancel, B::Cancel, QtDialogs::Cancel},
-                      BoxCase{S::OkCancel, "", B::NoIcon, B::Ok | B::Cancel, B::NoButton, QtDialogs::Cancel},
-                      BoxCase{S::AbortRetryIgnore, "", B::NoIcon, B::Abort | B::Retry | B::Ignore, B::Retry, QtDialogs::Retry}));
+    ::testing::Values(
+        BoxCase{"OkOnly", S::OkOnly, "", B::NoIcon, B::Ok, B::Ok, MsgAnswer::Ok},
+        BoxCase{"CriticalWithCaption", S::Critical, "Information...", B::Critical, B::Ok, B::Ok, MsgAnswer::Ok},
+        BoxCase{"CriticalYesNoAnsweredYes", S::Critical | S::YesNo, "System Shutdown",
+                B::Critical, B::Yes | B::No, B::Yes, MsgAnswer::Yes},
+        BoxCase{"CriticalYesNoAnsweredNo", S::Critical | S::YesNo, "System Shutdown",
+                B::Critical, B::Yes | B::No, B::No, MsgAnswer::No},
+        BoxCase{"CriticalYesNoClosed", S::Critical | S::YesNo, "",
+                B::Critical, B::Yes | B::No, B::NoButton, MsgAnswer::No},
+        BoxCase{"Exclamation", S::Exclamation, "", B::Warning, B::Ok, B::Ok, MsgAnswer::Ok},
+        BoxCase{"InformationWithCaption", S::Information, "Information...",
+                B::Information, B::Ok, B::Ok, MsgAnswer::Ok},
+        BoxCase{"InformationClosed", S::Information, "", B::Information, B::Ok, B::NoButton, MsgAnswer::Ok},
+        BoxCase{"YesNoQuestion", S::YesNo | S::Question, "", B::Question, B::Yes | B::No, B::Yes, MsgAnswer::Yes},
+        BoxCase{"YesNoCancelCancelled", S::YesNoCancel, "",
+                B::NoIcon, B::Yes | B::No | B::Cancel, B::Cancel, QtDialogs::Cancel},
+        BoxCase{"OkCancelClosed", S::OkCancel, "", B::NoIcon, B::Ok | B::Cancel, B::NoButton, QtDialogs::Cancel},
+        BoxCase{"AbortRetryIgnoreRetried", S::AbortRetryIgnore, "",
+                B::NoIcon, B::Abort | B::Retry | B::Ignore, B::Retry, QtDialogs::Retry}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QtDialogs, TheStyleChoosesTheDefaultButton)
 {
