@@ -23,6 +23,19 @@ HeldFile::HeldFile(HeldFile&& other) noexcept
     other.open_ = false;
 }
 
+HeldFile& HeldFile::operator=(HeldFile&& other) noexcept
+{
+    if (this != &other) {
+        discard();
+        files_ = other.files_;
+        handle_ = other.handle_;
+        path_ = std::move(other.path_);
+        open_ = other.open_;
+        other.open_ = false;
+    }
+    return *this;
+}
+
 HeldFile::~HeldFile()
 {
     discard();

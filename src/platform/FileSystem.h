@@ -154,7 +154,8 @@ public:
     static std::optional<HeldFile> create(FileSystem& files, const QString& path);
 
     HeldFile(HeldFile&& other) noexcept;
-    HeldFile& operator=(HeldFile&&) = delete;
+    // Discards the file held so far, then holds other's.
+    HeldFile& operator=(HeldFile&& other) noexcept;
     HeldFile(const HeldFile&) = delete;
     HeldFile& operator=(const HeldFile&) = delete;
     ~HeldFile();

@@ -62,6 +62,11 @@ public:
     // fails, on whichever connection it comes.
     std::function<void(const QString& sql)> beforeEachStatement;
     bool copyDatabaseFile(const QString& source, const QString& target) override;
+    std::unique_ptr<LockedDatabaseFile> lockDatabaseFile(const QString& file) override
+    {
+        return real_.lockDatabaseFile(file);
+    }
+    std::optional<QString> checkDatabaseFile(const QString& file) override { return real_.checkDatabaseFile(file); }
 
     // How many switches have fired so far.
     int faultsFired() const { return fired_; }
