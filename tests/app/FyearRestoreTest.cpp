@@ -91,8 +91,9 @@ TEST_P(FyearRestoreEach, ARolloverRestoredGivesBackTheTableAsItWas)
     ASSERT_EQ(restored.out.size(), 1) << restored.out.join(u'|').toStdString();
     EXPECT_TRUE(restored.out[0].startsWith(QStringLiteral("Restored "))) << restored.out[0].toStdString();
     EXPECT_EQ(tableOf(database), before);
-    if (GetParam() == Kind::Server)
+    if (GetParam() == Kind::Server) {
         EXPECT_EQ(bytesOf(database), bytesBefore);
+    }
     if (GetParam() == Kind::Vel) {
         // The rolled-over file is kept, and the restore can itself be undone.
         QStringList kept = filesLike(QStringLiteral("^\\d{14}_(\\d+_)?Data\\.mdb$"));
@@ -164,9 +165,9 @@ TEST_F(FyearRestore, ARestoreThatFailsPartWayLeavesTheDataFileAsItWas)
     const QString database = install(Kind::Vel);
     const QString backup = rollOver();
     const QByteArray rolled = bytesOf(database);
-    // The data file read-only: its copy is kept, the backup is written
-    // beside it, and then it cannot be replaced.
-    ASSERT_TRUE(QFile::setPermissions(database, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    // A folder stands where the backup is to be copied beside the data
+    // file: the data file's copy is kept, and then nothing more is done.
+    ASSERT_TRUE(QDir(program).mkdir(QStringLiteral("Data.mdb.restoring")));
 
     const RunResult failed = run({QStringLiteral("--restore"), backup});
     EXPECT_EQ(failed.status, 2) << failed.err.toStdString();
@@ -174,11 +175,11 @@ TEST_F(FyearRestore, ARestoreThatFailsPartWayLeavesTheDataFileAsItWas)
     EXPECT_EQ(failed.err.count(u'\n'), 1) << failed.err.toStdString();
     EXPECT_TRUE(failed.out.isEmpty());
     EXPECT_EQ(bytesOf(database), rolled);
-    EXPECT_TRUE(filesLike(QStringLiteral("restoring")).isEmpty()) << programFiles().join(u' ').toStdString();
+    EXPECT_TRUE(filesLike(QStringLiteral("restoring|keeping")).isEmpty()) << programFiles().join(u' ').toStdString();
     EXPECT_EQ(filesLike(QStringLiteral("^\\d{14}_(\\d+_)?Data\\.mdb$")).size(), 2);
 
-    // Writable again, the restore goes through.
-    ASSERT_TRUE(QFile::setPermissions(database, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    // The folder gone, the restore goes through.
+    ASSERT_TRUE(QDir(program).rmdir(QStringLiteral("Data.mdb.restoring")));
     const RunResult restored = run({QStringLiteral("--restore"), backup});
     EXPECT_EQ(restored.status, 0) << restored.err.toStdString();
     EXPECT_EQ(tableOf(database), tableOf(backup));
@@ -291,10 +292,11 @@ TEST_F(FyearRestore, NamesSwappedForLinksAsTheyAreMadeNeverWriteOutsideOrBecomeT
             EXPECT_TRUE(backups.isEmpty()) << backups.join(u' ').toStdString();
             EXPECT_EQ(tableOf(database), original);
         }
-        if (restored.status == 0)
+        if (restored.status == 0) {
             EXPECT_EQ(tableOf(database), original);
-        else if (rolled.status == 0)
+        } else if (rolled.status == 0) {
             EXPECT_EQ(tableOf(database).size(), 4) << restored.err.toStdString();
+        }
     }
     EXPECT_GT(swapped.load(), 0);
     QFile f(outside);
@@ -315,9 +317,17 @@ TEST_F(FyearRestore, ADatabaseThatStaysInUseIsRefusedWithStatusOne)
     ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=WAL; SELECT count(*) FROM FinancialYear;", nullptr, nullptr,
                            nullptr),
               SQLITE_OK);
-    const QStringList files = programFiles();
-    const RunResult refused = run({QStringLiteral("--restore"), backup});
+    QProcess process;
+    start(process, {QStringLiteral("--restore"), backup});
+    // The restore waits 30 s for the lock before it refuses.
+    ASSERT_TRUE(process.waitForStarted());
+    ASSERT_TRUE(process.waitForFinished(90000));
+    RunResult refused;
+    refused.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    refused.out = test::platformText(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    refused.err = test::platformText(process.readAllStandardError());
     sqlite3_close(other);
+    const QStringList files = programFiles();
     EXPECT_EQ(refused.status, 1) << refused.err.toStdString();
     EXPECT_TRUE(refused.err.contains(QStringLiteral("is in use"))) << refused.err.toStdString();
     EXPECT_TRUE(refused.out.isEmpty());

@@ -543,6 +543,33 @@ bool LocalFileSystem::placeFile(FileHandle file, const QString& name, Placing ho
     // Only what this program wrote is ever given a final name.
     if (!stillNamed(h.folder, from, h.file))
         fail(ErrorNumber::PermissionDenied, QStringLiteral("No longer the file this program wrote"), h.shown);
+#ifdef Q_OS_LINUX
+    // The held file itself takes the new name, through its descriptor: what
+    // stands at its old name meanwhile is never the one named.
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(h.file);
+    QByteArray linkName = to;
+    if (how == Placing::Replace)
+        linkName = to + ".placing" + QByteArray::number(quint64(h.file)) + QByteArray::number(::getpid());
+    if (::linkat(AT_FDCWD, self.constData(), h.folder, linkName.constData(), AT_SYMLINK_FOLLOW) == 0) {
+        if (how == Placing::Replace && ::renameat(h.folder, linkName.constData(), h.folder, to.constData()) != 0) {
+            const int error = errno;
+            if (stillNamed(h.folder, linkName, h.file))
+                ::unlinkat(h.folder, linkName.constData(), 0);
+            fail(ErrorNumber::PermissionDenied, systemError(error), name);
+        }
+        if (!stillNamed(h.folder, to, h.file))
+            fail(ErrorNumber::PermissionDenied, QStringLiteral("No longer the file this program wrote"), name);
+        if (stillNamed(h.folder, from, h.file))
+            ::unlinkat(h.folder, from.constData(), 0);
+        h.name = target.fileName();
+        h.shown = name;
+        return true;
+    }
+    if (errno == EEXIST && how == Placing::NoReplace)
+        return false;
+    // Without /proc (or where the file system makes no second names), by
+    // name, checked before and after.
+#endif
     if (how == Placing::Replace) {
         if (::renameat(h.folder, from.constData(), h.folder, to.constData()) != 0)
             fail(ErrorNumber::PermissionDenied, systemError(errno), name);
@@ -568,6 +595,13 @@ bool LocalFileSystem::placeFile(FileHandle file, const QString& name, Placing ho
         } else if (error != 0) {
             fail(ErrorNumber::PermissionDenied, systemError(error), name);
         }
+    }
+    // What was renamed must be what was written: a swap between the check
+    // and the rename is found here, and what it put there taken away again.
+    if (!stillNamed(h.folder, to, h.file)) {
+        if (how == Placing::NoReplace)
+            ::unlinkat(h.folder, to.constData(), 0);
+        fail(ErrorNumber::PermissionDenied, QStringLiteral("No longer the file this program wrote"), name);
     }
     h.name = target.fileName();
     h.shown = name;
