@@ -121,7 +121,16 @@ int runRestoreWindowless(Services services, const CommandLine& line, QTextStream
     switch (done.outcome) {
     case RestoreOutcome::Restored:
         out << done.message << '\n';
-        return finish(services, out, ExitStatus::Ok);
+        // Done is done: what could not be said on standard output is said
+        // on standard error, with what was done.
+        if (const auto lost = lostOutput(out)) {
+            services.dialogs.messageBox(done.message
+                                            + QStringLiteral(" This could not be written to standard output: ")
+                                            + *lost,
+                                        MsgStyle::Critical, Caption);
+            return ExitStatus::Failed;
+        }
+        return ExitStatus::Ok;
     case RestoreOutcome::Refused:
         services.dialogs.messageBox(done.message, MsgStyle::Critical, Caption);
         return finish(services, out, ExitStatus::Refused);

@@ -3,18 +3,17 @@
 #include "engine/EngineClock.h"
 #include "platform/Paths.h"
 #include "platform/RunTimeError.h"
-#include "platform/local/FileCopy.h"
+#include "platform/local/LocalFileSystem.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
-#include <system_error>
+#include <optional>
 #include <utility>
 
 namespace fyear {
@@ -96,17 +95,6 @@ EmbeddedBackup::Result EmbeddedBackup::readLock(sqlite3* db) const
     }
 }
 
-EmbeddedBackup::Result EmbeddedBackup::fileBytes(const QString& sourceFile, QFileDevice& partial)
-{
-    QFile in(sourceFile);
-    if (!in.open(QIODevice::ReadOnly))
-        return {Outcome::CopyFailed, in.errorString()};
-    const filecopy::Result copied = filecopy::copyAll(in, partial);
-    if (!copied.ok)
-        return {Outcome::CopyFailed, copied.detail};
-    return {};
-}
-
 EmbeddedBackup::Result EmbeddedBackup::pageByPage(sqlite3* source, const QString& partialFile) const
 {
     Handle destination;
@@ -125,31 +113,17 @@ EmbeddedBackup::Result EmbeddedBackup::pageByPage(sqlite3* source, const QString
     return {};
 }
 
-EmbeddedBackup::EmbeddedBackup(LockWait& lockWait, qint64 timeoutMs, Place place)
-    : lockWait_(lockWait), timeoutMs_(timeoutMs < 0 ? 0 : timeoutMs), place_(std::move(place))
+EmbeddedBackup::EmbeddedBackup(LockWait& lockWait, qint64 timeoutMs, FileSystem& files, Placing how)
+    : lockWait_(lockWait), timeoutMs_(timeoutMs < 0 ? 0 : timeoutMs), files_(files), how_(how)
 {
-}
-
-filecopy::Naming EmbeddedBackup::placeAtFreeName(const QString& from, const QString& to)
-{
-    return filecopy::renameToFreeName(from, to);
-}
-
-filecopy::Naming EmbeddedBackup::replaceFile(const QString& from, const QString& to)
-{
-    // rename replaces an existing target in one step (MoveFileEx with
-    // MOVEFILE_REPLACE_EXISTING on Windows); QFile::rename would refuse it.
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
-                            error);
-    return error ? filecopy::Naming::Failed : filecopy::Naming::Named;
 }
 
 bool EmbeddedBackup::copyDatabaseFile(const QString& sourceFile, const QString& targetFile, qint64 timeoutMs,
                                       Source kind)
 {
     LockWait lockWait(EngineClock::steady());
-    const EmbeddedBackup backup(lockWait, timeoutMs);
+    LocalFileSystem files;
+    const EmbeddedBackup backup(lockWait, timeoutMs, files);
     const Result written = backup.write(paths::normalized(sourceFile), paths::normalized(targetFile), kind);
     const QString source = paths::shownPath(sourceFile);
     const QString target = paths::shownPath(targetFile);
@@ -193,65 +167,71 @@ QFileDevice::Permissions EmbeddedBackup::copyPermissions(QFileDevice::Permission
 
 EmbeddedBackup::Result EmbeddedBackup::write(const QString& sourceFile, const QString& targetFile, Source kind) const
 {
-    // Made owner-only, so that nobody reads the copy before it has the
-    // source's permissions from its first byte; removed again unless it
-    // became the target. It stays open while it is written and synced, so
-    // that the bytes copied and the disk's write go to the file made here,
-    // whatever is put at its name; it is let go before it is named, as a
-    // file still open cannot be renamed everywhere.
-    auto held = std::make_unique<QTemporaryFile>(targetFile + QStringLiteral(".XXXXXX.partial"));
-    QTemporaryFile& partial = *held;
-    if (!partial.open())
-        return {Outcome::CannotCreate, partial.errorString()};
-    if (!partial.setPermissions(copyPermissions(QFile::permissions(sourceFile))))
-        return {Outcome::CannotCreate,
-                QStringLiteral("The permissions of '%1' cannot be set.").arg(partial.fileName())};
-    const QString partialFile = partial.fileName();
-
-    if (kind == Source::OtherFile) {
-        const Result copied = fileBytes(sourceFile, partial);
-        if (copied.outcome != Outcome::Done)
-            return copied;
-    } else {
-        Handle source;
-        QString failure = source.open(sourceFile, SQLITE_OPEN_READONLY, lockWait_);
-        if (!failure.isEmpty())
-            return {Outcome::CopyFailed, failure};
-        // A read transaction on the source keeps every writer from changing
-        // the file (they wait for the lock), so the file's bytes are one
-        // committed state of the database: they are copied as they are,
-        // at the speed of a file copy. A database in write-ahead mode keeps
-        // its latest commits beside the file, and goes page by page.
-        const Result locked = readLock(source.get());
-        if (locked.outcome != Outcome::Done)
-            return locked;
-        const Result copied = journalMode(source.get()) == u"wal" ? pageByPage(source.get(), partialFile)
-                                                                  : fileBytes(sourceFile, partial);
-        sqlite3_exec(source.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        if (copied.outcome != Outcome::Done)
-            return copied;
+    // Made owner-only, exclusive and never through a link, under a name of
+    // its own beside the target; it is given the source's permissions before
+    // its first byte, written and synced through the descriptor held, and
+    // removed again unless it became the target.
+    std::optional<HeldFile> partial;
+    try {
+        static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+        for (int attempt = 0; !partial && attempt < 100; ++attempt) {
+            QString tag;
+            for (int i = 0; i < 6; ++i)
+                tag += letters.at(int(QRandomGenerator::global()->bounded(quint32(letters.size()))));
+            partial = HeldFile::create(files_, targetFile + u'.' + tag + QStringLiteral(".partial"));
+        }
+        if (!partial)
+            return {Outcome::CannotCreate, QStringLiteral("No free name beside '%1'.").arg(targetFile)};
+        partial->setPermissions(copyPermissions(QFile::permissions(sourceFile)));
+    } catch (const RunTimeError& error) {
+        return {Outcome::CannotCreate, error.description()};
     }
-    // On the disk before it takes its name, as the engine's own writes are:
-    // a crash never leaves a name on a copy the disk holds only part of.
-    if (!filecopy::syncToDisk(partial))
-        return {Outcome::CopyFailed, partial.errorString()};
-    partial.close();
-    if (partial.error() != QFileDevice::NoError)
-        return {Outcome::CopyFailed, partial.errorString()};
-    // A temporary file keeps its handle after close(); Windows neither
-    // renames nor removes a file that is still open, so the handle goes now
-    // that everything is written, and the copy is removed here unless named.
-    partial.setAutoRemove(false);
-    held.reset();
+
+    try {
+        if (kind == Source::OtherFile) {
+            partial->copyFrom(sourceFile);
+        } else {
+            Handle source;
+            QString failure = source.open(sourceFile, SQLITE_OPEN_READONLY, lockWait_);
+            if (!failure.isEmpty())
+                return {Outcome::CopyFailed, failure};
+            // A read transaction on the source keeps every writer from
+            // changing the file (they wait for the lock), so the file's bytes
+            // are one committed state of the database: they are copied as
+            // they are, at the speed of a file copy. A database in
+            // write-ahead mode keeps its latest commits beside the file, and
+            // goes page by page.
+            const Result locked = readLock(source.get());
+            if (locked.outcome != Outcome::Done)
+                return locked;
+            Result copied;
+            if (journalMode(source.get()) == u"wal")
+                copied = pageByPage(source.get(), partial->path());
+            else
+                partial->copyFrom(sourceFile);
+            sqlite3_exec(source.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+            if (copied.outcome != Outcome::Done)
+                return copied;
+        }
+        // On the disk before it takes its name, as the engine's own writes
+        // are: a crash never leaves a name on a copy the disk holds only
+        // part of.
+        partial->sync();
+    } catch (const RunTimeError& error) {
+        return {Outcome::CopyFailed, error.description()};
+    }
 
     // Two backups in the same second, or a link put at the name, must never
     // lose an earlier backup or write outside the target's folder: the name
-    // is taken only when free.
-    const filecopy::Naming naming = place_(partialFile, targetFile);
-    if (naming == filecopy::Naming::Named)
-        return {};
-    QFile::remove(partialFile);
-    return {naming == filecopy::Naming::Taken ? Outcome::NameTaken : Outcome::CannotPlace, QString()};
+    // is taken only when free, and only by the file written here.
+    try {
+        if (!partial->place(targetFile, how_))
+            return {Outcome::NameTaken, QString()};
+        partial->keep();
+    } catch (const RunTimeError& error) {
+        return {Outcome::CannotPlace, error.description()};
+    }
+    return {};
 }
 
 } // namespace fyear

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "engine/LockWait.h"
-#include "platform/local/FileCopy.h"
+#include "platform/FileSystem.h"
 
 #include <QFileDevice>
 #include <QString>
 
-#include <functional>
 
 struct sqlite3;
 
@@ -18,11 +17,13 @@ namespace fyear {
 // that state while its bytes are copied as a file is copied (page by page
 // through SQLite's online backup for a database in write-ahead mode, whose
 // latest commits may still be beside the file). The copy goes to a new file
-// beside the target, readable by no more people than the source file, is
-// written to the disk, and only then takes the target's name, in one step
-// that never replaces, follows or writes whatever holds that name: whatever
-// fails, nothing is left under the target's name and no partial copy beside
-// it.
+// beside the target ("<target>.<six letters>.partial", made through the file
+// system's durable steps: exclusive, never through a link, written, synced
+// and renamed through the descriptors held), readable by no more people than
+// the source file, is written to the disk, and only then takes the target's
+// name, in one step that never follows or writes whatever holds that name
+// (and, unless told to replace, never replaces it): whatever fails, nothing
+// is left under the target's name and no partial copy beside it.
 class EmbeddedBackup {
 public:
     enum class Outcome {
@@ -37,27 +38,18 @@ public:
         Outcome outcome = Outcome::Done;
         QString detail; // the system's or the engine's own description
     };
-    // Gives the complete copy at from the name to, only when nothing holds
-    // that name (see filecopy::renameToFreeName).
-    using Place = std::function<filecopy::Naming(const QString& from, const QString& to)>;
-
     // timeoutMs: how long the copy keeps trying again while the source is
     // busy (written to by another connection); 0 is no limit. Every handle the
     // copy opens waits for locks through lockWait, whose clock also measures
-    // the time limit.
-    EmbeddedBackup(LockWait& lockWait, qint64 timeoutMs, Place place = placeAtFreeName);
+    // the time limit. files: where the copy is made; how: whether it may
+    // replace a file under the target's name (a restore does).
+    EmbeddedBackup(LockWait& lockWait, qint64 timeoutMs, FileSystem& files, Placing how = Placing::NoReplace);
 
     // What the source is: one of the engine's databases, copied as one
     // committed state under its read lock; or a file of another engine (an
     // Access file the platform's own driver writes), copied as its bytes.
     enum class Source { Database, OtherFile };
     Result write(const QString& sourceFile, const QString& targetFile, Source source = Source::Database) const;
-
-    // Never replaces: the name only when nothing holds it.
-    static filecopy::Naming placeAtFreeName(const QString& from, const QString& to);
-    // Replaces a file under the name in one step (a restore puts a backup in
-    // the place of the database it was made from).
-    static filecopy::Naming replaceFile(const QString& from, const QString& to);
 
     // The copy that ConnectionFactory::copyDatabaseFile promises, of files
     // named as the program names them: true when written, false when
@@ -73,12 +65,12 @@ public:
 
 private:
     Result readLock(sqlite3* db) const;
-    static Result fileBytes(const QString& sourceFile, QFileDevice& partial);
     Result pageByPage(sqlite3* source, const QString& partialFile) const;
 
     LockWait& lockWait_;
     qint64 timeoutMs_;
-    Place place_;
+    FileSystem& files_;
+    Placing how_;
 };
 
 } // namespace fyear

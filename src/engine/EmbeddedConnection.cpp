@@ -1,6 +1,7 @@
 #include "engine/EmbeddedConnection.h"
 
 #include "engine/EmbeddedBackup.h"
+#include "engine/EmbeddedLock.h"
 #include "engine/EmbeddedServerFolder.h"
 #include "engine/SqlDialectTranslator.h"
 #include "engine/SqliteStatement.h"
@@ -10,6 +11,7 @@
 #include "platform/database/ConnectionString.h"
 #include "platform/database/DatabaseEngines.h"
 #include "platform/database/ValueText.h"
+#include "platform/local/LocalFileSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -234,6 +236,11 @@ void registerEmbeddedEngine(DatabaseEngines& engines)
                                                 asDatabase ? EmbeddedBackup::Source::Database
                                                            : EmbeddedBackup::Source::OtherFile);
     };
+    // A restore waits for the lock as long as a backup waits for a writer.
+    engines.lockEmbeddedFile = [](const QString& file) -> std::unique_ptr<LockedDatabaseFile> {
+        return std::make_unique<EmbeddedLockedFile>(nativePath(file), BackupLockWaitMs);
+    };
+    engines.checkEmbeddedFile = [](const QString& file) { return EmbeddedLockedFile::check(nativePath(file)); };
 }
 
 bool EmbeddedConnection::isSqliteFile(const QString& path)
@@ -251,7 +258,7 @@ void EmbeddedConnection::open(const QString& connectionString)
     const ConnectionString parsed = ConnectionString::parse(connectionString);
     switch (parsed.form()) {
     case ConnectionString::Form::Access:
-        openFile(parsed.databaseFile());
+        openFile(parsed.databaseFile(), parsed.value(QStringLiteral("ReadOnly")).trimmed() == u"1");
         return;
     case ConnectionString::Form::SqlServer:
         if (serverFolder_.isEmpty())
@@ -264,14 +271,14 @@ void EmbeddedConnection::open(const QString& connectionString)
     refuse(QStringLiteral("The embedded database engine takes only Access and SQL Server connection strings."));
 }
 
-void EmbeddedConnection::openFile(const QString& path)
+void EmbeddedConnection::openFile(const QString& path, bool readOnly)
 {
     if (db_)
         throw RunTimeError(ErrorNumber::ObjectIsOpen, QStringLiteral("Operation is not allowed when the object is open."));
     if (!QFileInfo(nativePath(path)).isFile())
         refuse(QStringLiteral("Could not find file '%1'.").arg(path));
     serverMode_ = false;
-    openHandle(nativePath(path));
+    openHandle(nativePath(path), readOnly);
 }
 
 void EmbeddedConnection::openServer(const QString& folder, const QString& database, const QString& userId,
@@ -302,13 +309,18 @@ void EmbeddedConnection::openServer(const QString& folder, const QString& databa
                                nullptr, nullptr);
 }
 
-void EmbeddedConnection::openHandle(const QString& path)
+void EmbeddedConnection::openHandle(const QString& path, bool readOnly)
 {
     sqlite3* db = nullptr;
     // A connection is used on the window thread only, so the engine need not
-    // lock it around every call.
+    // lock it around every call. Read only, the file is taken as one that
+    // cannot change: nothing is written to it or beside it (no journal, no
+    // log moved into it), and a write-ahead log beside it is not read.
     const int rc =
-        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        readOnly ? sqlite3_open_v2(EmbeddedLockedFile::immutableUri(path).toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+                 : sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
     auto closeOnFailure = qScopeGuard([&db] { sqlite3_close(db); });
     if (rc != SQLITE_OK)
         refuse(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
@@ -323,6 +335,11 @@ void EmbeddedConnection::openHandle(const QString& path)
             throw RunTimeError(ErrorNumber::DatabaseLocked, QString::fromUtf8(sqlite3_errmsg(db)));
         refuse(QString::fromUtf8(sqlite3_errmsg(db)));
     }
+    // A commit is on the disk when it returns, the removal of its rollback
+    // journal included (the folder is written too): a power cut after a
+    // rollover said it was done never brings the journal back to undo it.
+    if (!readOnly)
+        sqlite3_exec(db, "PRAGMA synchronous=EXTRA", nullptr, nullptr, nullptr);
     closeOnFailure.dismiss();
     db_ = db;
     file_ = path;
@@ -766,15 +783,16 @@ bool EmbeddedConnection::backupStatement(const QString& sql)
     if (!copyDatabase(source, target, terminating,
                       QStringLiteral("Cannot open backup device '%1'. Operating system error 5(Access is denied.).")
                           .arg(path),
-                      EmbeddedBackup::placeAtFreeName))
+                      Placing::NoReplace))
         taken();
     return true;
 }
 
 bool EmbeddedConnection::copyDatabase(const QString& source, const QString& target, const QString& terminating,
-                                      const QString& notWritten, const EmbeddedBackup::Place& place)
+                                      const QString& notWritten, Placing how)
 {
-    const EmbeddedBackup copy(lockWait_, qint64(commandTimeout_) * 1000, place);
+    LocalFileSystem files;
+    const EmbeddedBackup copy(lockWait_, qint64(commandTimeout_) * 1000, files, how);
     const EmbeddedBackup::Result written = copy.write(source, target);
     switch (written.outcome) {
     case EmbeddedBackup::Outcome::Done:
@@ -835,7 +853,7 @@ bool EmbeddedConnection::restoreStatement(const QString& sql)
     // Written beside the database and renamed over it whole: the database is
     // the old one or the backup's, never a part of either.
     const QString notWritten = QStringLiteral("The database \"%1\" could not be written.").arg(name);
-    if (!copyDatabase(backupFile, target, terminating, notWritten, EmbeddedBackup::replaceFile))
+    if (!copyDatabase(backupFile, target, terminating, notWritten, Placing::Replace))
         refuse(notWritten + terminating);
     return true;
 }

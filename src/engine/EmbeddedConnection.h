@@ -43,8 +43,10 @@ public:
     EmbeddedConnection& operator=(const EmbeddedConnection&) = delete;
 
     void open(const QString& connectionString) override;
-    // Access mode on a database file.
-    void openFile(const QString& path);
+    // Access mode on a database file; readOnly: opened as a file that cannot
+    // change, nothing written to it or beside it (an Access string's
+    // "ReadOnly=1").
+    void openFile(const QString& path, bool readOnly = false);
     // Server mode: checks the login, then opens the database.
     void openServer(const QString& folder, const QString& database, const QString& userId,
                     const QString& password);
@@ -67,7 +69,7 @@ public:
     static bool isSqliteFile(const QString& path);
 
 private:
-    void openHandle(const QString& path);
+    void openHandle(const QString& path, bool readOnly = false);
     void requireOpen() const;
     [[noreturn]] void fail(const QString& description = QString()) const;
     QString translate(const QString& sql) const;
@@ -83,12 +85,12 @@ private:
     // Runs a "Restore Database" statement; false for any other statement.
     bool restoreStatement(const QString& sql);
     // Copies a database file as the server's statements do (see
-    // EmbeddedBackup), giving it its name through place; false, with nothing
-    // written, when place leaves a name that something holds. Throws with
+    // EmbeddedBackup), giving it its name as how says; false, with nothing
+    // written, when a name it may not replace is held. Throws with
     // notWritten when the copy cannot be made or put in place. terminating
     // ends every description.
     bool copyDatabase(const QString& source, const QString& target, const QString& terminating,
-                      const QString& notWritten, const EmbeddedBackup::Place& place);
+                      const QString& notWritten, Placing how);
     // Runs sql when it is one of the server's own statements.
     bool serverStatement(const QString& sql);
     void applyTimeouts();

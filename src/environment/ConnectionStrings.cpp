@@ -37,6 +37,13 @@ QString access(const QString& databaseFile, bool fromPathFile)
            + (fromPathFile ? AccessTailPathFile : AccessTailProgramFolder);
 }
 
+QString accessReadOnly(const QString& databaseFile)
+{
+    QString tail = AccessTailPathFile;
+    tail.replace(QStringLiteral(";ReadOnly=0;"), QStringLiteral(";ReadOnly=1;"));
+    return QStringLiteral("DBQ=") + checkedName(QStringLiteral("database file"), databaseFile) + tail;
+}
+
 QString accessDatabaseFile(const QString& connectionText)
 {
     return ConnectionString::parse(connectionText).databaseFile();

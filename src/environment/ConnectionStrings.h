@@ -39,6 +39,11 @@ QString checkedName(const QString& what, const QString& name);
 // "DBQ=" + the database file + the tail. The file goes through checkedName.
 QString access(const QString& databaseFile, bool fromPathFile);
 
+// The Access connection text that opens databaseFile read only ("ReadOnly=1"):
+// the embedded engine then takes it as a file that cannot change, and writes
+// nothing to it or beside it.
+QString accessReadOnly(const QString& databaseFile);
+
 // The database file an Access connection text opens: its DBQ value as every
 // engine reads it, without the blanks around it. A backup of the database
 // copies this file, so that it is always the very file the connection opened.

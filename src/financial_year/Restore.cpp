@@ -3,7 +3,7 @@
 #include "environment/BackupText.h"
 #include "environment/ConnectionStrings.h"
 #include "environment/Globel.h"
-#include "financial_year/NewFileName.h"
+#include "financial_year/FinancialYearTable.h"
 #include "financial_year/RolloverStatements.h"
 #include "platform/Connection.h"
 #include "platform/FileSystem.h"
@@ -14,7 +14,8 @@ namespace fyear {
 
 namespace {
 
-const QString CountYears = QStringLiteral("Select Count(*) From FinancialYear");
+// How many numbered names a kept copy tries before it gives up.
+constexpr int KeptNameAttempts = 1000;
 
 QString shown(const QString& path)
 {
@@ -43,10 +44,9 @@ QString keptName(const RestorePlan& plan, int attempt)
     return RolloverStatements::accessBackupPath(plan.dataFile, stamp);
 }
 
-// The same file, named the same way or with the other separator.
-bool sameFile(const QString& a, const QString& b)
+QString folderOf(const QString& path)
 {
-    return paths::normalized(a) == paths::normalized(b);
+    return paths::parentFolderName(paths::normalized(path));
 }
 
 } // namespace
@@ -70,7 +70,13 @@ RestorePlan Restore::plan(const QString& file, const QDateTime& now) const
                 ++attempt;
             plan.keptCopy = keptName(plan, attempt);
         }
-        plan.staged = plan.dataFile + QStringLiteral(".restoring");
+        // A link at the data file's name is kept: the file it names is the
+        // one restored, and the backup is checked beside that file.
+        plan.restoredFile = files.resolvedPath(plan.dataFile);
+        if (plan.restoredFile.isEmpty())
+            plan.restoredFile = plan.dataFile;
+        plan.staged = plan.restoredFile + QStringLiteral(".restoring");
+        plan.keeping = plan.dataFile + QStringLiteral(".keeping");
         return plan;
     }
     plan.database = state.DatabaseName;
@@ -81,6 +87,41 @@ RestorePlan Restore::plan(const QString& file, const QDateTime& now) const
     return plan;
 }
 
+std::optional<QString> Restore::contentRefusal(const QString& path, const QString& named)
+{
+    Services& services = globel_.services();
+    // Every page, by the engine's own check.
+    if (const auto damaged = services.connections.checkDatabaseFile(path))
+        return QStringLiteral("%1 is damaged (%2)").arg(named, oneLine(*damaged));
+    // Opened as the installation opens its own data file, by the engine that
+    // serves it, but read only: a backup is never changed by being looked at.
+    std::unique_ptr<Connection> conn = services.connections.createConnection();
+    try {
+        conn->open(ConnectionStrings::accessReadOnly(path));
+    } catch (const RunTimeError& error) {
+        return QStringLiteral("%1 is not a database this installation can open (%2)")
+            .arg(named, oneLine(error.description()));
+    }
+    RecordSet years;
+    try {
+        years = conn->openRecordSet(QStringLiteral("Select * From FinancialYear"));
+    } catch (const RunTimeError& error) {
+        return QStringLiteral("%1 has no FinancialYear table whose years can be read (%2)")
+            .arg(named, oneLine(error.description()));
+    }
+    QStringList missing;
+    for (const QString& column : FinancialYearTable::Columns) {
+        if (!years.columns().contains(column, Qt::CaseInsensitive))
+            missing << column;
+    }
+    if (!missing.isEmpty())
+        return QStringLiteral("%1 has a FinancialYear table without the column %2")
+            .arg(named, missing.join(QStringLiteral(", ")));
+    if (years.recordCount() == 0)
+        return QStringLiteral("%1 has no year in its FinancialYear table").arg(named);
+    return std::nullopt;
+}
+
 std::optional<QString> Restore::refusal(const RestorePlan& plan)
 {
     if (!plan.access)
@@ -89,24 +130,10 @@ std::optional<QString> Restore::refusal(const RestorePlan& plan)
     const QString named = shown(plan.file);
     if (plan.file.isEmpty() || !services.files.fileExists(plan.file))
         return QStringLiteral("%1 Not Found").arg(named);
-    if (sameFile(plan.file, plan.dataFile))
+    // The same file however it is named: another spelling, "." or "..", a link.
+    if (services.files.sameFile(plan.file, plan.dataFile))
         return QStringLiteral("%1 is the data file itself").arg(named);
-    // Opened as the installation opens its own data file, by the engine that
-    // serves it.
-    std::unique_ptr<Connection> conn = services.connections.createConnection();
-    try {
-        conn->open(ConnectionStrings::access(plan.file, false));
-    } catch (const RunTimeError& error) {
-        return QStringLiteral("%1 is not a database this installation can open (%2)")
-            .arg(named, oneLine(error.description()));
-    }
-    try {
-        SQLResult(*conn, CountYears);
-    } catch (const RunTimeError& error) {
-        return QStringLiteral("%1 has no FinancialYear table (%2)")
-            .arg(named, oneLine(error.description()));
-    }
-    return std::nullopt;
+    return contentRefusal(plan.file, named);
 }
 
 RestoreResult Restore::run(const RestorePlan& plan)
@@ -121,66 +148,124 @@ RestoreResult Restore::run(const RestorePlan& plan)
 
 RestoreResult Restore::runAccess(const RestorePlan& plan)
 {
-    FileSystem& files = globel_.services().files;
-    const auto discard = [&files](const QString& path) {
-        try {
-            files.deleteFile(path);
-        } catch (const RunTimeError&) {
-            // The failure that led here is the one to report.
-        }
+    Services& services = globel_.services();
+    FileSystem& files = services.files;
+    const QString dataFolder = folderOf(plan.dataFile);
+    const QString restoredFolder = folderOf(plan.restoredFile);
+    const auto failed = [](const QString& what, const RunTimeError& error, const QString& after) {
+        return result(RestoreOutcome::Failed,
+                      QStringLiteral("%1 (%2): %3").arg(what, oneLine(error.description()), after));
     };
 
-    // The data file as it stands, kept first: a restore that went wrong is
-    // undone by restoring this copy.
-    QString kept;
-    if (files.fileExists(plan.dataFile)) {
+    // The rollover's lock, for the whole restore: no program reads or writes
+    // the data file meanwhile, and one that has it open in write-ahead mode
+    // keeps the restore from starting.
+    std::unique_ptr<LockedDatabaseFile> lock;
+    const bool dataFileThere = files.fileExists(plan.dataFile);
+    if (dataFileThere) {
         try {
-            kept = claimNewFile(files, [&](int n) { return keptName(plan, n); });
+            lock = services.connections.lockDatabaseFile(plan.restoredFile);
         } catch (const RunTimeError& error) {
-            return result(RestoreOutcome::Failed,
-                          QStringLiteral("The data file could not be kept as a copy (%1): nothing was restored.")
-                              .arg(oneLine(error.description())));
+            if (error.number() == ErrorNumber::DatabaseInUse)
+                return result(RestoreOutcome::Refused,
+                              QStringLiteral("%1 is in use, so nothing was restored: close the window and every "
+                                             "program that uses it, and try again (%2).")
+                                  .arg(shown(plan.dataFile), oneLine(error.description())));
+            // A file of another engine: only its own driver can lock it, and
+            // the operator closes every program that uses it first.
+            if (error.number() != ErrorNumber::EngineNotRegistered)
+                return failed(QStringLiteral("The data file %1 could not be locked").arg(shown(plan.dataFile)), error,
+                              QStringLiteral("nothing was restored."));
         }
+    }
+
+    // What an earlier run that was killed left behind: never a file under a
+    // final name, but its copies under the restore's own names.
+    for (const QString& leftover : {plan.staged, plan.keeping}) {
         try {
-            files.copyFile(plan.dataFile, kept);
-            files.flushFile(kept);
+            if (files.fileExists(leftover))
+                files.deleteFile(leftover);
+        } catch (const RunTimeError&) {
+            // Creating the file below says what stands in the way.
+        }
+    }
+
+    // The data file as it stands, kept first: a restore that went wrong is
+    // undone by restoring this copy. It takes its name only when it is whole
+    // and on the disk.
+    QString kept;
+    if (dataFileThere) {
+        const QString notKept = QStringLiteral("The data file could not be kept as a copy");
+        try {
+            std::optional<HeldFile> keeping = HeldFile::create(files, plan.keeping);
+            if (!keeping)
+                throw RunTimeError(ErrorNumber::FileAlreadyExists,
+                                   QStringLiteral("File already exists: %1").arg(shown(plan.keeping)));
+            if (lock)
+                lock->copyInto(files, *keeping);
+            else
+                keeping->copyFrom(plan.restoredFile);
+            keeping->sync();
+            for (int attempt = 1; kept.isEmpty() && attempt <= KeptNameAttempts; ++attempt) {
+                if (keeping->place(keptName(plan, attempt), Placing::NoReplace))
+                    kept = keeping->path();
+            }
+            if (kept.isEmpty())
+                throw RunTimeError(ErrorNumber::FileAlreadyExists,
+                                   QStringLiteral("File already exists: %1").arg(shown(plan.keptCopy)));
+            files.syncFolder(dataFolder);
+            keeping->keep();
         } catch (const RunTimeError& error) {
-            discard(kept);
-            return result(RestoreOutcome::Failed,
-                          QStringLiteral("The data file could not be kept as a copy (%1): nothing was restored.")
-                              .arg(oneLine(error.description())));
+            return failed(notKept, error, QStringLiteral("nothing was restored."));
         }
     }
     const QString keptText = kept.isEmpty() ? QStringLiteral("there was no data file to keep")
                                             : QStringLiteral("the data file as it was is kept as %1").arg(shown(kept));
 
-    // The backup is written beside the data file and put on the disk whole
-    // before it takes the data file's name, in one rename.
-    QString staged;
+    // The backup is copied beside the file restored, on the disk, and checked
+    // there: what is put in place is the copy this run made and looked at,
+    // whatever happens to FILE meanwhile.
+    std::optional<HeldFile> staged;
     try {
-        staged = claimNewFile(files, [&](int n) {
-            return n == 1 ? plan.staged : plan.staged + QString::number(n);
-        });
+        staged = HeldFile::create(files, plan.staged);
+        if (!staged)
+            throw RunTimeError(ErrorNumber::FileAlreadyExists,
+                               QStringLiteral("File already exists: %1").arg(shown(plan.staged)));
+        staged->copyFrom(plan.file);
+        staged->sync();
     } catch (const RunTimeError& error) {
         return result(RestoreOutcome::Failed,
-                      QStringLiteral("%1 could not be written beside the data file (%2): the data file was not "
+                      QStringLiteral("%1 could not be copied beside the data file (%2): the data file was not "
                                      "changed; %3.")
                           .arg(shown(plan.file), oneLine(error.description()), keptText),
                       kept);
     }
+    if (const auto why = contentRefusal(staged->path(), shown(plan.file)))
+        return result(RestoreOutcome::Refused,
+                      QStringLiteral("%1: the data file was not changed; %2.").arg(*why, keptText), kept);
+
     try {
-        files.copyFile(plan.file, staged);
-        files.flushFile(staged);
-        files.renameFile(staged, plan.dataFile);
+        if (lock) {
+            // In one transaction of the engine's own, on the disk when it
+            // returns; the data file's own journal or log is the only one.
+            lock->replaceWith(staged->path());
+        } else {
+            staged->place(plan.restoredFile, Placing::Replace);
+            staged->keep();
+        }
     } catch (const RunTimeError& error) {
-        discard(staged);
         return result(RestoreOutcome::Failed,
                       QStringLiteral("%1 could not be put in place (%2): the data file was not changed; %3.")
                           .arg(shown(plan.file), oneLine(error.description()), keptText),
                       kept);
     }
+    staged.reset();
+    // Letting go of the lock moves a write-ahead log into the file and
+    // removes it, as the last connection does; the folder then holds no
+    // journal or log of the old file, and its names are on the disk.
+    lock.reset();
     try {
-        files.flushFile(plan.dataFile);
+        files.syncFolder(restoredFolder);
     } catch (const RunTimeError& error) {
         return result(RestoreOutcome::Failed,
                       QStringLiteral("%1 was put in place of %2, but the disk did not confirm it (%3); %4.")

@@ -20,12 +20,17 @@ struct RestorePlan {
 
     // Access-style: the data file it replaces; the name the data file as it
     // stands is kept under, beside it ("" when there is no data file to
-    // keep); the file the backup is written to beside the data file before it
-    // takes the data file's name. A name already taken when run comes is
-    // numbered, as the rollover's backups are.
+    // keep); the file the backup is copied to and checked in, beside the
+    // file restored. A name already taken when run comes is numbered, as the
+    // rollover's backups are.
     QString dataFile;
     QString keptCopy;
     QString staged;
+    // The file restored: the data file, or the file it names when it is a
+    // link (the link stays).
+    QString restoredFile;
+    // Where the kept copy is written before it takes its name.
+    QString keeping;
     // The moment's part of the kept copy's name.
     QString stamp;
 
@@ -52,14 +57,22 @@ struct RestoreResult {
 };
 
 // Puts a rollover's backup back, the way out of a rollover that went wrong.
-// Access-style: the backup must be a database the installation's engine
-// opens, with a FinancialYear table; the data file as it stands is kept as a
-// time-stamped copy beside it, then the backup is written beside the data
-// file, put on the disk, and renamed over it, so that the data file is at
-// every moment either the old one or the whole backup. Server: the statement
-// "Restore Database ... With Replace" on a connection of its own, refused
-// when the server says the database is in use. Either way the run's own
-// connection (Conn) is closed first, so that it holds nothing being replaced.
+// Access-style: the backup must be a sound database the installation's
+// engine opens, with a FinancialYear table of the nine columns and readable
+// years. Under the engine's exclusive lock on the data file (the lock a
+// rollover's transaction takes, waited for as long), refused when the
+// database stays in use: the data file as it stands is kept as a time-stamped
+// copy beside it (one consistent state of it, written and synced under a name
+// of its own, then given its final name); the backup is copied beside the
+// file restored and checked there, and the data file is made to hold it in
+// one transaction of the engine's own, so that every program that has it open
+// sees the old years or the backup's, and a kill or power cut leaves the old.
+// A data file of another engine, which only its own driver can lock, is
+// replaced instead by a rename of the checked copy. Every file is made
+// through the file system's durable steps. Server: the statement "Restore
+// Database ... With Replace" on a connection of its own, refused when the
+// server says the database is in use. Either way the run's own connection
+// (Conn) is closed first, so that it holds nothing being replaced.
 class Restore {
 public:
     explicit Restore(Globel& globel);
@@ -70,10 +83,11 @@ public:
     RestorePlan plan(const QString& file, const QDateTime& now) const;
 
     // Why file cannot be put back, in a few words without a full stop, read
-    // from the file itself (Access-style: missing, the data file itself, not
-    // a database, no FinancialYear table);
-    // nothing when it can, and always nothing on a server, which judges its
-    // backups itself. Writes nothing.
+    // from the file itself, opened read only as a file that cannot change
+    // (Access-style: missing, the data file itself, damaged, not a database,
+    // no FinancialYear table of the nine columns, years that cannot be
+    // read); nothing when it can, and always nothing on a server, which
+    // judges its backups itself. Writes nothing, changes no byte of file.
     std::optional<QString> refusal(const RestorePlan& plan);
 
     // Carries the plan out. Never throws a run-time error: every failure is
@@ -81,6 +95,9 @@ public:
     RestoreResult run(const RestorePlan& plan);
 
 private:
+    // What is wrong with the content of the database file path (shown as
+    // named), read only; nothing when it can be put back.
+    std::optional<QString> contentRefusal(const QString& path, const QString& named);
     RestoreResult runAccess(const RestorePlan& plan);
     RestoreResult runServer(const RestorePlan& plan);
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/FileSystem.h"
 #include "platform/RecordSet.h"
+#include "platform/RunTimeError.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace fyear {
 
@@ -67,6 +70,26 @@ public:
     virtual void rollback() = 0;
 };
 
+// A database file held under its engine's exclusive lock, the lock a
+// rollover's transaction takes: while this lives no other connection, of this
+// program or another, reads or writes the database. Destroying it lets go of
+// the lock; a write-ahead log it leaves is moved into the file and removed
+// then, as the last connection to a database does.
+class LockedDatabaseFile {
+public:
+    virtual ~LockedDatabaseFile() = default;
+    // Appends to file (made by files.createFile, still held) the locked
+    // database as it stands, every commit in it, also those still in its
+    // write-ahead log, moving nothing of that log into the database. Throws
+    // RunTimeError when it cannot.
+    virtual void copyInto(FileSystem& files, HeldFile& file) = 0;
+    // Makes the locked database hold exactly what the database file source
+    // holds, in one transaction of the engine's own: a failure, a kill or a
+    // power cut leaves it as it was; once this returns the change is on the
+    // disk. source is read only, never changed. Throws RunTimeError.
+    virtual void replaceWith(const QString& source) = 0;
+};
+
 // Makes new, closed connections.
 class ConnectionFactory {
 public:
@@ -86,6 +109,28 @@ public:
     // locked past the time limit, 70 or 75 when the copy cannot be made; a
     // failed copy leaves nothing at target and nothing beside it.
     virtual bool copyDatabaseFile(const QString& source, const QString& target) = 0;
+
+    // Takes the exclusive lock of the engine whose database file is file,
+    // waiting for it as long as a rollover waits for its own; a link at file
+    // locks the file it names. Throws ErrorNumber::DatabaseInUse when the
+    // database stays in use (a connection holds a lock, or keeps it open in
+    // write-ahead mode) for all that time, EngineNotRegistered when no engine
+    // registered here can lock such a file, DatabaseError when it is no
+    // database.
+    virtual std::unique_ptr<LockedDatabaseFile> lockDatabaseFile(const QString& file)
+    {
+        throw RunTimeError(ErrorNumber::EngineNotRegistered,
+                           QStringLiteral("No engine registered with this program can lock %1.").arg(file));
+    }
+    // What is wrong with the database file file, read without changing a
+    // byte of it or writing anything beside it (its engine's own check of
+    // every page); nothing when its engine finds nothing wrong, or when no
+    // engine registered here can check such a file.
+    virtual std::optional<QString> checkDatabaseFile(const QString& file)
+    {
+        Q_UNUSED(file);
+        return std::nullopt;
+    }
 };
 
 } // namespace fyear

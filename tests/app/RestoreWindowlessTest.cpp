@@ -24,14 +24,20 @@ QString shown(const QString& path)
 {
     return paths::shownPath(path);
 }
-const QString CountYears = QStringLiteral("Select Count(*) From FinancialYear");
+const QString AllYears = QStringLiteral("Select * From FinancialYear");
 
 // An Access-style installation with its data file and a rollover's backup.
 void accessInstallation(test::FakeServices& fakes)
 {
     fakes.files.addFile(DataFile, QStringLiteral("rolled over"));
     fakes.files.addFile(Backup, QStringLiteral("as it was"));
-    fakes.database.results[CountYears] = RecordSet({QStringLiteral("n")}, {{QStringLiteral("3")}});
+    fakes.database.results[AllYears] = RecordSet(
+        {QStringLiteral("SessionID"), QStringLiteral("SDOFY"), QStringLiteral("EDOFY"), QStringLiteral("ODOFY"),
+         QStringLiteral("Tag"), QStringLiteral("IsActive"), QStringLiteral("CompanyCode"),
+         QStringLiteral("IsFreshCounterStart"), QStringLiteral("IsDatabaseBreak")},
+        {{QStringLiteral("1"), QStringLiteral("01/04/2025"), QStringLiteral("31/03/2026"), QStringLiteral("01/04/2025"),
+          QStringLiteral("/25-26"), QStringLiteral("True"), QStringLiteral("MV01"), QStringLiteral("False"),
+          QStringLiteral("False")}});
 }
 
 // A SQL Server installation: the type file, settings set 1 and its names.
@@ -109,21 +115,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AccessNoTable",
              [](test::FakeServices& f) {
                  accessInstallation(f);
-                 f.database.results.remove(CountYears);
+                 f.database.results.remove(AllYears);
              },
              Backup, true, ExitStatus::Refused, AccessPlan,
              QStringLiteral("has no FinancialYear table"), QStringLiteral("rolled over")},
         Case{"AccessCopyFails",
              [](test::FakeServices& f) {
                  accessInstallation(f);
-                 f.files.failCopy = ErrorNumber::PermissionDenied;
+                 f.files.failWriteFile = ErrorNumber::PermissionDenied;
              },
              Backup, false, ExitStatus::Failed, {}, QStringLiteral("could not be kept as a copy"),
              QStringLiteral("rolled over")},
-        Case{"AccessRenameFails",
+        Case{"AccessStagedCopyCannotBeMade",
              [](test::FakeServices& f) {
                  accessInstallation(f);
-                 f.files.failRename = ErrorNumber::PermissionDenied;
+                 f.files.addFolder(QStringLiteral("C:\\Prog\\Data.mdb.restoring"));
              },
              Backup, false, ExitStatus::Failed, {},
              QStringLiteral("the data file was not changed; the data file as it was is kept as ") + shown(Kept),

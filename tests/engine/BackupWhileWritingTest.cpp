@@ -1,6 +1,7 @@
 // The backup of an embedded database copies one consistent state of it while
 // another connection keeps writing.
 #include "engine/EmbeddedBackup.h"
+#include "platform/local/LocalFileSystem.h"
 
 #include "engine/EngineClock.h"
 #include "engine/LockWait.h"
@@ -89,7 +90,8 @@ void backUpWhileWriting(const char* journalMode)
     });
 
     LockWait lockWait(EngineClock::steady());
-    const EmbeddedBackup backup(lockWait, 0);
+    LocalFileSystem files;
+    const EmbeddedBackup backup(lockWait, 0, files);
     for (int copy = 0; copy < 15; ++copy) {
         const int before = batches;
         while (batches < before + 2)

@@ -3,6 +3,8 @@
 #include "engine/EmbeddedConnection.h"
 #include "make_db/FinancialYearDatabase.h"
 
+#include "platform/local/LocalFileSystem.h"
+#include "support/FaultyConnectionFactory.h"
 #include "support/QStringPrinter.h"
 
 #include "ManualEngineClock.h"
@@ -40,19 +42,25 @@ protected:
     QString target = dir.filePath(QStringLiteral("Data.bak"));
     test::ManualEngineClock clock;
     LockWait lockWait{clock};
+    LocalFileSystem local;
+    // The real files, with a look at each durable step as it comes.
+    test::FaultyFileSystem steps{local};
 };
+using Step = test::FaultyFileSystem::Step;
 
 TEST_F(EmbeddedBackupFile, ACompleteCopyWrittenToTheDiskTakesAFreeNameInOneStep)
 {
     ASSERT_TRUE(QFile::remove(target));
     QStringList moves;
-    const EmbeddedBackup backup(lockWait, 0, [&](const QString& from, const QString& to) {
-        moves << QFileInfo(from).fileName() + QStringLiteral(" -> ") + QFileInfo(to).fileName();
+    steps.beforeStep = [&](Step step, const QString& from) {
+        if (step != Step::Place)
+            return;
+        moves << QFileInfo(from).fileName() + QStringLiteral(" -> Data.bak");
         // The copy is complete, and nothing holds the name yet, when it moves.
         EXPECT_TRUE(EmbeddedConnection::isSqliteFile(from));
-        EXPECT_FALSE(QFileInfo::exists(to));
-        return EmbeddedBackup::placeAtFreeName(from, to);
-    });
+        EXPECT_FALSE(QFileInfo::exists(target));
+    };
+    const EmbeddedBackup backup(lockWait, 0, steps);
     const EmbeddedBackup::Result result = backup.write(source, target);
     EXPECT_EQ(result.outcome, EmbeddedBackup::Outcome::Done) << result.detail.toStdString();
     ASSERT_EQ(moves.size(), 1);
@@ -73,7 +81,7 @@ TEST_F(EmbeddedBackupFile, WhateverHoldsTheTargetsNameStaysAsItWasAndNothingIsLe
 {
     const QString outside = dir.filePath(QStringLiteral("elsewhere/outside.txt"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("elsewhere")));
-    enum class Holder { File, LinkToAFile, DanglingLink, Folder };
+    enum class Holder { File, LinkToAFile, DanglingLink, Folder, PartialSwappedForALink };
     struct Case {
         const char* name;
         Holder holder;
@@ -87,6 +95,7 @@ TEST_F(EmbeddedBackupFile, WhateverHoldsTheTargetsNameStaysAsItWasAndNothingIsLe
         {"a link to a file outside, swapped in during the copy", Holder::LinkToAFile, true},
         {"a dangling link, swapped in during the copy", Holder::DanglingLink, true},
         {"a file, put there during the copy", Holder::File, true},
+        {"the copy's own .partial name swapped for a link to a file outside", Holder::PartialSwappedForALink, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,22 +124,41 @@ TEST_F(EmbeddedBackupFile, WhateverHoldsTheTargetsNameStaysAsItWasAndNothingIsLe
             case Holder::Folder:
                 ASSERT_TRUE(QDir().mkdir(target));
                 break;
+            case Holder::PartialSwappedForALink:
+                break;
             }
         };
         if (!c.duringTheCopy)
             takeTheName();
-        const EmbeddedBackup backup(lockWait, 0, [&](const QString& from, const QString& to) {
-            if (c.duringTheCopy)
+        steps.beforeStep = [&](Step step, const QString& partial) {
+            if (step != Step::Place || !c.duringTheCopy)
+                return;
+            if (c.holder != Holder::PartialSwappedForALink) {
                 takeTheName();
-            return EmbeddedBackup::placeAtFreeName(from, to);
-        });
-        EXPECT_EQ(backup.write(source, target).outcome, EmbeddedBackup::Outcome::NameTaken);
+                return;
+            }
+            ASSERT_TRUE(QFile::rename(partial, partial + QStringLiteral(".moved")));
+            ASSERT_TRUE(QFile::link(outside, partial));
+        };
+        const EmbeddedBackup backup(lockWait, 0, steps);
+        const EmbeddedBackup::Outcome outcome = backup.write(source, target).outcome;
+        if (c.holder == Holder::PartialSwappedForALink) {
+            // What is renamed must be what was written: the link is never
+            // given the backup's name.
+            EXPECT_EQ(outcome, EmbeddedBackup::Outcome::CannotPlace);
+            EXPECT_FALSE(QFileInfo(target).exists() || QFileInfo(target).isSymLink());
+            for (const QString& left : QDir(dir.path()).entryList({QStringLiteral("*.partial*")}, QDir::Files | QDir::System | QDir::Hidden))
+                QFile::remove(dir.filePath(left));
+        } else {
+            EXPECT_EQ(outcome, EmbeddedBackup::Outcome::NameTaken);
+        }
 
         QFile f(outside);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), QByteArray("outside the installation"));
         const QFileInfo holder(target);
         EXPECT_EQ(holder.isSymLink(), c.holder == Holder::LinkToAFile || c.holder == Holder::DanglingLink);
+        steps.beforeStep = nullptr;
         EXPECT_EQ(holder.isDir(), c.holder == Holder::Folder);
         if (c.holder == Holder::File) {
             EXPECT_EQ(targetContents(), QByteArray("the backup of last year"));
@@ -147,7 +175,8 @@ TEST_F(EmbeddedBackupFile, WhateverHoldsTheTargetsNameStaysAsItWasAndNothingIsLe
 TEST_F(EmbeddedBackupFile, ACopyThatCannotTakeItsNameLeavesNothingBehind)
 {
     ASSERT_TRUE(QFile::remove(target));
-    const EmbeddedBackup backup(lockWait, 0, [](const QString&, const QString&) { return filecopy::Naming::Failed; });
+    steps.failNext(Step::Place);
+    const EmbeddedBackup backup(lockWait, 0, steps);
     EXPECT_EQ(backup.write(source, target).outcome, EmbeddedBackup::Outcome::CannotPlace);
     EXPECT_EQ(files(), QStringList({QStringLiteral("Data.mdb")}));
 }
@@ -158,7 +187,7 @@ TEST_F(EmbeddedBackupFile, ASourceThatIsNoDatabaseLeavesTheOldOneAndNoPartialFil
     ASSERT_TRUE(notADatabase.open(QIODevice::WriteOnly | QIODevice::Truncate));
     notADatabase.write(QByteArray(4096, 'x'));
     notADatabase.close();
-    const EmbeddedBackup backup(lockWait, 0);
+    const EmbeddedBackup backup(lockWait, 0, steps);
     const EmbeddedBackup::Result result = backup.write(source, target);
     EXPECT_EQ(result.outcome, EmbeddedBackup::Outcome::CopyFailed);
     EXPECT_FALSE(result.detail.isEmpty());
@@ -177,7 +206,7 @@ TEST_F(EmbeddedBackupFile, AnotherEnginesFileIsCopiedAsItsBytesToAFreeNameOnly)
     bytes.append(QByteArray(70000, '\x5a')).append('\0').append("end");
     accessFile.write(bytes);
     accessFile.close();
-    const EmbeddedBackup backup(lockWait, 0);
+    const EmbeddedBackup backup(lockWait, 0, steps);
 
     EXPECT_EQ(backup.write(source, target, EmbeddedBackup::Source::OtherFile).outcome,
               EmbeddedBackup::Outcome::NameTaken);

@@ -116,6 +116,23 @@ protected:
     DatabaseConnectionFactory factory{settings, regional, test::registeredEngines()};
 };
 
+// A commit returns only once its journal's removal is on the disk too (the
+// folder written): a power cut after "Rolled over" never brings the rollback
+// journal back to undo it. A read-only connection writes nothing at all.
+TEST_F(EmbeddedEngine, AWritingConnectionPutsEveryCommitOnTheDiskJournalRemovalIncluded)
+{
+    const QString file = makeAccessFile();
+    auto writing = connect(QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};DBQ=") + file);
+    // 3 is EXTRA: the journal's folder is synced after the journal goes.
+    EXPECT_EQ(writing->openRecordSet(QStringLiteral("PRAGMA synchronous")).field(0), QStringLiteral("3"));
+    writing->close();
+
+    auto reading = connect(QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};ReadOnly=1;DBQ=") + file);
+    EXPECT_EQ(reading->openRecordSet(QStringLiteral("Select Count(*) From FinancialYear")).field(0),
+              QStringLiteral("5"));
+    EXPECT_THROW(reading->execute(QStringLiteral("Update FinancialYear Set CompanyCode = 'X'")), RunTimeError);
+}
+
 TEST_F(EmbeddedEngine, AccessDialectRunsTheRolloverStatementsAsSent)
 {
     const QString file = makeAccessFile();

@@ -24,8 +24,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <functional>
+#include <thread>
 
 namespace fyear {
 namespace {
@@ -37,6 +39,39 @@ QByteArray bytesOf(const QString& path)
 {
     QFile file(paths::normalized(path));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs statements on a database file through SQLite itself, as another
+// program would; returns the handle, still open (closed by the caller).
+sqlite3* openOther(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(paths::normalized(path).toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 10000);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    return db;
+}
+
+// A database with a FinancialYear table of two years and, after it, a
+// table of padding whose last page is overwritten with noise: the
+// FinancialYear table still reads, every page does not.
+QString damagedOutsideTheTable(const QString& dir)
+{
+    const QString path = dir + QStringLiteral("/damaged.mdb");
+    FinancialYearDatabase::createFile(path, FinancialYearDatabase::generate(2, QDate(2025, 4, 1),
+                                                                            QStringLiteral("MV01")),
+                                      FinancialYearDatabase::SessionIdKind::Plain, true);
+    sqlite3_close(openOther(path, "PRAGMA journal_mode=DELETE; CREATE TABLE Padding(x); "
+                                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                                  "INSERT INTO Padding SELECT randomblob(300) FROM n;"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 size = file.size();
+    file.seek(size - 3000);
+    file.write(QByteArray(2000, '\x5a'));
+    return path;
 }
 
 class RestoreOnRealFiles : public testing::Test {
@@ -130,7 +165,7 @@ TEST_F(RestoreOnRealFiles, TheBackupReplacesTheDataFileAndTheOldOneIsKeptBesideI
     const RestoreResult done = restorer.run(plan);
 
     ASSERT_EQ(done.outcome, RestoreOutcome::Restored) << done.message.toStdString();
-    EXPECT_EQ(bytesOf(state.DataPath), bytesOf(backup));
+    EXPECT_EQ(FinancialYearDatabase::readTable(state.DataPath), FinancialYearDatabase::readTable(backup));
     EXPECT_EQ(bytesOf(done.keptCopy), current);
     EXPECT_EQ(FinancialYearDatabase::readTable(state.DataPath).size(), 2);
     EXPECT_EQ(folder(), (QStringList{QStringLiteral("02042025102030_Data.mdb"), QStringLiteral("Data.mdb")}));
@@ -139,8 +174,9 @@ TEST_F(RestoreOnRealFiles, TheBackupReplacesTheDataFileAndTheOldOneIsKeptBesideI
     EXPECT_FALSE(done.message.contains(u'\n'));
 
     // A second restore in the same second keeps the first copy too.
+    const QList<QStringList> before = FinancialYearDatabase::readTable(done.keptCopy);
     EXPECT_EQ(restore(done.keptCopy).outcome, RestoreOutcome::Restored);
-    EXPECT_EQ(bytesOf(state.DataPath), current);
+    EXPECT_EQ(FinancialYearDatabase::readTable(state.DataPath), before);
     EXPECT_EQ(folder().size(), 3) << folder().join(u' ').toStdString();
 }
 
@@ -195,14 +231,46 @@ INSTANTIATE_TEST_SUITE_P(
                 QStringLiteral("has no FinancialYear table")},
         Refusal{"TheDataFileItself",
                 [](RestoreOnRealFiles& t, const QString&) { return t.state.DataPath; },
-                QStringLiteral("is the data file itself")}),
+                QStringLiteral("is the data file itself")},
+        Refusal{"TheDataFileThroughDotAndDotDot",
+                [](RestoreOnRealFiles& t, const QString&) {
+                    return t.program + QStringLiteral("/./../prog/Data.mdb");
+                },
+                QStringLiteral("is the data file itself")},
+#ifdef Q_OS_UNIX
+        Refusal{"ALinkToTheDataFile",
+                [](RestoreOnRealFiles& t, const QString& dir) {
+                    const QString path = dir + QStringLiteral("/link.mdb");
+                    EXPECT_TRUE(QFile::link(t.state.DataPath, path));
+                    return path;
+                },
+                QStringLiteral("is the data file itself")},
+#endif
+        Refusal{"AFinancialYearTableOfOtherColumns",
+                [](RestoreOnRealFiles&, const QString& dir) {
+                    const QString path = dir + QStringLiteral("/other.mdb");
+                    sqlite3_close(openOther(path, "CREATE TABLE FinancialYear(x); INSERT INTO FinancialYear "
+                                                  "VALUES (1);"));
+                    return path;
+                },
+                QStringLiteral("without the column SessionID, SDOFY")},
+        Refusal{"NoYears",
+                [](RestoreOnRealFiles&, const QString& dir) {
+                    const QString path = dir + QStringLiteral("/empty.mdb");
+                    FinancialYearDatabase::createFile(path, {}, FinancialYearDatabase::SessionIdKind::Plain, true);
+                    return path;
+                },
+                QStringLiteral("has no year")},
+        Refusal{"DamagedPagesOutsideTheTable",
+                [](RestoreOnRealFiles&, const QString& dir) { return damagedOutsideTheTable(dir); },
+                QStringLiteral("is damaged")}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 struct StepFault {
     const char* name;
     std::function<void(test::FaultyFileSystem&)> arm;
-    bool keptCopyStays;   // the copy of the data file is left, whole
-    bool dataReplaced;    // the rename went through before the fault
+    bool keptCopyStays; // the copy of the data file is left, whole, under its name
+    bool dataReplaced;  // the data file holds the backup's years
 };
 
 class RestoreUnderFault : public RestoreOnRealFiles, public testing::WithParamInterface<StepFault> {};
@@ -210,6 +278,7 @@ class RestoreUnderFault : public RestoreOnRealFiles, public testing::WithParamIn
 TEST_P(RestoreUnderFault, TheDataFileIsTheOldOneOrTheWholeBackupAndNothingHalfWrittenStays)
 {
     installAccess();
+    const QList<QStringList> old = FinancialYearDatabase::readTable(state.DataPath);
     GetParam().arm(files);
 
     const RestoreResult done = restore(backup);
@@ -218,35 +287,152 @@ TEST_P(RestoreUnderFault, TheDataFileIsTheOldOneOrTheWholeBackupAndNothingHalfWr
     EXPECT_EQ(files.faultsFired(), 1);
     EXPECT_TRUE(done.message.contains(QStringLiteral("Injected"))) << done.message.toStdString();
     EXPECT_FALSE(done.message.contains(u'\n'));
-    EXPECT_EQ(bytesOf(state.DataPath), GetParam().dataReplaced ? bytesOf(backup) : current);
+    EXPECT_EQ(FinancialYearDatabase::readTable(state.DataPath),
+              GetParam().dataReplaced ? FinancialYearDatabase::readTable(backup) : old);
     QStringList expected{QStringLiteral("Data.mdb")};
     if (GetParam().keptCopyStays) {
         expected.prepend(QStringLiteral("02042025102030_Data.mdb"));
         EXPECT_EQ(bytesOf(done.keptCopy), current);
         EXPECT_TRUE(done.message.contains(QStringLiteral("02042025102030_Data.mdb"))) << done.message.toStdString();
     }
+    // No partial copy under any name, no journal or log of the data file.
     EXPECT_EQ(folder(), expected);
 
     // Mended, the same restore goes through.
     EXPECT_EQ(restore(backup).outcome, RestoreOutcome::Restored);
-    EXPECT_EQ(bytesOf(state.DataPath), bytesOf(backup));
+    EXPECT_EQ(FinancialYearDatabase::readTable(state.DataPath), FinancialYearDatabase::readTable(backup));
 }
 
-// The steps in order: claim the copy's name, copy, flush it; claim the staged
-// name, copy the backup there, flush it, rename it over the data file, flush
-// that.
+// The durable steps in order: the kept copy made, written, synced, named and
+// its folder synced; the staged copy made, written and synced; after the
+// data file is written, its folder synced.
+using Step = test::FaultyFileSystem::Step;
 INSTANTIATE_TEST_SUITE_P(
     EachStep, RestoreUnderFault,
     testing::Values(
-        StepFault{"KeptCopyNotClaimed", [](test::FaultyFileSystem& f) { f.failNextCreate(); }, false, false},
-        StepFault{"KeptCopyNotWritten", [](test::FaultyFileSystem& f) { f.failNextCopy(); }, false, false},
-        StepFault{"KeptCopyNotOnDisk", [](test::FaultyFileSystem& f) { f.failNextFlush(); }, false, false},
-        StepFault{"StagedNotClaimed", [](test::FaultyFileSystem& f) { f.failNextCreate({}, 1); }, true, false},
-        StepFault{"BackupNotCopied", [](test::FaultyFileSystem& f) { f.failNextCopy({}, 1); }, true, false},
-        StepFault{"StagedNotOnDisk", [](test::FaultyFileSystem& f) { f.failNextFlush({}, 1); }, true, false},
-        StepFault{"RenameRefused", [](test::FaultyFileSystem& f) { f.failNextRename(); }, true, false},
-        StepFault{"RenameNotOnDisk", [](test::FaultyFileSystem& f) { f.failNextFlush({}, 2); }, true, true}),
+        StepFault{"KeptCopyNotMade", [](test::FaultyFileSystem& f) { f.failNext(Step::Create); }, false, false},
+        StepFault{"KeptCopyNotWritten", [](test::FaultyFileSystem& f) { f.failNext(Step::Write); }, false, false},
+        StepFault{"KeptCopyNotOnDisk", [](test::FaultyFileSystem& f) { f.failNext(Step::Sync); }, false, false},
+        StepFault{"KeptCopyNotNamed", [](test::FaultyFileSystem& f) { f.failNext(Step::Place); }, false, false},
+        StepFault{"KeptNameNotOnDisk", [](test::FaultyFileSystem& f) { f.failNext(Step::SyncFolder); }, false,
+                  false},
+        StepFault{"StagedNotMade", [](test::FaultyFileSystem& f) { f.failNext(Step::Create, 1); }, true, false},
+        StepFault{"BackupNotCopied", [](test::FaultyFileSystem& f) { f.failNext(Step::Write, 1); }, true, false},
+        StepFault{"StagedNotOnDisk", [](test::FaultyFileSystem& f) { f.failNext(Step::Sync, 1); }, true, false},
+        StepFault{"RestoredNotConfirmed", [](test::FaultyFileSystem& f) { f.failNext(Step::SyncFolder, 1); }, true,
+                  true}),
     [](const testing::TestParamInfo<StepFault>& info) { return std::string(info.param.name); });
+
+// The copy checked is the copy put in place: FILE swapped for a text file
+// once its copy is being made is caught in the copy, before anything changes.
+TEST_F(RestoreOnRealFiles, AFileSwappedAfterTheCheckIsCaughtInTheCopyMade)
+{
+    installAccess();
+    files.beforeStep = [&](Step step, const QString& path) {
+        if (step != Step::Write || !path.endsWith(QStringLiteral(".restoring")))
+            return;
+        QFile::remove(backup);
+        QFile text(backup);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("not a database any more\n");
+    };
+    const RestoreResult done = restore(backup);
+    EXPECT_EQ(done.outcome, RestoreOutcome::Refused) << done.message.toStdString();
+    EXPECT_EQ(bytesOf(state.DataPath), current);
+    EXPECT_EQ(folder(), (QStringList{QStringLiteral("02042025102030_Data.mdb"), QStringLiteral("Data.mdb")}));
+}
+
+// A killed restore leaves its copies under the restore's own names, never
+// under a final one; the next run removes them and goes through.
+TEST_F(RestoreOnRealFiles, WhatAKilledRestoreLeftIsRemovedByTheNextRun)
+{
+    installAccess();
+    for (const char* name : {"/Data.mdb.restoring", "/Data.mdb.keeping"}) {
+        QFile left(program + QString::fromLatin1(name));
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+        left.write(current.left(current.size() / 2));
+    }
+    const RestoreResult done = restore(backup);
+    ASSERT_EQ(done.outcome, RestoreOutcome::Restored) << done.message.toStdString();
+    EXPECT_EQ(folder(), (QStringList{QStringLiteral("02042025102030_Data.mdb"), QStringLiteral("Data.mdb")}));
+    EXPECT_EQ(bytesOf(done.keptCopy), current);
+}
+
+// In write-ahead mode the kept copy holds every commit, also those still in
+// the log, and after the restore no log of the old file is left beside it.
+TEST_F(RestoreOnRealFiles, AWriteAheadDataFileIsKeptWithWhatIsStillInItsLogAndLeavesNoLog)
+{
+    installAccess();
+    sqlite3* writer = openOther(state.DataPath, "PRAGMA journal_mode=WAL;");
+    ASSERT_EQ(sqlite3_db_config(writer, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer,
+                           "PRAGMA wal_autocheckpoint=0; INSERT INTO FinancialYear SELECT SessionID + 10, SDOFY, "
+                           "EDOFY, ODOFY, Tag, 0, CompanyCode, IsFreshCounterStart, IsDatabaseBreak FROM "
+                           "FinancialYear;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(writer);
+    ASSERT_TRUE(QFileInfo(state.DataPath + QStringLiteral("-wal")).size() > 0) << "the rows are in the log";
+
+    const RestoreResult done = restore(backup);
+    ASSERT_EQ(done.outcome, RestoreOutcome::Restored) << done.message.toStdString();
+    EXPECT_EQ(FinancialYearDatabase::readTable(done.keptCopy).size(), 6);
+    EXPECT_EQ(FinancialYearDatabase::readTable(state.DataPath), FinancialYearDatabase::readTable(backup));
+    EXPECT_FALSE(QFileInfo::exists(state.DataPath + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFileInfo::exists(state.DataPath + QStringLiteral("-journal")));
+}
+
+// A writer holding the data file is waited for, and its commit is in the
+// kept copy, not lost in a replaced file; one that keeps it open in
+// write-ahead mode refuses the restore with nothing changed (waited for as
+// long as a rollover waits: run once here).
+TEST_F(RestoreOnRealFiles, ARestoreWaitsForAWriterAndIsRefusedWhileTheDatabaseStaysInUse)
+{
+    installAccess();
+    sqlite3* writer = openOther(state.DataPath, "BEGIN EXCLUSIVE; UPDATE FinancialYear SET CompanyCode = 'W';");
+    std::thread commitLater([writer] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    const RestoreResult done = restore(backup);
+    commitLater.join();
+    sqlite3_close(writer);
+    ASSERT_EQ(done.outcome, RestoreOutcome::Restored) << done.message.toStdString();
+    for (const QStringList& row : FinancialYearDatabase::readTable(done.keptCopy))
+        EXPECT_EQ(row.value(6), QStringLiteral("W")) << "the writer's commit is kept";
+    EXPECT_EQ(FinancialYearDatabase::readTable(state.DataPath), FinancialYearDatabase::readTable(backup));
+
+    const QStringList folderBefore = folder();
+    sqlite3* reader = openOther(state.DataPath, "PRAGMA journal_mode=WAL; SELECT count(*) FROM FinancialYear;");
+    const QList<QStringList> before = FinancialYearDatabase::readTable(state.DataPath);
+    const RestoreResult refused = restore(done.keptCopy);
+    sqlite3_close(reader);
+    EXPECT_EQ(refused.outcome, RestoreOutcome::Refused) << refused.message.toStdString();
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("is in use"))) << refused.message.toStdString();
+    EXPECT_EQ(FinancialYearDatabase::readTable(state.DataPath), before);
+    EXPECT_EQ(folder(), folderBefore);
+}
+
+#ifdef Q_OS_UNIX
+// A data file that is a link to the real file elsewhere: the file it names
+// is restored and the link stays.
+TEST_F(RestoreOnRealFiles, ADataFileThatIsALinkRestoresTheFileItNamesAndKeepsTheLink)
+{
+    installAccess();
+    const QString real = temp.filePath(QStringLiteral("elsewhere/Data.mdb"));
+    ASSERT_TRUE(QDir().mkpath(temp.filePath(QStringLiteral("elsewhere"))));
+    ASSERT_TRUE(QFile::rename(state.DataPath, real));
+    ASSERT_TRUE(QFile::link(real, state.DataPath));
+
+    const RestoreResult done = restore(backup);
+    ASSERT_EQ(done.outcome, RestoreOutcome::Restored) << done.message.toStdString();
+    EXPECT_TRUE(QFileInfo(state.DataPath).isSymLink());
+    EXPECT_EQ(FinancialYearDatabase::readTable(real), FinancialYearDatabase::readTable(backup));
+    EXPECT_EQ(bytesOf(done.keptCopy), current);
+    EXPECT_EQ(QDir(temp.filePath(QStringLiteral("elsewhere"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Data.mdb")});
+}
+#endif
 
 TEST_F(RestoreOnRealFiles, AServerRestoresOnAConnectionOfItsOwnAndIsRefusedWhileTheDatabaseIsInUse)
 {

@@ -323,6 +323,70 @@ TYPED_TEST(FileSystemContract, SetAttributesNormalClearsReadOnly)
     this->fs().setAttributesNormal(this->world.root());
 }
 
+TYPED_TEST(FileSystemContract, AHeldFileIsWrittenSyncedAndNamedOnlyWhereTheNameIsFree)
+{
+    const QString partial = this->at(QStringLiteral("copy.partial"));
+    const QString taken = this->at(QStringLiteral("Taken.mdb"));
+    const QString final = this->at(QStringLiteral("Backup.mdb"));
+    this->world.addFile(taken, QStringLiteral("someone else's"));
+
+    std::optional<HeldFile> file = HeldFile::create(this->fs(), partial);
+    ASSERT_TRUE(file);
+    EXPECT_FALSE(HeldFile::create(this->fs(), partial)) << "a name already made is taken";
+    EXPECT_FALSE(HeldFile::create(this->fs(), taken));
+    file->write(QByteArray("head "));
+    file->copyFrom(taken);
+    file->sync();
+    EXPECT_FALSE(file->place(taken, Placing::NoReplace));
+    EXPECT_EQ(this->world.content(taken), QStringLiteral("someone else's"));
+    EXPECT_TRUE(file->place(final, Placing::NoReplace));
+    this->fs().syncFolder(this->world.root());
+    EXPECT_EQ(file->path(), final);
+    file->keep();
+    EXPECT_EQ(this->world.content(final), QStringLiteral("head someone else's"));
+    EXPECT_FALSE(this->world.hasFile(partial));
+}
+
+TYPED_TEST(FileSystemContract, AHeldFileReplacesAFileInOneStepAndIsRemovedWhenNotKept)
+{
+    const QString data = this->at(QStringLiteral("Data.mdb"));
+    this->world.addFile(data, QStringLiteral("old"));
+    {
+        std::optional<HeldFile> file = HeldFile::create(this->fs(), data + QStringLiteral(".restoring"));
+        ASSERT_TRUE(file);
+        file->write(QByteArray("new but never kept"));
+    }
+    EXPECT_FALSE(this->world.hasFile(data + QStringLiteral(".restoring")));
+    EXPECT_EQ(this->world.content(data), QStringLiteral("old"));
+
+    std::optional<HeldFile> file = HeldFile::create(this->fs(), data + QStringLiteral(".restoring"));
+    ASSERT_TRUE(file);
+    file->write(QByteArray("new"));
+    file->truncate(2);
+    file->sync();
+    EXPECT_TRUE(file->place(data, Placing::Replace));
+    file->keep();
+    EXPECT_EQ(this->world.content(data), QStringLiteral("ne"));
+    EXPECT_FALSE(this->world.hasFile(data + QStringLiteral(".restoring")));
+    EXPECT_TRUE(this->fs().sameFile(data, this->backslashed(QStringLiteral("Data.mdb"))));
+    EXPECT_FALSE(this->fs().resolvedPath(data).isEmpty());
+    EXPECT_TRUE(this->fs().resolvedPath(this->at(QStringLiteral("missing.mdb"))).isEmpty());
+}
+
+TYPED_TEST(FileSystemContract, AHeldFileIsNeverNamedOutsideItsFolder)
+{
+    this->world.addFolder(this->at(QStringLiteral("elsewhere")));
+    std::optional<HeldFile> file = HeldFile::create(this->fs(), this->at(QStringLiteral("a.partial")));
+    ASSERT_TRUE(file);
+    try {
+        file->place(this->at(QStringLiteral("elsewhere/a.mdb")), Placing::NoReplace);
+        FAIL() << "named outside its folder";
+    } catch (const RunTimeError& error) {
+        EXPECT_EQ(error.number(), ErrorNumber::PermissionDenied);
+    }
+    EXPECT_FALSE(this->world.hasFile(this->at(QStringLiteral("elsewhere/a.mdb"))));
+}
+
 // --- What only the real file system shows ----------------------------------
 
 class LocalFileSystemTest : public ::testing::Test {
@@ -455,6 +519,59 @@ TEST_F(LocalFileSystemTest, DotAndDotDotAreNotHidden)
     EXPECT_TRUE(fs.folderListed(at(QStringLiteral("Layouts/.."))));
     EXPECT_TRUE(fs.folderListed(at(QStringLiteral("Layouts\\..\\Layouts"))));
 }
+
+#ifdef Q_OS_UNIX
+// A link put where a file was made, or at a name it is about to take, is
+// never written through, never renamed and never replaced by a free-name
+// placing; the file it names stays as it was.
+TEST_F(LocalFileSystemTest, ALinkSwappedInForAHeldFileIsNeverWrittenOrNamed)
+{
+    const QString outside = at(QStringLiteral("outside.txt"));
+    writeBytes(outside, QByteArray("outside the installation"));
+    ASSERT_TRUE(QFile::link(outside, at(QStringLiteral("linked.mdb"))));
+    EXPECT_FALSE(HeldFile::create(fs, at(QStringLiteral("linked.mdb")))) << "a link at the name is taken";
+    ASSERT_TRUE(QFile::link(at(QStringLiteral("nowhere")), at(QStringLiteral("dangling.mdb"))));
+    EXPECT_FALSE(HeldFile::create(fs, at(QStringLiteral("dangling.mdb"))));
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("nowhere"))));
+
+    const QString partial = at(QStringLiteral("Backup.mdb.partial"));
+    std::optional<HeldFile> file = HeldFile::create(fs, partial);
+    ASSERT_TRUE(file);
+    // Swapped for a link after it was made: the writes still go to the file
+    // made, and the link is never given the final name.
+    ASSERT_TRUE(QFile::rename(partial, at(QStringLiteral("moved-away"))));
+    ASSERT_TRUE(QFile::link(outside, partial));
+    file->write(QByteArray("database bytes"));
+    file->sync();
+    EXPECT_THROW(file->place(at(QStringLiteral("Backup.mdb")), Placing::NoReplace), RunTimeError);
+    EXPECT_THROW(file->place(at(QStringLiteral("Backup.mdb")), Placing::Replace), RunTimeError);
+    EXPECT_FALSE(QFileInfo(at(QStringLiteral("Backup.mdb"))).exists());
+    EXPECT_FALSE(QFileInfo(at(QStringLiteral("Backup.mdb"))).isSymLink());
+    EXPECT_EQ(bytesOf(outside), QByteArray("outside the installation"));
+    EXPECT_EQ(bytesOf(at(QStringLiteral("moved-away"))), QByteArray("database bytes"));
+    // Discarding removes nothing that is not the file made.
+    file->discard();
+    EXPECT_TRUE(QFileInfo(partial).isSymLink());
+    EXPECT_EQ(bytesOf(outside), QByteArray("outside the installation"));
+}
+
+TEST_F(LocalFileSystemTest, AReplacingPlaceReplacesALinkAtTheNameNotTheFileItNames)
+{
+    const QString outside = at(QStringLiteral("outside.txt"));
+    writeBytes(outside, QByteArray("outside"));
+    ASSERT_TRUE(QFile::link(outside, at(QStringLiteral("Data.mdb"))));
+    std::optional<HeldFile> file = HeldFile::create(fs, at(QStringLiteral("Data.mdb.restoring")));
+    ASSERT_TRUE(file);
+    file->write(QByteArray("restored"));
+    EXPECT_TRUE(file->place(at(QStringLiteral("Data.mdb")), Placing::Replace));
+    file->keep();
+    EXPECT_FALSE(QFileInfo(at(QStringLiteral("Data.mdb"))).isSymLink());
+    EXPECT_EQ(bytesOf(at(QStringLiteral("Data.mdb"))), QByteArray("restored"));
+    EXPECT_EQ(bytesOf(outside), QByteArray("outside"));
+    EXPECT_EQ(QFileInfo(at(QStringLiteral("Data.mdb"))).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions()) << "owner-only until given permissions";
+}
+#endif
 
 } // namespace
 } // namespace fyear

@@ -183,4 +183,90 @@ bool FaultyFileSystem::createNewFile(const QString& path)
     return real_.createNewFile(path);
 }
 
+void FaultyFileSystem::failNext(Step which, int skip)
+{
+    InjectedFault fault{ErrorNumber::PermissionDenied, QStringLiteral("Injected failure")};
+    if (which == Step::Create)
+        fault.number = ErrorNumber::PathFileAccessError;
+    failNext(which, std::move(fault), skip);
+}
+
+void FaultyFileSystem::failNext(Step which, InjectedFault fault, int skip)
+{
+    arm(steps_[which], std::move(fault), skip);
+}
+
+void FaultyFileSystem::step(Step which, const QString& path)
+{
+    pass(steps_[which]);
+    if (beforeStep)
+        beforeStep(which, path);
+}
+
+std::optional<FileHandle> FaultyFileSystem::createFile(const QString& path)
+{
+    step(Step::Create, path);
+    const std::optional<FileHandle> made = real_.createFile(path);
+    if (made)
+        heldPaths_[made->id] = path;
+    return made;
+}
+
+void FaultyFileSystem::writeFile(FileHandle file, const QByteArray& bytes)
+{
+    step(Step::Write, heldPaths_.value(file.id));
+    real_.writeFile(file, bytes);
+}
+
+void FaultyFileSystem::copyIntoFile(FileHandle file, const QString& source)
+{
+    step(Step::Write, heldPaths_.value(file.id));
+    real_.copyIntoFile(file, source);
+}
+
+void FaultyFileSystem::truncateFile(FileHandle file, qint64 size)
+{
+    step(Step::Truncate, heldPaths_.value(file.id));
+    real_.truncateFile(file, size);
+}
+
+void FaultyFileSystem::setFilePermissions(FileHandle file, QFileDevice::Permissions permissions)
+{
+    step(Step::Permissions, heldPaths_.value(file.id));
+    real_.setFilePermissions(file, permissions);
+}
+
+void FaultyFileSystem::syncFile(FileHandle file)
+{
+    step(Step::Sync, heldPaths_.value(file.id));
+    real_.syncFile(file);
+}
+
+bool FaultyFileSystem::placeFile(FileHandle file, const QString& name, Placing how)
+{
+    step(Step::Place, heldPaths_.value(file.id));
+    const bool placed = real_.placeFile(file, name, how);
+    if (placed)
+        heldPaths_[file.id] = name;
+    return placed;
+}
+
+void FaultyFileSystem::closeFile(FileHandle file)
+{
+    heldPaths_.remove(file.id);
+    real_.closeFile(file);
+}
+
+void FaultyFileSystem::discardFile(FileHandle file) noexcept
+{
+    heldPaths_.remove(file.id);
+    real_.discardFile(file);
+}
+
+void FaultyFileSystem::syncFolder(const QString& folder)
+{
+    step(Step::SyncFolder, folder);
+    real_.syncFolder(folder);
+}
+
 } // namespace fyear::test

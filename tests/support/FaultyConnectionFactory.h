@@ -15,7 +15,10 @@
 
 #include <QString>
 
+#include <QMap>
+
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace fyear::test {
@@ -59,6 +62,11 @@ public:
     // fails, on whichever connection it comes.
     std::function<void(const QString& sql)> beforeEachStatement;
     bool copyDatabaseFile(const QString& source, const QString& target) override;
+    std::unique_ptr<LockedDatabaseFile> lockDatabaseFile(const QString& file) override
+    {
+        return real_.lockDatabaseFile(file);
+    }
+    std::optional<QString> checkDatabaseFile(const QString& file) override { return real_.checkDatabaseFile(file); }
 
     // How many switches have fired so far.
     int faultsFired() const { return fired_; }
@@ -113,6 +121,26 @@ public:
                         int skip = 0);
     int faultsFired() const { return fired_; }
 
+    // The durable steps (see FileSystem), each of which a test can fail.
+    enum class Step {
+        Create,      // createFile: fails before anything is made
+        Write,       // writeFile or copyIntoFile: nothing appended
+        Truncate,    // truncateFile
+        Permissions, // setFilePermissions
+        Sync,        // syncFile: the file stays as written
+        Place,       // placeFile: nothing renamed
+        SyncFolder,  // syncFolder
+    };
+    // The next call of that step fails (after skip calls of it pass), with
+    // 70 (75 for Create) as the system's refusal does.
+    void failNext(Step step, int skip = 0);
+    void failNext(Step step, InjectedFault fault, int skip = 0);
+    // Runs before every durable step that no switch fails, with the path the
+    // step is about (the held file's name at that moment; the folder for
+    // SyncFolder; the new name for Create): a test changes the files there,
+    // as another process might.
+    std::function<void(Step step, const QString& path)> beforeStep;
+
     bool fileExists(const QString& path) const override { return real_.fileExists(path); }
     bool folderExists(const QString& path) const override { return real_.folderExists(path); }
     bool fileListed(const QString& path) const override { return real_.fileListed(path); }
@@ -127,6 +155,18 @@ public:
     QString readAll(const QString& path) const override { return real_.readAll(path); }
     QStringList readLines(const QString& path) const override { return real_.readLines(path); }
     void writeText(const QString& path, const QString& text) override { real_.writeText(path, text); }
+    std::optional<FileHandle> createFile(const QString& path) override;
+    void writeFile(FileHandle file, const QByteArray& bytes) override;
+    void copyIntoFile(FileHandle file, const QString& source) override;
+    void truncateFile(FileHandle file, qint64 size) override;
+    void setFilePermissions(FileHandle file, QFileDevice::Permissions permissions) override;
+    void syncFile(FileHandle file) override;
+    bool placeFile(FileHandle file, const QString& name, Placing how) override;
+    void closeFile(FileHandle file) override;
+    void discardFile(FileHandle file) noexcept override;
+    void syncFolder(const QString& folder) override;
+    QString resolvedPath(const QString& path) const override { return real_.resolvedPath(path); }
+    bool sameFile(const QString& a, const QString& b) const override { return real_.sameFile(a, b); }
 
 private:
     struct Switch {
@@ -143,7 +183,11 @@ private:
     Switch flush_;
     Switch rename_;
     Switch create_;
+    std::map<Step, Switch> steps_;
+    QMap<quint64, QString> heldPaths_;
     int fired_ = 0;
+
+    void step(Step which, const QString& path);
 };
 
 } // namespace fyear::test

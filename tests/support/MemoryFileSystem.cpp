@@ -237,4 +237,148 @@ void MemoryFileSystem::writeText(const QString& path, const QString& text)
     names_[key(path)] = path;
 }
 
+QString& MemoryFileSystem::heldName(FileHandle file)
+{
+    const auto it = held_.find(file.id);
+    if (it == held_.end())
+        throw RunTimeError(ErrorNumber::PermissionDenied, QStringLiteral("No such file is being written."));
+    return it.value();
+}
+
+std::optional<FileHandle> MemoryFileSystem::createFile(const QString& path)
+{
+    log << QStringLiteral("createFile ") + path;
+    if (failCreateFile)
+        fail(failCreateFile, QStringLiteral("createFile ") + path);
+    if (files_.contains(key(path)) || folders_.contains(key(path)))
+        return std::nullopt;
+    const QString parent = paths::parentFolderName(path);
+    if (!parent.isEmpty() && !folders_.contains(key(parent)))
+        throw RunTimeError(ErrorNumber::PathNotFound, QStringLiteral("Path not found"));
+    files_[key(path)] = QString();
+    names_[key(path)] = path;
+    unflushed_.insert(key(path));
+    unsynced_.insert(key(parent));
+    const FileHandle handle{nextHandle_++};
+    held_[handle.id] = key(path);
+    return handle;
+}
+
+void MemoryFileSystem::writeFile(FileHandle file, const QByteArray& bytes)
+{
+    const QString name = heldName(file);
+    log << QStringLiteral("writeFile ") + names_.value(name);
+    if (failWriteFile)
+        fail(failWriteFile, QStringLiteral("writeFile ") + names_.value(name));
+    files_[name] += QString::fromLatin1(bytes);
+    unflushed_.insert(name);
+}
+
+void MemoryFileSystem::copyIntoFile(FileHandle file, const QString& source)
+{
+    const QString name = heldName(file);
+    log << QStringLiteral("copyIntoFile %1 -> %2").arg(source, names_.value(name));
+    if (failWriteFile)
+        fail(failWriteFile, QStringLiteral("copyIntoFile ") + source);
+    if (!files_.contains(key(source)))
+        throw RunTimeError::fileNotFound(source);
+    files_[name] += files_.value(key(source));
+    unflushed_.insert(name);
+}
+
+void MemoryFileSystem::truncateFile(FileHandle file, qint64 size)
+{
+    const QString name = heldName(file);
+    log << QStringLiteral("truncateFile ") + names_.value(name);
+    QString& content = files_[name];
+    content = content.left(qsizetype(size)).leftJustified(qsizetype(size), QChar(0));
+    unflushed_.insert(name);
+}
+
+void MemoryFileSystem::setFilePermissions(FileHandle file, QFileDevice::Permissions permissions)
+{
+    const QString name = heldName(file);
+    if (permissions & QFileDevice::WriteOwner)
+        readOnly_.remove(name);
+    else
+        readOnly_.insert(name);
+}
+
+void MemoryFileSystem::syncFile(FileHandle file)
+{
+    const QString name = heldName(file);
+    log << QStringLiteral("syncFile ") + names_.value(name);
+    if (failSyncFile)
+        fail(failSyncFile, QStringLiteral("syncFile ") + names_.value(name));
+    unflushed_.remove(name);
+}
+
+bool MemoryFileSystem::placeFile(FileHandle file, const QString& name, Placing how)
+{
+    QString& current = heldName(file);
+    log << QStringLiteral("placeFile %1 -> %2").arg(names_.value(current), name);
+    if (failPlace)
+        fail(failPlace, QStringLiteral("placeFile ") + name);
+    if (key(paths::parentFolderName(name)) != key(paths::parentFolderName(names_.value(current))))
+        throw RunTimeError(ErrorNumber::PermissionDenied, QStringLiteral("Not in the same folder"));
+    if (!files_.contains(current))
+        throw RunTimeError(ErrorNumber::PermissionDenied, QStringLiteral("No longer the file this program wrote"));
+    if (folders_.contains(key(name)))
+        throw RunTimeError(ErrorNumber::PermissionDenied, QStringLiteral("Permission denied"));
+    if (how == Placing::NoReplace && files_.contains(key(name)))
+        return false;
+    const bool unflushed = unflushed_.remove(current);
+    files_[key(name)] = files_.take(current);
+    names_.remove(current);
+    names_[key(name)] = name;
+    readOnly_.remove(key(name));
+    if (readOnly_.remove(current))
+        readOnly_.insert(key(name));
+    unsynced_.insert(key(paths::parentFolderName(name)));
+    if (unflushed)
+        unflushed_.insert(key(name));
+    current = key(name);
+    return true;
+}
+
+void MemoryFileSystem::closeFile(FileHandle file)
+{
+    log << QStringLiteral("closeFile ") + names_.value(held_.value(file.id));
+    held_.remove(file.id);
+}
+
+void MemoryFileSystem::discardFile(FileHandle file) noexcept
+{
+    const QString name = held_.take(file.id);
+    log << QStringLiteral("discardFile ") + names_.value(name);
+    files_.remove(name);
+    names_.remove(name);
+    readOnly_.remove(name);
+    unflushed_.remove(name);
+}
+
+void MemoryFileSystem::syncFolder(const QString& folder)
+{
+    log << QStringLiteral("syncFolder ") + folder;
+    if (failSyncFolder)
+        fail(failSyncFolder, QStringLiteral("syncFolder ") + folder);
+    unsynced_.remove(key(folder));
+}
+
+bool MemoryFileSystem::durable(const QString& path) const
+{
+    return files_.contains(key(path)) && !unflushed_.contains(key(path))
+           && !unsynced_.contains(key(paths::parentFolderName(path)));
+}
+
+QString MemoryFileSystem::resolvedPath(const QString& path) const
+{
+    return files_.contains(key(path)) ? names_.value(key(path)) : QString();
+}
+
+bool MemoryFileSystem::sameFile(const QString& a, const QString& b) const
+{
+    return files_.contains(key(a)) && key(a) == key(b);
+}
+
 } // namespace fyear::test

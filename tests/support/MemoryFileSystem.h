@@ -42,6 +42,18 @@ public:
     int failRename = 0;
     mutable int failRead = 0;
     int failWrite = 0;
+    // The durable steps' switches: createFile, writeFile / copyIntoFile,
+    // syncFile, placeFile, syncFolder.
+    int failCreateFile = 0;
+    int failWriteFile = 0;
+    int failSyncFile = 0;
+    int failPlace = 0;
+    int failSyncFolder = 0;
+    // True when a file made by createFile has been synced since it was last
+    // written, and the folder synced since it took its present name.
+    bool durable(const QString& path) const;
+    // Files made by createFile and not yet closed or discarded.
+    int filesHeld() const { return int(held_.size()); }
     // Runs at the start of writeText (to look at the state then, or to throw).
     std::function<void(const QString& path)> onWrite;
     // Runs at the start of createFolder (to change the state then, as another
@@ -68,12 +80,31 @@ public:
     QString readAll(const QString& path) const override;
     QStringList readLines(const QString& path) const override;
     void writeText(const QString& path, const QString& text) override;
+    std::optional<FileHandle> createFile(const QString& path) override;
+    void writeFile(FileHandle file, const QByteArray& bytes) override;
+    void copyIntoFile(FileHandle file, const QString& source) override;
+    void truncateFile(FileHandle file, qint64 size) override;
+    void setFilePermissions(FileHandle file, QFileDevice::Permissions permissions) override;
+    void syncFile(FileHandle file) override;
+    bool placeFile(FileHandle file, const QString& name, Placing how) override;
+    void closeFile(FileHandle file) override;
+    void discardFile(FileHandle file) noexcept override;
+    void syncFolder(const QString& folder) override;
+    QString resolvedPath(const QString& path) const override;
+    bool sameFile(const QString& a, const QString& b) const override;
 
     // What happened, in order ("createFolder <path>", "copy <a> -> <b>", ...).
     QStringList log;
 
 private:
+    QString& heldName(FileHandle file);
+
     QSet<QString> unflushed_;
+    // Held files: handle -> the key of the name each has now.
+    QMap<quint64, QString> held_;
+    quint64 nextHandle_ = 1;
+    // Folders whose names changed since their last sync.
+    QSet<QString> unsynced_;
     static QString key(const QString& path);
     void ensureParents(const QString& path);
     [[noreturn]] void fail(int& sw, const QString& what) const;

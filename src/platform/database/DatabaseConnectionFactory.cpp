@@ -38,4 +38,20 @@ bool DatabaseConnectionFactory::copyDatabaseFile(const QString& source, const QS
     return engines_.copyEmbeddedFile(source, target, engines_.isEmbeddedFile(source));
 }
 
+std::unique_ptr<LockedDatabaseFile> DatabaseConnectionFactory::lockDatabaseFile(const QString& file)
+{
+    if (!QFileInfo::exists(paths::normalized(file)))
+        throw RunTimeError::fileNotFound(file);
+    if (!engines_.hasEmbedded() || !engines_.lockEmbeddedFile || !engines_.isEmbeddedFile(file))
+        return ConnectionFactory::lockDatabaseFile(file);
+    return engines_.lockEmbeddedFile(file);
+}
+
+std::optional<QString> DatabaseConnectionFactory::checkDatabaseFile(const QString& file)
+{
+    if (!engines_.hasEmbedded() || !engines_.checkEmbeddedFile || !engines_.isEmbeddedFile(file))
+        return std::nullopt;
+    return engines_.checkEmbeddedFile(file);
+}
+
 } // namespace fyear

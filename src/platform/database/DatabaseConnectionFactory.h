@@ -20,6 +20,9 @@ public:
     // Through the embedded engine, whichever engine opens the file: only it
     // reads a database's committed state whole.
     bool copyDatabaseFile(const QString& source, const QString& target) override;
+    // The embedded engine's, for its own database files.
+    std::unique_ptr<LockedDatabaseFile> lockDatabaseFile(const QString& file) override;
+    std::optional<QString> checkDatabaseFile(const QString& file) override;
 
 private:
     SettingsStore& settings_;

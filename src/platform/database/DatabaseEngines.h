@@ -33,6 +33,11 @@ struct DatabaseEngines {
     // its own databases as one committed state (asDatabase), any other file
     // as its bytes (see ConnectionFactory::copyDatabaseFile).
     std::function<bool(const QString& source, const QString& target, bool asDatabase)> copyEmbeddedFile;
+    // The embedded engine's exclusive lock on one of its databases, and its
+    // own check of one (see ConnectionFactory::lockDatabaseFile and
+    // checkDatabaseFile).
+    std::function<std::unique_ptr<LockedDatabaseFile>(const QString& file)> lockEmbeddedFile;
+    std::function<std::optional<QString>(const QString& file)> checkEmbeddedFile;
 
     // ODBC: whether a driver of that name is installed, and a new, closed
     // connection through the driver manager.

@@ -6,16 +6,27 @@
 #include "platform/Text.h"
 #include "platform/local/FileCopy.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <vector>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace fyear {
 
@@ -71,7 +82,51 @@ void requireParentFolder(const QString& p, const QString& path)
         fail(ErrorNumber::PathNotFound, kPathNotFound, path);
 }
 
+#ifndef Q_OS_WIN
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+#endif
+
+#ifdef Q_OS_WIN
+QString windowsError(DWORD error)
+{
+    wchar_t* text = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    QString description = length ? QString::fromWCharArray(text, int(length)).trimmed()
+                                  : QStringLiteral("Windows error %1").arg(error);
+    LocalFree(text);
+    return description;
+}
+#endif
+
 } // namespace
+
+// A file made by createFile: its descriptor (handle), its folder's, and the
+// name it has in that folder now.
+struct LocalFileSystem::Held {
+#ifdef Q_OS_WIN
+    HANDLE file = INVALID_HANDLE_VALUE;
+#else
+    int file = -1;
+    int folder = -1;
+#endif
+    QString folderPath; // the folder, as the system is given it
+    QString name;       // its name in the folder now
+    QString shown;      // the path as the caller named it, for messages
+};
+
+LocalFileSystem::LocalFileSystem() = default;
+
+LocalFileSystem::~LocalFileSystem()
+{
+    // A file still held when the file system goes was never kept.
+    while (!held_.empty())
+        discardFile(FileHandle{held_.begin()->first});
+}
 
 bool LocalFileSystem::fileExists(const QString& path) const
 {
@@ -310,5 +365,430 @@ void LocalFileSystem::writeText(const QString& path, const QString& text)
     if (!file.commit())
         fail(ErrorNumber::PathFileAccessError, file.errorString(), path);
 }
+
+} // namespace fyear
+
+namespace fyear {
+
+LocalFileSystem::Held& LocalFileSystem::held(FileHandle file)
+{
+    const auto it = held_.find(file.id);
+    if (it == held_.end())
+        throw RunTimeError(ErrorNumber::PermissionDenied, QStringLiteral("No such file is being written."));
+    return *it->second;
+}
+
+QString LocalFileSystem::resolvedPath(const QString& path) const
+{
+    if (path.isEmpty())
+        return QString();
+    return QFileInfo(local(path)).canonicalFilePath();
+}
+
+bool LocalFileSystem::sameFile(const QString& a, const QString& b) const
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+#ifdef Q_OS_WIN
+    const QString first = resolvedPath(a);
+    return !first.isEmpty() && first.compare(resolvedPath(b), Qt::CaseInsensitive) == 0;
+#else
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(local(a)).constData(), &first) == 0
+           && ::stat(QFile::encodeName(local(b)).constData(), &second) == 0 && first.st_dev == second.st_dev
+           && first.st_ino == second.st_ino;
+#endif
+}
+
+void LocalFileSystem::syncFolder(const QString& folder)
+{
+    const filecopy::Result synced = filecopy::syncFolder(local(folder));
+    if (!synced.ok)
+        fail(ErrorNumber::PermissionDenied, synced.detail, folder);
+}
+
+#ifndef Q_OS_WIN
+
+namespace {
+
+// True when name in the folder is, without following a link, the very file
+// the descriptor holds.
+bool stillNamed(int folder, const QByteArray& name, int file)
+{
+    struct stat mine {};
+    struct stat there {};
+    return ::fstat(file, &mine) == 0 && ::fstatat(folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
+           && mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
+}
+
+mode_t modeOf(QFileDevice::Permissions permissions)
+{
+    mode_t mode = 0;
+    const std::pair<QFileDevice::Permission, mode_t> bits[] = {
+        {QFileDevice::ReadOwner, S_IRUSR}, {QFileDevice::WriteOwner, S_IWUSR}, {QFileDevice::ReadGroup, S_IRGRP},
+        {QFileDevice::WriteGroup, S_IWGRP}, {QFileDevice::ReadOther, S_IROTH}, {QFileDevice::WriteOther, S_IWOTH}};
+    for (const auto& [permission, bit] : bits)
+        if (permissions & permission)
+            mode |= bit;
+    return mode;
+}
+
+} // namespace
+
+std::optional<FileHandle> LocalFileSystem::createFile(const QString& path)
+{
+    const QString p = local(path);
+    if (path.isEmpty())
+        fail(ErrorNumber::PathFileAccessError, kAccessError, path);
+    const QFileInfo info(p);
+    const QString folderPath = info.absolutePath();
+    const int folder = ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            fail(ErrorNumber::PathNotFound, kPathNotFound, path);
+        fail(ErrorNumber::PathFileAccessError, systemError(error), path);
+    }
+    const int file = ::openat(folder, QFile::encodeName(info.fileName()).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (file < 0) {
+        const int error = errno;
+        ::close(folder);
+        if (error == EEXIST)
+            return std::nullopt;
+        fail(ErrorNumber::PathFileAccessError, systemError(error), path);
+    }
+    auto entry = std::make_unique<Held>();
+    entry->file = file;
+    entry->folder = folder;
+    entry->folderPath = folderPath;
+    entry->name = info.fileName();
+    entry->shown = path;
+    const FileHandle handle{nextHandle_++};
+    held_[handle.id] = std::move(entry);
+    return handle;
+}
+
+void LocalFileSystem::writeFile(FileHandle file, const QByteArray& bytes)
+{
+    Held& h = held(file);
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(h.file, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            fail(ErrorNumber::PermissionDenied, systemError(n < 0 ? errno : ENOSPC), h.shown);
+        data += n;
+        left -= n;
+    }
+}
+
+void LocalFileSystem::copyIntoFile(FileHandle file, const QString& source)
+{
+    Held& h = held(file);
+    QFile in;
+    QString reason;
+    switch (filetext::openRegularFile(in, local(source), &reason)) {
+    case filetext::RegularOpen::Opened:
+        break;
+    case filetext::RegularOpen::Missing:
+        throw RunTimeError::fileNotFound(source);
+    case filetext::RegularOpen::NotRegular:
+        fail(ErrorNumber::PermissionDenied, QStringLiteral("Not a regular file"), source);
+    case filetext::RegularOpen::Failed:
+        fail(ErrorNumber::PermissionDenied, reason, source);
+    }
+    QFile out;
+    if (!out.open(h.file, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+        fail(ErrorNumber::PermissionDenied, out.errorString(), h.shown);
+    const filecopy::Result copied = filecopy::copyAll(in, out);
+    if (!copied.ok)
+        fail(ErrorNumber::PermissionDenied, copied.detail, copied.sourceFailed ? source : h.shown);
+}
+
+void LocalFileSystem::truncateFile(FileHandle file, qint64 size)
+{
+    Held& h = held(file);
+    if (::ftruncate(h.file, off_t(size)) != 0)
+        fail(ErrorNumber::PermissionDenied, systemError(errno), h.shown);
+}
+
+void LocalFileSystem::setFilePermissions(FileHandle file, QFileDevice::Permissions permissions)
+{
+    Held& h = held(file);
+    if (::fchmod(h.file, modeOf(permissions)) != 0 && errno != EPERM && errno != EOPNOTSUPP)
+        fail(ErrorNumber::PermissionDenied, systemError(errno), h.shown);
+}
+
+void LocalFileSystem::syncFile(FileHandle file)
+{
+    Held& h = held(file);
+    while (::fsync(h.file) != 0) {
+        if (errno != EINTR)
+            fail(ErrorNumber::PermissionDenied, systemError(errno), h.shown);
+    }
+}
+
+bool LocalFileSystem::placeFile(FileHandle file, const QString& name, Placing how)
+{
+    Held& h = held(file);
+    const QFileInfo target(local(name));
+    if (name.isEmpty() || target.absolutePath() != h.folderPath)
+        fail(ErrorNumber::PermissionDenied, QStringLiteral("Not in the folder of %1").arg(h.shown), name);
+    const QByteArray from = QFile::encodeName(h.name);
+    const QByteArray to = QFile::encodeName(target.fileName());
+    // Only what this program wrote is ever given a final name.
+    if (!stillNamed(h.folder, from, h.file))
+        fail(ErrorNumber::PermissionDenied, QStringLiteral("No longer the file this program wrote"), h.shown);
+#ifdef Q_OS_LINUX
+    // The held file itself takes the new name, through its descriptor: what
+    // stands at its old name meanwhile is never the one named.
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(h.file);
+    QByteArray linkName = to;
+    if (how == Placing::Replace)
+        linkName = to + ".placing" + QByteArray::number(quint64(h.file)) + QByteArray::number(::getpid());
+    if (::linkat(AT_FDCWD, self.constData(), h.folder, linkName.constData(), AT_SYMLINK_FOLLOW) == 0) {
+        if (how == Placing::Replace && ::renameat(h.folder, linkName.constData(), h.folder, to.constData()) != 0) {
+            const int error = errno;
+            if (stillNamed(h.folder, linkName, h.file))
+                ::unlinkat(h.folder, linkName.constData(), 0);
+            fail(ErrorNumber::PermissionDenied, systemError(error), name);
+        }
+        if (!stillNamed(h.folder, to, h.file))
+            fail(ErrorNumber::PermissionDenied, QStringLiteral("No longer the file this program wrote"), name);
+        if (stillNamed(h.folder, from, h.file))
+            ::unlinkat(h.folder, from.constData(), 0);
+        h.name = target.fileName();
+        h.shown = name;
+        return true;
+    }
+    if (errno == EEXIST && how == Placing::NoReplace)
+        return false;
+    // Without /proc (or where the file system makes no second names), by
+    // name, checked before and after.
+#endif
+    if (how == Placing::Replace) {
+        if (::renameat(h.folder, from.constData(), h.folder, to.constData()) != 0)
+            fail(ErrorNumber::PermissionDenied, systemError(errno), name);
+    } else {
+        int error = 0;
+#ifdef Q_OS_LINUX
+        if (::renameat2(h.folder, from.constData(), h.folder, to.constData(), RENAME_NOREPLACE) != 0)
+            error = errno;
+#else
+        error = EINVAL;
+#endif
+        if (error == EEXIST)
+            return false;
+        if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
+            // A file system that cannot rename without replacing still makes
+            // a second name only where none is.
+            if (::linkat(h.folder, from.constData(), h.folder, to.constData(), 0) != 0) {
+                if (errno == EEXIST)
+                    return false;
+                fail(ErrorNumber::PermissionDenied, systemError(errno), name);
+            }
+            ::unlinkat(h.folder, from.constData(), 0);
+        } else if (error != 0) {
+            fail(ErrorNumber::PermissionDenied, systemError(error), name);
+        }
+    }
+    // What was renamed must be what was written: a swap between the check
+    // and the rename is found here, and what it put there taken away again.
+    if (!stillNamed(h.folder, to, h.file)) {
+        if (how == Placing::NoReplace)
+            ::unlinkat(h.folder, to.constData(), 0);
+        fail(ErrorNumber::PermissionDenied, QStringLiteral("No longer the file this program wrote"), name);
+    }
+    h.name = target.fileName();
+    h.shown = name;
+    return true;
+}
+
+void LocalFileSystem::closeFile(FileHandle file)
+{
+    const auto it = held_.find(file.id);
+    if (it == held_.end())
+        return;
+    ::close(it->second->file);
+    ::close(it->second->folder);
+    held_.erase(it);
+}
+
+void LocalFileSystem::discardFile(FileHandle file) noexcept
+{
+    const auto it = held_.find(file.id);
+    if (it == held_.end())
+        return;
+    Held& h = *it->second;
+    const QByteArray name = QFile::encodeName(h.name);
+    if (stillNamed(h.folder, name, h.file))
+        ::unlinkat(h.folder, name.constData(), 0);
+    ::close(h.file);
+    ::close(h.folder);
+    held_.erase(it);
+}
+
+#else // Q_OS_WIN
+
+namespace {
+
+std::wstring nativeName(const QString& path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+} // namespace
+
+std::optional<FileHandle> LocalFileSystem::createFile(const QString& path)
+{
+    const QString p = local(path);
+    if (path.isEmpty())
+        fail(ErrorNumber::PathFileAccessError, kAccessError, path);
+    const QFileInfo info(p);
+    // A reparse point (a link) at the name is opened, never followed; with
+    // CREATE_NEW any entry at the name fails the call. Other programs may
+    // read and write it (the engine writes a database copy into it by its
+    // name), and the handle may rename and remove it.
+    const HANDLE file = CreateFileW(nativeName(p).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
+            return std::nullopt;
+        if (error == ERROR_PATH_NOT_FOUND)
+            fail(ErrorNumber::PathNotFound, kPathNotFound, path);
+        fail(ErrorNumber::PathFileAccessError, windowsError(error), path);
+    }
+    auto entry = std::make_unique<Held>();
+    entry->file = file;
+    entry->folderPath = info.absolutePath();
+    entry->name = info.fileName();
+    entry->shown = path;
+    const FileHandle handle{nextHandle_++};
+    held_[handle.id] = std::move(entry);
+    return handle;
+}
+
+void LocalFileSystem::writeFile(FileHandle file, const QByteArray& bytes)
+{
+    Held& h = held(file);
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        DWORD written = 0;
+        const DWORD chunk = DWORD(std::min<qsizetype>(left, 1 << 20));
+        if (!WriteFile(h.file, data, chunk, &written, nullptr) || written == 0)
+            fail(ErrorNumber::PermissionDenied, windowsError(GetLastError()), h.shown);
+        data += written;
+        left -= written;
+    }
+}
+
+void LocalFileSystem::copyIntoFile(FileHandle file, const QString& source)
+{
+    Held& h = held(file);
+    QFile in;
+    QString reason;
+    switch (filetext::openRegularFile(in, local(source), &reason)) {
+    case filetext::RegularOpen::Opened:
+        break;
+    case filetext::RegularOpen::Missing:
+        throw RunTimeError::fileNotFound(source);
+    case filetext::RegularOpen::NotRegular:
+        fail(ErrorNumber::PermissionDenied, QStringLiteral("Not a regular file"), source);
+    case filetext::RegularOpen::Failed:
+        fail(ErrorNumber::PermissionDenied, reason, source);
+    }
+    constexpr qint64 chunkSize = 1 << 20;
+    QByteArray buffer(chunkSize, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = in.read(buffer.data(), chunkSize);
+        if (got < 0)
+            fail(ErrorNumber::PermissionDenied, in.errorString(), source);
+        if (got == 0)
+            return;
+        writeFile(file, QByteArray::fromRawData(buffer.constData(), qsizetype(got)));
+        Q_UNUSED(h);
+    }
+}
+
+void LocalFileSystem::truncateFile(FileHandle file, qint64 size)
+{
+    Held& h = held(file);
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = size;
+    if (!SetFileInformationByHandle(h.file, FileEndOfFileInfo, &end, sizeof end))
+        fail(ErrorNumber::PermissionDenied, windowsError(GetLastError()), h.shown);
+}
+
+void LocalFileSystem::setFilePermissions(FileHandle file, QFileDevice::Permissions permissions)
+{
+    // Windows has the read-only mark only, and a copy being written keeps
+    // it off until it is done.
+    held(file);
+    Q_UNUSED(permissions);
+}
+
+void LocalFileSystem::syncFile(FileHandle file)
+{
+    Held& h = held(file);
+    if (!FlushFileBuffers(h.file))
+        fail(ErrorNumber::PermissionDenied, windowsError(GetLastError()), h.shown);
+}
+
+bool LocalFileSystem::placeFile(FileHandle file, const QString& name, Placing how)
+{
+    Held& h = held(file);
+    const QFileInfo target(local(name));
+    if (name.isEmpty() || target.absolutePath().compare(h.folderPath, Qt::CaseInsensitive) != 0)
+        fail(ErrorNumber::PermissionDenied, QStringLiteral("Not in the folder of %1").arg(h.shown), name);
+    // The handle renames the very file it holds, whatever is at its old name.
+    const std::wstring to = nativeName(target.absoluteFilePath());
+    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + (to.size() + 1) * sizeof(wchar_t));
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = how == Placing::Replace;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = DWORD(to.size() * sizeof(wchar_t));
+    std::copy(to.begin(), to.end(), rename->FileName);
+    rename->FileName[to.size()] = L'\0';
+    if (!SetFileInformationByHandle(h.file, FileRenameInfo, rename, DWORD(buffer.size()))) {
+        const DWORD error = GetLastError();
+        if (how == Placing::NoReplace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS))
+            return false;
+        fail(ErrorNumber::PermissionDenied, windowsError(error), name);
+    }
+    h.name = target.fileName();
+    h.shown = name;
+    return true;
+}
+
+void LocalFileSystem::closeFile(FileHandle file)
+{
+    const auto it = held_.find(file.id);
+    if (it == held_.end())
+        return;
+    CloseHandle(it->second->file);
+    held_.erase(it);
+}
+
+void LocalFileSystem::discardFile(FileHandle file) noexcept
+{
+    const auto it = held_.find(file.id);
+    if (it == held_.end())
+        return;
+    // Removed through its own handle: the file made, whatever its name.
+    FILE_DISPOSITION_INFO remove{};
+    remove.DeleteFile = TRUE;
+    SetFileInformationByHandle(it->second->file, FileDispositionInfo, &remove, sizeof remove);
+    CloseHandle(it->second->file);
+    held_.erase(it);
+}
+
+#endif
 
 } // namespace fyear
