@@ -392,7 +392,8 @@ void EmbeddedConnection::fail(const QString& description) const
 {
     // A write refused because the file cannot be written: the engine's own
     // words name no file and no remedy.
-    if (db_ && sqlite3_errcode(db_) == SQLITE_READONLY) {
+    if (db_ && sqlite3_errcode(db_) == SQLITE_READONLY
+        && (description.isEmpty() || description == QString::fromUtf8(sqlite3_errmsg(db_)))) {
         const char* file = sqlite3_db_filename(db_, "main");
         throw RunTimeError(
             ErrorNumber::PermissionDenied,
