@@ -5,6 +5,7 @@
 #include "make_db/FinancialYearDatabase.h"
 #include "make_db/MakeDbCommandLine.h"
 #include "platform/RunTimeError.h"
+#include "platform/local/ProgramArguments.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -15,6 +16,12 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
+    // A file or folder named in bytes that are no text here would be made
+    // under another name.
+    if (const ProgramArguments arguments = ProgramArguments::of(argc, argv); !arguments.representable()) {
+        err << "fyear_make_db: " << arguments.refusal() << "\n";
+        return 2;
+    }
     const MakeDbCommandLine command = MakeDbCommandLine::parse(app.arguments());
     switch (command.outcome) {
     case MakeDbCommandLine::Outcome::Help:

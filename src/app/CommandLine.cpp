@@ -147,6 +147,51 @@ QString CommandLine::qtPlatform() const
         if (qtOptions[i] == QStringLiteral("-platform") || qtOptions[i] == QStringLiteral("--platform"))
             return qtOptions[i + 1];
     return {};
+CommandLine::Shell CommandLine::platformShell()
+{
+#ifdef Q_OS_WIN
+    return Shell::Cmd;
+#else
+    return Shell::Posix;
+#endif
+}
+
+QString CommandLine::quoted(const QString& argument, Shell shell)
+{
+    const auto plain = [&](const QString& safe) {
+        if (argument.isEmpty())
+            return false;
+        for (const QChar c : argument)
+            if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && !safe.contains(c))
+                return false;
+        return true;
+    };
+    if (shell == Shell::Posix) {
+        if (plain(QStringLiteral("_@%+=:,./-")))
+            return argument;
+        // Between apostrophes nothing is special; an apostrophe itself ends
+        // the quote, stands escaped, and a new quote begins.
+        QString text = argument;
+        text.replace(u'\'', QStringLiteral("'\\''"));
+        return u'\'' + text + u'\'';
+    }
+    if (plain(QStringLiteral("_@+=:,./\\-")))
+        return argument;
+    // Between double quotes cmd reads only "%" (a variable); it is written
+    // outside them, escaped with "^". A file name holds no double quote.
+    QString text = argument;
+    text.replace(u'%', QStringLiteral("\"^%\""));
+    return u'"' + text + u'"';
+}
+
+QString CommandLine::windowlessCommand(const QString& programFolder, Shell shell) const
+{
+    QString command = QStringLiteral("fyear --no-window --program-folder ") + quoted(programFolder, shell);
+    if (version == Version::Vel)
+        command += QStringLiteral(" --vel");
+    else if (version == Version::Ka5)
+        command += QStringLiteral(" --ka5");
+    return command;
 }
 
 QString CommandLine::usage()

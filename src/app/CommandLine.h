@@ -15,6 +15,9 @@ namespace fyear {
 //   fyear --no-window --backup [--program-folder DIR]
 struct CommandLine {
     enum class Mode { Window, Windowless, BackupWindow, BackupWindowless, RestoreWindow };
+    // How a command printed for the operator to run is quoted: for a POSIX
+    // shell, or for Windows' cmd.
+    enum class Shell { Posix, Cmd };
     enum class Version { Automatic, Vel, Ka5 };
 
     Mode mode = Mode::Window;
@@ -58,6 +61,19 @@ struct CommandLine {
     static QString helpText();
     // "fyear " and the program's version.
     static QString versionText();
+
+    // The platform's shell: cmd on Windows, a POSIX shell elsewhere.
+    static Shell platformShell();
+    // argument as one word for shell, to be pasted as it stands: unchanged
+    // when it holds nothing the shell reads otherwise, else quoted.
+    static QString quoted(const QString& argument, Shell shell);
+    // The start of a windowless command on the installation this run worked
+    // on, in the version it was told: "fyear --no-window --program-folder
+    // <folder>", then "--vel" or "--ka5" when the command line named one;
+    // every word quoted for shell. Every command printed for the operator
+    // begins so, so that it works on that installation, never on another
+    // one found another way.
+    QString windowlessCommand(const QString& programFolder, Shell shell = platformShell()) const;
 };
 
 } // namespace fyear

@@ -9,6 +9,7 @@
 #include "platform/RunTimeError.h"
 #include "platform/console/ConsoleDialogs.h"
 #include "platform/console/ConsoleStream.h"
+#include "platform/local/ProgramArguments.h"
 #include "platform/local/StandardStreams.h"
 
 #include <QCoreApplication>
@@ -22,10 +23,15 @@ namespace fyear {
 
 CommandLine commandLineOf(int argc, char** argv)
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    return CommandLine::parse(arguments);
+    const ProgramArguments arguments = ProgramArguments::of(argc, argv);
+    CommandLine line = CommandLine::parse(arguments.arguments);
+    // A folder or file named in bytes that are no text here would be worked
+    // on under another name: refused like any other wrong command line.
+    if (!arguments.representable()) {
+        line = CommandLine();
+        line.error = arguments.refusal();
+    }
+    return line;
 }
 
 namespace {

@@ -38,12 +38,18 @@ QString isoDate(const QDate& date)
 }
 
 // What a missed first day leaves: the command that catches it up while the
-// year runs, or that it can no longer be caught up.
-QString missedAdvice(const NextYear& next, const QDate& today)
+// year runs; once that year has ended, what the operator does instead.
+// command: the start of a command on this installation (windowlessCommand).
+QString missedAdvice(const NextYear& next, const QDate& today, const QString& command)
 {
     if (today <= next.end)
-        return QStringLiteral("fyear --no-window --update --catch-up rolls it over up to %1.").arg(isoDate(next.end));
-    return QStringLiteral("the year it starts ended on %1, so it can no longer be caught up.").arg(isoDate(next.end));
+        return QStringLiteral("%1 --update --catch-up rolls it over up to %2.").arg(command, isoDate(next.end));
+    return QStringLiteral("the year it starts ended on %1, so it can no longer be caught up: fyear rolls over only a "
+                          "year that is still running. Nothing was changed. Add the years that have ended by hand "
+                          "(\"%2 --update --dry-run\" shows the statements that add the first of them), as "
+                          "\"SEVERAL MISSED YEARS\" in man fyear says; then %2 --update --catch-up rolls over the "
+                          "year running now.")
+        .arg(isoDate(next.end), command);
 }
 
 // One line: the key, then each field escaped, TAB between them. A field is
@@ -259,11 +265,13 @@ int Windowless::runCommands(Services& services, const CommandLine& line, QTextSt
         return exitStatusOf(loaded);
     const FinancialYear::DateGuard guard =
         line.catchUp ? FinancialYear::DateGuard::CatchUp : FinancialYear::DateGuard::FirstDay;
+    // What the operator is told to run names this very installation and version.
+    const QString command = line.windowlessCommand(services.program.programFolder());
     if (line.dryRun)
-        return dryRun(services, window, loaded, guard, out);
+        return dryRun(services, window, loaded, guard, command, out);
     if (line.ifDue)
-        return scheduled(services, window, loaded, out);
-    return update(services, window, guard, out);
+        return scheduled(services, window, loaded, command, out);
+    return update(services, window, guard, command, out);
 }
 
 QString Windowless::rolledOverLine(const NextYear& next, const QString& backup)
@@ -272,13 +280,13 @@ QString Windowless::rolledOverLine(const NextYear& next, const QString& backup)
         .arg(escaped(next.row.Tag), isoDate(next.start), isoDate(next.end), escaped(paths::shownPath(backup)));
 }
 
-QString Windowless::dueText(const FinancialYearListing& listing, const QDate& today)
+QString Windowless::dueText(const FinancialYearListing& listing, const QDate& today, const QString& command)
 {
     const RolloverSchedule schedule = RolloverSchedule::of(listing, today);
     switch (schedule.when) {
     case RolloverSchedule::When::Today:
-        return QStringLiteral("The rollover is due today, %1: fyear --no-window --update rolls it over.")
-            .arg(isoDate(schedule.nextStart));
+        return QStringLiteral("The rollover is due today, %1: %2 --update rolls it over.")
+            .arg(isoDate(schedule.nextStart), command);
     case RolloverSchedule::When::Later:
         return QStringLiteral("The rollover is due on %1.").arg(isoDate(schedule.nextStart));
     case RolloverSchedule::When::RolledOverToday:
@@ -286,20 +294,21 @@ QString Windowless::dueText(const FinancialYearListing& listing, const QDate& to
             .arg(isoDate(schedule.activeStart), isoDate(schedule.nextStart));
     case RolloverSchedule::When::Missed:
         return QStringLiteral("The rollover was due on %1; ").arg(isoDate(schedule.nextStart))
-               + missedAdvice(*listing.next, today);
+               + missedAdvice(*listing.next, today, command);
     case RolloverSchedule::When::NoNextYear:
         break;
     }
     return QString();
 }
 
-int Windowless::update(Services& services, FinancialYear& window, FinancialYear::DateGuard guard, QTextStream& out)
+int Windowless::update(Services& services, FinancialYear& window, FinancialYear::DateGuard guard,
+                       const QString& command, QTextStream& out)
 {
     // The run ends after this attempt, whatever its outcome.
     const CommandOutcome outcome = window.updateFinancialYear(guard, FinancialYear::Attempt::Last);
     const QDate today = services.clock.now().date();
     if (outcome == CommandOutcome::Refused) {
-        const QString due = dueText(window.listing(), today);
+        const QString due = dueText(window.listing(), today, command);
         if (!due.isEmpty())
             services.dialogs.messageBox(due, MsgStyle::Information, QStringLiteral("Date guard"));
     } else if (outcome == CommandOutcome::RolledOver && window.listing().next) {
@@ -313,12 +322,13 @@ int Windowless::update(Services& services, FinancialYear& window, FinancialYear:
     return exitStatusOf(outcome);
 }
 
-int Windowless::scheduled(Services& services, FinancialYear& window, CommandOutcome loaded, QTextStream& out)
+int Windowless::scheduled(Services& services, FinancialYear& window, CommandOutcome loaded, const QString& command,
+                          QTextStream& out)
 {
     // Anything but a listing with its next year goes on as --update would,
     // so that every failure keeps its message and its status.
     if (loaded != CommandOutcome::Listed)
-        return update(services, window, FinancialYear::DateGuard::FirstDay, out);
+        return update(services, window, FinancialYear::DateGuard::FirstDay, command, out);
     const QDate today = services.clock.now().date();
     const RolloverSchedule schedule = RolloverSchedule::of(window.listing(), today);
     switch (schedule.when) {
@@ -335,18 +345,18 @@ int Windowless::scheduled(Services& services, FinancialYear& window, CommandOutc
         // The day has passed: the date guard refuses, and a scheduled run
         // must not hide that behind a quiet status.
         out << "Financial year rollover was due on " << isoDate(schedule.nextStart) << " and did not run; "
-            << missedAdvice(*window.listing().next, today) << '\n';
+            << escaped(missedAdvice(*window.listing().next, today, command)) << '\n';
         out.flush();
         break;
     case RolloverSchedule::When::Today:
     case RolloverSchedule::When::NoNextYear:
         break;
     }
-    return update(services, window, FinancialYear::DateGuard::FirstDay, out);
+    return update(services, window, FinancialYear::DateGuard::FirstDay, command, out);
 }
 
 int Windowless::dryRun(Services& services, FinancialYear& window, CommandOutcome loaded,
-                       FinancialYear::DateGuard guard, QTextStream& out)
+                       FinancialYear::DateGuard guard, const QString& command, QTextStream& out)
 {
     const QString caption = QStringLiteral("Dry run");
     const QString nothingWritten = QStringLiteral(" Nothing was written.");
@@ -386,7 +396,8 @@ int Windowless::dryRun(Services& services, FinancialYear& window, CommandOutcome
                                         MsgStyle::Information, caption);
             return ExitStatus::Ok;
         }
-        services.dialogs.messageBox(QStringLiteral("The catch-up would be refused. ") + dueText(window.listing(), today)
+        services.dialogs.messageBox(QStringLiteral("The catch-up would be refused. ")
+                                        + dueText(window.listing(), today, command)
                                         + nothingWritten,
                                     MsgStyle::Critical, caption);
         return ExitStatus::Refused;

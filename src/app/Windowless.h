@@ -88,8 +88,9 @@ public:
     // day, and the backup's full name.
     static QString rolledOverLine(const NextYear& next, const QString& backup);
     // When the listed next year is due to be rolled over, seen from today,
-    // and the command that does it when that is not the plain update.
-    static QString dueText(const FinancialYearListing& listing, const QDate& today);
+    // and the command that does it, or what to do when no command can;
+    // command: the start of every command named (CommandLine::windowlessCommand).
+    static QString dueText(const FinancialYearListing& listing, const QDate& today, const QString& command);
 
 private:
     // The run's commands, on the window and view run made.
@@ -97,10 +98,13 @@ private:
                            ListingOutput& view);
     // Presses "Update Financial Year" under guard, then writes what the
     // rollover did, or when it is due.
-    static int update(Services& services, FinancialYear& window, FinancialYear::DateGuard guard, QTextStream& out);
-    static int scheduled(Services& services, FinancialYear& window, CommandOutcome loaded, QTextStream& out);
+    // command: the start of every command the operator is told to run.
+    static int update(Services& services, FinancialYear& window, FinancialYear::DateGuard guard,
+                      const QString& command, QTextStream& out);
+    static int scheduled(Services& services, FinancialYear& window, CommandOutcome loaded, const QString& command,
+                         QTextStream& out);
     static int dryRun(Services& services, FinancialYear& window, CommandOutcome loaded, FinancialYear::DateGuard guard,
-                      QTextStream& out);
+                      const QString& command, QTextStream& out);
 };
 
 } // namespace fyear

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
 #include "platform/Secrets.h"
@@ -74,10 +75,6 @@ bool BackUpWindow::PrepareBackUp()
         return false;
     }
 
-    const QString oldFile = location + u'\\' + view_.fileNameText();
-    if (services_.files.fileExists(oldFile))
-        services_.files.deleteFile(oldFile);
-
     const QString settingsFile = programPath(ServerSettingsFile);
     if (!services_.files.fileListed(settingsFile)) {
         services_.dialogs.messageBox(QStringLiteral("Supported File not exist!!!"),
@@ -112,25 +109,91 @@ void BackUpWindow::cmd_DataBackUp_Click()
 
 BackUpOutcome BackUpWindow::startBackup()
 {
+    // The earlier file of the chosen name, moved aside until the server has
+    // written the new one; "" when there was none.
+    QString earlier;
     try {
         if (!PrepareBackUp())
             return BackUpOutcome::Refused;
+        earlier = setEarlierBackupAside();
         db = services_.connections.createConnection();
         db->setCursorLocation(CursorLocationClient);
         db->open(backUpConnectionString(BackUpServer, BackUpDatabase, BackUpUserId, BackUpPassword));
         db->setCommandTimeout(NoTimeLimit);
         EnableButtons(false);
         db->execute(backUpStatement(BackUpDatabase, view_.locationText(), view_.fileNameText()));
-        services_.dialogs.messageBox(QStringLiteral("Backup Saved Successfuly To Disk: ") + view_.locationText(),
-                                     MsgStyle::OkOnly | MsgStyle::Information, QStringLiteral("Information..."));
-        EnableButtons(true);
-        return BackUpOutcome::Done;
     } catch (const RunTimeError& e) {
         EnableButtons(true);
-        services_.dialogs.messageBox(ConnectionStrings::withoutCredentials(e.description(), {BackUpPassword}, {BackUpUserId}),
-                                     MsgStyle::OkOnly, QString());
+        QString text = ConnectionStrings::withoutCredentials(e.description(), {BackUpPassword}, {BackUpUserId});
+        if (!earlier.isEmpty())
+            text += u' ' + putEarlierBackupBack(earlier);
+        services_.dialogs.messageBox(text, MsgStyle::OkOnly, QString());
         return BackUpOutcome::Failed;
     }
+    // The server has written the new file: the earlier one is no longer needed.
+    QString notRemoved;
+    if (!earlier.isEmpty()) {
+        try {
+            services_.files.deleteFile(earlier);
+        } catch (const RunTimeError& e) {
+            notRemoved = QStringLiteral("The earlier backup could not be removed (%1); it is kept as %2.")
+                             .arg(e.description(), paths::shownPath(earlier));
+        }
+    }
+    services_.dialogs.messageBox(QStringLiteral("Backup Saved Successfuly To Disk: ") + view_.locationText(),
+                                 MsgStyle::OkOnly | MsgStyle::Information, QStringLiteral("Information..."));
+    if (!notRemoved.isEmpty())
+        services_.dialogs.messageBox(notRemoved, MsgStyle::OkOnly | MsgStyle::Exclamation, QString());
+    EnableButtons(true);
+    return BackUpOutcome::Done;
+}
+
+QString BackUpWindow::chosenFile() const
+{
+    return view_.locationText() + u'\\' + view_.fileNameText();
+}
+
+QString BackUpWindow::setEarlierBackupAside()
+{
+    const QString chosen = chosenFile();
+    if (!services_.files.fileExists(chosen))
+        return QString();
+    // A name of its own in the same folder, claimed before the file takes it,
+    // so that nothing else is ever replaced; written to the disk before the
+    // server is asked to write, so that a crash leaves the earlier backup
+    // under one of its two names.
+    QString aside = chosen + QStringLiteral(".previous");
+    for (int attempt = 2; !services_.files.createNewFile(aside); ++attempt)
+        aside = chosen + QStringLiteral(".previous-%1").arg(attempt);
+    try {
+        services_.files.renameFile(chosen, aside);
+    } catch (const RunTimeError&) {
+        try {
+            services_.files.deleteFile(aside);
+        } catch (const RunTimeError&) {
+            // The empty claim stays; the earlier backup is still where it was.
+        }
+        throw;
+    }
+    services_.files.flushFile(aside);
+    return aside;
+}
+
+QString BackUpWindow::putEarlierBackupBack(const QString& aside)
+{
+    const QString chosen = chosenFile();
+    try {
+        // Whatever a failed backup left under the chosen name is no backup.
+        services_.files.renameFile(aside, chosen);
+        services_.files.flushFile(chosen);
+    } catch (const RunTimeError& e) {
+        if (services_.files.fileExists(aside))
+            return QStringLiteral("The earlier backup could not be put back (%1); it is kept as %2.")
+                .arg(e.description(), paths::shownPath(aside));
+        return QStringLiteral("The earlier backup was put back as %1, but it may not be on the disk yet (%2).")
+            .arg(paths::shownPath(chosen), e.description());
+    }
+    return QStringLiteral("The earlier backup was put back as %1.").arg(paths::shownPath(chosen));
 }
 
 BackUpExit BackUpWindow::CmdExit_Click()

@@ -71,11 +71,21 @@ public:
     static inline const QString ServerSettingsFile = QStringLiteral("/Layouts/DBBackup.dll");
 
 private:
-    // The checks before a backup: destination folder, removal of an earlier
-    // file of the same name, the server settings. False after telling the
-    // operator why; throws RunTimeError for a settings file that cannot be read
-    // or has too few fields, and for an old file that cannot be deleted.
+    // The checks before a backup: destination folder, the server settings.
+    // False after telling the operator why; throws RunTimeError for a
+    // settings file that cannot be read or has too few fields.
     bool PrepareBackUp();
+    // The chosen folder and file name, as the server is told them.
+    QString chosenFile() const;
+    // An earlier file under the chosen name is kept, moved aside under a
+    // name of its own in the same folder (written to the disk), until the
+    // server has written the new one; the server is then given a name where
+    // no file stands. Returns that name, "" when there was no earlier file.
+    // Throws RunTimeError when it cannot be moved (it then stays where it was).
+    QString setEarlierBackupAside();
+    // After a failed backup: the earlier file back under the chosen name.
+    // Returns the sentence that tells the operator where it is.
+    QString putEarlierBackupBack(const QString& aside);
     void EnableButtons(bool enabled);
 
     // The bodies of File Location and Start Backup: every way out says what

@@ -411,6 +411,19 @@ void EmbeddedConnection::requireOpen() const
 
 void EmbeddedConnection::fail(const QString& description) const
 {
+    // A write refused because the file cannot be written: the engine's own
+    // words name no file and no remedy.
+    if (db_ && sqlite3_errcode(db_) == SQLITE_READONLY
+        && (description.isEmpty() || description == QString::fromUtf8(sqlite3_errmsg(db_)))) {
+        const char* file = sqlite3_db_filename(db_, "main");
+        throw RunTimeError(
+            ErrorNumber::PermissionDenied,
+            QStringLiteral("The database file %1 cannot be written (%2): it is read-only to this user, or its folder "
+                           "or its file system is. Give the user who runs fyear write permission on the file and "
+                           "its folder, then try again.")
+                .arg(file && *file ? QDir::toNativeSeparators(QString::fromUtf8(file)) : file_,
+                     QString::fromUtf8(sqlite3_errmsg(db_))));
+    }
     if (!description.isEmpty())
         refuse(description);
     if (sqlite3_errcode(db_) == SQLITE_INTERRUPT)

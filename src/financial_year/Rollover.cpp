@@ -122,6 +122,8 @@ RolloverPlan Rollover::plan(const FinancialYearListing& listing, bool serverAwar
     const std::optional<YearRow> active =
         activeRow(conn, FinancialYearTable::activeYearQuery(plan.dialect), plan.loadedActive);
     plan.refusal = refusal(plan, active, count).value_or(QString());
+    if (plan.refusal.isEmpty() && plan.access)
+        plan.refusal = unwritable().value_or(QString());
 
     if (withRowsAfter) {
         // The rows as the table holds them now, every one but the new year
@@ -307,6 +309,26 @@ std::optional<QString> Rollover::refusal(const RolloverPlan& plan, const std::op
     if (sessionCount && *sessionCount != QStringLiteral("0"))
         return QStringLiteral("Financial Year ") + plan.next.row.SessionID
                + QStringLiteral(" Already Exists.\r\nNothing Updated.");
+    return std::nullopt;
+}
+
+std::optional<QString> Rollover::unwritable() const
+{
+    const RunState& state = globel_.state();
+    const FileSystem& files = globel_.services().files;
+    const QString remedy = QStringLiteral("\r\nGive the user who runs fyear write permission on it (or run fyear as "
+                                          "the user who may write it), then try again.\r\nNothing Updated.");
+    if (!files.writable(state.DataPath))
+        return QStringLiteral("The data file %1 cannot be written: it is read-only to this user, or its file system "
+                              "is.")
+                   .arg(paths::shownPath(state.DataPath))
+               + remedy;
+    const QString folder = paths::parentFolderName(state.DataPath);
+    if (!folder.isEmpty() && !files.writable(folder))
+        return QStringLiteral("The folder %1 cannot be written: the backup and the database's journal are made "
+                              "there, and it is read-only to this user, or its file system is.")
+                   .arg(paths::shownPath(folder))
+               + remedy;
     return std::nullopt;
 }
 

@@ -73,6 +73,11 @@ private:
     // Why the rollover must not write, given the active row read in the
     // table and, once read, the count of rows already holding the new
     // SessionID; nothing when it may.
+    // Why an Access-style rollover could not write what it needs, told
+    // before anything is written: the data file itself, and its folder,
+    // where the backup and the database's journal are made; nullopt when
+    // both may be written.
+    std::optional<QString> unwritable() const;
     std::optional<QString> refusal(const RolloverPlan& plan, const std::optional<YearRow>& active,
                                    const std::optional<QString>& sessionCount) const;
     void yield();

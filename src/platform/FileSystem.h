@@ -40,6 +40,13 @@ public:
     // True when a folder exists at path, hidden or not. "" is never a folder.
     virtual bool folderExists(const QString& path) const = 0;
 
+    // True when this process may write the file at path, or, for a folder,
+    // make, rename and remove files in it, as a write would find it: its
+    // permissions for this user, the file system mounted read-only, and
+    // marks that forbid writing (immutable) all count. False when path is
+    // absent. Only looks: nothing is written.
+    virtual bool writable(const QString& path) const = 0;
+
     // Directory-listing tests: like fileExists / folderExists, but an entry the
     // platform marks hidden or system counts as absent.
     virtual bool fileListed(const QString& path) const = 0;

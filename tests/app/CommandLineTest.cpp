@@ -216,3 +216,46 @@ TEST(CommandLine, TheRestoreTakesAFileGoesWithoutAWindowAndMayBeADryRun)
 
 } // namespace
 } // namespace fyear
+
+namespace fyear {
+namespace {
+
+// A command printed for the operator names the installation and version the
+// run was given, every word quoted so that it can be pasted as it stands.
+TEST(CommandLine, ACommandForTheOperatorNamesTheInstallationAndVersionQuoted)
+{
+    using Shell = CommandLine::Shell;
+    const struct {
+        const char* folder;
+        const char* posix;
+        const char* cmd;
+    } cases[] = {
+        {"/srv/c1", "/srv/c1", "/srv/c1"},
+        {"/srv/Mivra office", "'/srv/Mivra office'", "\"/srv/Mivra office\""},
+        {"/srv/O'Neil & Co", "'/srv/O'\\''Neil & Co'", "\"/srv/O'Neil & Co\""},
+        {"/srv/$HOME`id`;x", "'/srv/$HOME`id`;x'", "\"/srv/$HOME`id`;x\""},
+        {"E:\\Mivra", "'E:\\Mivra'", "E:\\Mivra"},
+        {"E:\\100% Mivra", "'E:\\100% Mivra'", "\"E:\\100\"^%\" Mivra\""},
+        {"/srv/caf\xc3\xa9", "'/srv/caf\xc3\xa9'", "\"/srv/caf\xc3\xa9\""},
+    };
+    for (const auto& c : cases) {
+        const QString folder = QString::fromUtf8(c.folder);
+        EXPECT_EQ(CommandLine::quoted(folder, Shell::Posix), QString::fromUtf8(c.posix)) << c.folder;
+        EXPECT_EQ(CommandLine::quoted(folder, Shell::Cmd), QString::fromUtf8(c.cmd)) << c.folder;
+    }
+
+    CommandLine line = CommandLine::parse({QStringLiteral("fyear"), QStringLiteral("--no-window"),
+                                           QStringLiteral("--ka5"), QStringLiteral("--update"),
+                                           QStringLiteral("--if-due")});
+    EXPECT_EQ(line.windowlessCommand(QStringLiteral("/srv/Mivra office"), Shell::Posix),
+              QStringLiteral("fyear --no-window --program-folder '/srv/Mivra office' --ka5"));
+    line.version = CommandLine::Version::Vel;
+    EXPECT_EQ(line.windowlessCommand(QStringLiteral("E:\\Mivra"), Shell::Cmd),
+              QStringLiteral("fyear --no-window --program-folder E:\\Mivra --vel"));
+    line.version = CommandLine::Version::Automatic;
+    EXPECT_EQ(line.windowlessCommand(QStringLiteral("/srv/c1"), Shell::Posix),
+              QStringLiteral("fyear --no-window --program-folder /srv/c1"));
+}
+
+} // namespace
+} // namespace fyear

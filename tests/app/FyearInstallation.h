@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -96,6 +97,8 @@ protected:
         useUserSettings(env, config);
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+        for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+            env.insert(it.key(), it.value());
         QStringList fyearArguments{QStringLiteral("--no-window")};
         if (nameProgramFolder)
             fyearArguments << QStringLiteral("--program-folder") << program;
@@ -261,6 +264,8 @@ protected:
     }
 
     QTemporaryDir temp;
+    // Variables the program is started with besides the test's own.
+    QMap<QString, QString> environment;
     // A program that starts fyear with its arguments; none starts it
     // directly.
     QStringList launcher;

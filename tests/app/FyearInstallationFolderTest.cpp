@@ -8,6 +8,9 @@
 
 #include <QFileInfo>
 
+#include <filesystem>
+#include <string>
+
 namespace fyear {
 namespace {
 
@@ -121,6 +124,58 @@ TEST_F(FyearUnnamedInstallation, AProgramInAnInstallationsFolderWorksThereWhatev
     const RunResult r = run({});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(listedFile(r), QStringLiteral("FileName\t") + shown(program + QStringLiteral("/Data.mdb")));
+}
+
+} // namespace
+} // namespace fyear
+
+namespace fyear {
+namespace {
+
+// A folder named in Latin-1 ("caf\xe9"), which is no UTF-8: decoded, its
+// name becomes "caf" and U+FFFD, another folder, here holding an
+// installation of its own. Both programs refuse the name, saying which
+// argument and why, and touch neither folder.
+TEST_F(FyearUnnamedInstallation, AFolderNameThatIsNoTextIsRefusedNotReplacedByAnother)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows hands a program its arguments as text";
+#endif
+    const std::string latin1 = temp.path().toStdString() + "/caf\xe9";
+    ASSERT_TRUE(std::filesystem::create_directories(std::filesystem::path(latin1) / "Layouts"));
+    program = temp.filePath(QStringLiteral("caf") + QChar(QChar::ReplacementCharacter));
+    ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/Layouts")));
+    createAccess(threeYears());
+    const QByteArray decoy = bytesOf(accessFile());
+    const QStringList decoyFiles = QDir(program).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    // The shell hands the bytes over as they are.
+    environment.insert(QStringLiteral("FYEAR_TEST_FOLDER"), temp.path());
+    launcher = {QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                QStringLiteral("b=$1; shift; exec \"$b\" \"$@\" --program-folder \"$(printf '%s/caf\\351' "
+                               "\"$FYEAR_TEST_FOLDER\")\""),
+                QStringLiteral("sh")};
+    for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("--update"), QStringLiteral("--dry-run")}}) {
+        const RunResult r = run(arguments);
+        EXPECT_EQ(r.status, 2) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("fyear: the argument \"") + temp.path()
+                                     + QStringLiteral("/caf\\xe9\" is not valid text")))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.join(u'\n').toStdString();
+    }
+
+    binary = QStringLiteral(FYEAR_MAKE_DB);
+    launcher = {QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                QStringLiteral("exec \"$1\" --file \"$(printf '%s/caf\\351/Data.mdb' \"$FYEAR_TEST_FOLDER\")\" "
+                               "--years 3 --next-start 2027-04-01 --replace"),
+                QStringLiteral("sh")};
+    const RunResult made = run({});
+    EXPECT_EQ(made.status, 2) << made.err.toStdString();
+    EXPECT_TRUE(made.err.contains(QStringLiteral("/caf\\xe9/Data.mdb\" is not valid text"))) << made.err.toStdString();
+
+    EXPECT_EQ(bytesOf(accessFile()), decoy);
+    EXPECT_EQ(QDir(program).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), decoyFiles);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(latin1) / "Data.mdb"));
 }
 
 } // namespace

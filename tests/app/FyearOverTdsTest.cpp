@@ -243,6 +243,80 @@ TEST_F(FyearOverTds, AnEncryptionDemandIsHeldToOnEveryConnection)
         EXPECT_TRUE(e.fields.value(QStringLiteral("encrypted")).toBool()) << e.text().toStdString();
 }
 
+// FreeTDS registered under names of the office's own choosing, in a driver
+// list of the test's own (ODBCSYSINI): a demand for encryption is told to
+// the driver in FreeTDS's words because its library is FreeTDS's, so a
+// server that cannot encrypt never sees the login; a name the driver
+// manager does not know is refused before anything connects.
+struct RegisteredDriverCase {
+    const char* name;
+    QString driver;
+    bool registered;
+};
+
+void PrintTo(const RegisteredDriverCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FyearOverTdsDriverName : public FyearOverTds, public testing::WithParamInterface<RegisteredDriverCase> {};
+
+TEST_P(FyearOverTdsDriverName, AnEncryptionDemandGoesToTheDriverInItsOwnWords)
+{
+    const RegisteredDriverCase& c = GetParam();
+    // FreeTDS's library as Debian's own registration names it, and by its full path.
+    QString fullPath;
+    for (const QString& arch : QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (QFileInfo::exists(QStringLiteral("/usr/lib/%1/odbc/libtdsodbc.so").arg(arch)))
+            fullPath = QStringLiteral("/usr/lib/%1/odbc/libtdsodbc.so").arg(arch);
+    ASSERT_FALSE(fullPath.isEmpty()) << "FreeTDS's ODBC driver is needed (Debian package tdsodbc)";
+    const QString drivers = temp.filePath(QStringLiteral("odbc"));
+    ASSERT_TRUE(QDir().mkpath(drivers));
+    QFile list(drivers + QStringLiteral("/odbcinst.ini"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(QStringLiteral("[MSSQL]\nDescription=the office's SQL Server\nDriver=libtdsodbc.so\n\n"
+                              "[Office SQL]\nDriver=%1\n")
+                   .arg(fullPath)
+                   .toUtf8());
+    list.close();
+    environment.insert(QStringLiteral("ODBCSYSINI"), drivers);
+    test::userSettingsAt(config).setValue(QStringLiteral("fyear"), QStringLiteral("Odbc"),
+                                          QStringLiteral("SqlServerEncryption"), QStringLiteral("require"));
+
+    serve(Kind::Plain);
+    test::userSettingsAt(config).setValue(QStringLiteral("fyear"), QStringLiteral("Odbc"),
+                                          QStringLiteral("SqlServerDriver"), c.driver);
+    const RunResult refused = run({});
+    EXPECT_EQ(refused.status, 2) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("the password was not sent"))) << refused.err.toStdString();
+    EXPECT_TRUE(server->events(QStringLiteral("login")).isEmpty()) << "the login never went out in clear";
+    // A driver that cannot be told is not even asked to connect.
+    EXPECT_EQ(server->events(QStringLiteral("prelogin")).isEmpty(), !c.registered);
+    if (!c.registered)
+        return;
+
+    TdsTestServer::Options encrypting;
+    encrypting.encryption = QStringLiteral("offered");
+    serve(Kind::Plain, encrypting);
+    test::userSettingsAt(config).setValue(QStringLiteral("fyear"), QStringLiteral("Odbc"),
+                                          QStringLiteral("SqlServerDriver"), c.driver);
+    const RunResult r = runOnNewYear({QStringLiteral("--update")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QList<TdsTestServer::Event> logins = server->events(QStringLiteral("login"));
+    ASSERT_GE(logins.size(), 2);
+    for (const TdsTestServer::Event& e : logins)
+        EXPECT_TRUE(e.fields.value(QStringLiteral("encrypted")).toBool());
+    for (const TdsTestServer::Event& e : server->events(QStringLiteral("batch")))
+        EXPECT_TRUE(e.fields.value(QStringLiteral("encrypted")).toBool()) << e.text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registrations, FyearOverTdsDriverName,
+    testing::Values(RegisteredDriverCase{"MSSQL", QStringLiteral("MSSQL"), true},
+                    RegisteredDriverCase{"OfficeSqlByFullPath", QStringLiteral("Office SQL"), true},
+                    RegisteredDriverCase{"Unregistered", QStringLiteral("Nowhere SQL"), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A write that fails leaves the table as it was: refused by the server at
 // the insert, or the connection lost between the insert and the update.
 struct FailedWriteCase {

@@ -143,7 +143,7 @@ TEST_P(FyearRollover, OnAnyOtherDayTheDateGuardRefusesAndNothingIsTouched)
     } cases[] = {
         {1, [](const QString& start, const QString&) { return QStringLiteral("The rollover is due on %1.").arg(start); }},
         {-1, [](const QString& start, const QString& end) {
-             return QStringLiteral("The rollover was due on %1; fyear --no-window --update --catch-up rolls it over "
+             return QStringLiteral("The rollover was due on %1; {command} --update --catch-up rolls it over "
                                    "up to %2.").arg(start, end);
          }},
     };
@@ -157,7 +157,11 @@ TEST_P(FyearRollover, OnAnyOtherDayTheDateGuardRefusesAndNothingIsTouched)
             << r.out.join(u'\n').toStdString();
         const QStringList next = r.out.last().split(u'\t');
         EXPECT_EQ(r.err, QStringLiteral("Financial Year: You Can not Update Financial Year\nCheck Your System Date.\n"
-                                        "Date guard: ") + c.due(isoOf(next[1]), isoOf(next[2])) + u'\n');
+                                        "Date guard: ")
+                             + c.due(isoOf(next[1]), isoOf(next[2]))
+                                   .replace(QStringLiteral("{command}"),
+                                            QStringLiteral("fyear --no-window --program-folder ") + shown(program))
+                             + u'\n');
         EXPECT_EQ(bytesOf(database), before);
         EXPECT_EQ(backups(kind), QStringList());
     }

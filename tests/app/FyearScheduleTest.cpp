@@ -3,6 +3,8 @@
 
 #include "FyearInstallation.h"
 
+#include "support/Unwritable.h"
+
 #include <QDirIterator>
 #include <QMap>
 #include <QRegularExpression>
@@ -16,8 +18,6 @@ using test::RunResult;
 
 // The next year of every installation here starts on this day.
 const QDate NewYear(2027, 4, 1);
-const QString CatchUpAdvice =
-    QStringLiteral("fyear --no-window --update --catch-up rolls it over up to 2028-03-31.");
 
 enum class Kind { Vel, ServerIdentity };
 
@@ -57,6 +57,25 @@ protected:
             all.insert(path, bytesOf(path));
         }
         return all;
+    }
+
+    // The start of every command the program tells the operator to run on
+    // this installation.
+    QString command() const { return QStringLiteral("fyear --no-window --program-folder ") + shown(program); }
+    // What is said once the missed year has ended too.
+    QString yearsEnded() const
+    {
+        return QStringLiteral("the year it starts ended on 2028-03-31, so it can no longer be caught up: fyear rolls "
+                              "over only a year that is still running. Nothing was changed. Add the years that have "
+                              "ended by hand (\"")
+               + command()
+               + QStringLiteral(" --update --dry-run\" shows the statements that add the first of them), as \"SEVERAL "
+                                "MISSED YEARS\" in man fyear says; then ")
+               + command() + QStringLiteral(" --update --catch-up rolls over the year running now.");
+    }
+    QString catchUpAdvice() const
+    {
+        return command() + QStringLiteral(" --update --catch-up rolls it over up to 2028-03-31.");
     }
 
     QStringList backups() const
@@ -173,9 +192,9 @@ TEST_P(FyearSchedule, AMissedDayIsNotQuietAndAnErrorKeepsItsStatus)
     // The line names the command that catches the day up; the refusal then
     // says the same after its message.
     EXPECT_EQ(r.out, QStringList{QStringLiteral("Financial year rollover was due on 2027-04-01 and did not run; ")
-                                 + CatchUpAdvice});
+                                 + catchUpAdvice()});
     EXPECT_EQ(r.err, QStringLiteral("Financial Year: You Can not Update Financial Year\nCheck Your System Date.\n"
-                                    "Date guard: The rollover was due on 2027-04-01; ") + CatchUpAdvice + u'\n');
+                                    "Date guard: The rollover was due on 2027-04-01; ") + catchUpAdvice() + u'\n');
     EXPECT_EQ(files(), before);
 
     // No active year: no next year to roll over to, on the day as on any other.
@@ -248,15 +267,14 @@ TEST_F(FyearSchedule, TheCatchUpRunsOnALaterDayOfTheNextYearOnlyAndADryRunSaysSo
     } cases[] = {
         {NewYear.addDays(-1), QStringLiteral("be refused. The rollover is due on 2027-04-01."),
          QStringLiteral("The rollover is due on 2027-04-01.")},
-        {NewYear, QStringLiteral("be refused. The rollover is due today, 2027-04-01: fyear --no-window --update rolls it over."),
-         QStringLiteral("The rollover is due today, 2027-04-01: fyear --no-window --update rolls it over.")},
+        {NewYear, QStringLiteral("be refused. The rollover is due today, 2027-04-01: ") + command()
+                      + QStringLiteral(" --update rolls it over."),
+         QStringLiteral("The rollover is due today, 2027-04-01: ") + command() + QStringLiteral(" --update rolls it over.")},
         {NewYear.addDays(1), QStringLiteral("go ahead today."), QString()},
         {QDate(2028, 3, 31), QStringLiteral("go ahead today."), QString()},
         {QDate(2028, 4, 1),
-         QStringLiteral("be refused. The rollover was due on 2027-04-01; the year it starts ended on 2028-03-31, so it "
-                        "can no longer be caught up."),
-         QStringLiteral("The rollover was due on 2027-04-01; the year it starts ended on 2028-03-31, so it can no "
-                        "longer be caught up.")},
+         QStringLiteral("be refused. The rollover was due on 2027-04-01; ") + yearsEnded(),
+         QStringLiteral("The rollover was due on 2027-04-01; ") + yearsEnded()},
     };
     for (const auto& c : cases) {
         const std::string day = c.day.toString(Qt::ISODate).toStdString();
@@ -277,6 +295,80 @@ TEST_F(FyearSchedule, TheCatchUpRunsOnALaterDayOfTheNextYearOnlyAndADryRunSaysSo
             << day;
         EXPECT_FALSE(r.out.join(u'\n').contains(QStringLiteral("Rolled over"))) << day;
         EXPECT_EQ(files(), before) << day;
+    }
+}
+
+// The command printed for a missed day, pasted into a shell as it stands,
+// catches up this installation, in a folder whose name the shell would
+// otherwise split and expand, and never the one remembered for the user.
+TEST_F(FyearSchedule, TheCommandPrintedForAMissedDayRunsAsPastedOnThisInstallation)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the command is pasted into a POSIX shell here";
+#endif
+    // Another installation with the same years, remembered for the user.
+    const QString other = program;
+    install(Kind::Vel);
+    const QByteArray otherBefore = bytesOf(accessFile());
+    test::userSettingsAt(config).setValue(QStringLiteral("fyear"), QStringLiteral("Installation"),
+                                          QStringLiteral("ProgramFolder"), other);
+    program = temp.filePath(QStringLiteral("Mivra's office $HOME"));
+    ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/Layouts")));
+    ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/Report")));
+    const QString database = install(Kind::Vel);
+
+    const RunResult missed = runOn(NewYear.addDays(2), {QStringLiteral("--vel"), QStringLiteral("--update"),
+                                                        QStringLiteral("--if-due")});
+    EXPECT_EQ(missed.status, 1) << missed.err.toStdString();
+    const QString before = QStringLiteral("Financial year rollover was due on 2027-04-01 and did not run; ");
+    const QString after = QStringLiteral(" rolls it over up to 2028-03-31.");
+    ASSERT_EQ(missed.out.size(), 1);
+    ASSERT_TRUE(missed.out[0].startsWith(before) && missed.out[0].endsWith(after)) << missed.out[0].toStdString();
+    const QString command = missed.out[0].mid(before.size(), missed.out[0].size() - before.size() - after.size());
+    EXPECT_EQ(command, QStringLiteral("fyear --no-window --program-folder '") + temp.path()
+                           + QStringLiteral("/Mivra'\\''s office $HOME' --vel --update --catch-up"));
+
+    // The words a shell makes of it, then the program run with them.
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("set -- ") + command + QStringLiteral("; printf '%s\\n' \"$@\"")});
+    ASSERT_TRUE(shell.waitForFinished(10000));
+    const QStringList words = QString::fromUtf8(shell.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(words.value(0), QStringLiteral("fyear"));
+    nameProgramFolder = false;
+    const RunResult r = runOn(NewYear.addDays(2), words.mid(1));
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(tableOf(database).size(), 4) << "this installation is caught up";
+    EXPECT_EQ(bytesOf(other + QStringLiteral("/Data.mdb")), otherBefore) << "the remembered one is left alone";
+}
+
+// A data file, or its folder, that the user running the program may not
+// write: the dry run says the rollover would fail, naming which and what to
+// do, and the rollover on the day refuses before it backs anything up.
+TEST_F(FyearSchedule, AFileOrFolderTheRunCannotWriteIsToldByTheDryRunAndNothingIsBackedUp)
+{
+    install(Kind::Vel);
+    const QMap<QString, QByteArray> before = files();
+    for (const QString& target : {accessFile(), program}) {
+        const std::string label = target.toStdString();
+        const test::Unwritable unwritable(target);
+        if (!unwritable.made())
+            GTEST_SKIP() << "cannot make " << label << " unwritable to this user";
+        const QString named = (target == program ? QStringLiteral("The folder ") : QStringLiteral("The data file "))
+                              + shown(target) + QStringLiteral(" cannot be written");
+
+        RunResult r = runOn(NewYear, {QStringLiteral("--update"), QStringLiteral("--dry-run")});
+        EXPECT_EQ(r.status, 2) << label << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(named)) << label << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("write permission"))) << label << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("The rollover would fail."))) << label << r.err.toStdString();
+
+        r = runOn(NewYear, {QStringLiteral("--update")});
+        EXPECT_EQ(r.status, 2) << label << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(named)) << label << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("Backup Saved"))) << label << r.err.toStdString();
+        EXPECT_EQ(backups(), QStringList()) << label;
+        EXPECT_EQ(files(), before) << label;
     }
 }
 

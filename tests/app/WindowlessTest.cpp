@@ -227,9 +227,18 @@ TEST_F(WindowlessRun, UpdateOnAnotherDayIsRefusedByTheDateGuardAfterTheListing)
     EXPECT_TRUE(outText.contains(QStringLiteral("\tnext\n")));
     // After the message, when the rollover was due: here a year ago, too
     // long ago to be caught up.
+    // What to do instead names this installation and version, quoted for the shell.
+    const QString command = QStringLiteral("fyear --no-window --program-folder ")
+                            + CommandLine::quoted(QStringLiteral("C:\\Prog"), CommandLine::platformShell())
+                            + QStringLiteral(" --vel");
     EXPECT_EQ(errText, ApplicationTitle + QStringLiteral(": You Can not Update Financial Year\nCheck Your System Date.\n"
                                                          "Date guard: The rollover was due on 2024-04-01; the year it "
-                                                         "starts ended on 2025-03-31, so it can no longer be caught up.\n"));
+                                                         "starts ended on 2025-03-31, so it can no longer be caught up: "
+                                                         "fyear rolls over only a year that is still running. Nothing "
+                                                         "was changed. Add the years that have ended by hand (\"")
+                           + command + QStringLiteral(" --update --dry-run\" shows the statements that add the first "
+                                                      "of them), as \"SEVERAL MISSED YEARS\" in man fyear says; then ")
+                           + command + QStringLiteral(" --update --catch-up rolls over the year running now.\n"));
     EXPECT_TRUE(fakes.database.executed().isEmpty());
 }
 

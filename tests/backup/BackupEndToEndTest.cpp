@@ -8,6 +8,7 @@
 #include "engine/EmbeddedConnection.h"
 #include "make_db/FinancialYearDatabase.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 #include "platform/RunTimeError.h"
 #include "platform/SettingsStore.h"
 #include "platform/database/DatabaseConnectionFactory.h"
@@ -151,6 +152,34 @@ TEST_F(BackupEndToEnd, ASecondBackupReplacesTheFirstUnderTheSameName)
     EXPECT_EQ(backupRows().size(), 4);
     EXPECT_EQ(backupRows(), serverRows());
     EXPECT_TRUE(view.allButtonsEnabled());
+}
+
+// Start Backup pressed again after the server's login changed: the first
+// backup is still there, byte for byte, and nothing is left beside it.
+TEST_F(BackupEndToEnd, AnEarlierBackupSurvivesASecondBackupThatFails)
+{
+    serverSettings(QStringLiteral("sa:qovnd:EMB:Records"));
+    clickBoth();
+    ASSERT_EQ(window.outcome(), BackUpOutcome::Done);
+    const QByteArray first = [&] {
+        QFile file(backupFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(first.isEmpty());
+
+    serverSettings(QStringLiteral("sa:changed:EMB:Records"));
+    window.cmd_DataBackUp_Click();
+
+    EXPECT_EQ(window.outcome(), BackUpOutcome::Failed);
+    ASSERT_EQ(dialogs.texts().size(), 2);
+    EXPECT_TRUE(dialogs.texts()[1].endsWith(QStringLiteral(" The earlier backup was put back as ")
+                                            + paths::shownPath(destination + QStringLiteral("\\") + Generated)
+                                            + u'.'))
+        << dialogs.texts()[1].toStdString();
+    QFile file(backupFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), first);
+    EXPECT_EQ(QDir(destination).entryList(QDir::Files), QStringList{Generated});
 }
 
 TEST_F(BackupEndToEnd, RefusalsOfTheServerAreShownWithItsDescription)

@@ -2,6 +2,7 @@
 
 #include "backup/MemoryBackupView.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 #include "platform/RunTimeError.h"
 #include "support/Fakes.h"
 #include "support/QStringPrinter.h"
@@ -205,7 +206,7 @@ TEST_F(BackUpWindowTest, MissingDestinationFolderIsToldFirstAndFocusGoesToLocati
     }
 }
 
-TEST_F(BackUpWindowTest, OldFileIsDeletedEvenReadOnlyBeforeTheSettingsFileIsLookedFor)
+TEST_F(BackUpWindowTest, AnEarlierFileIsLeftAsItWasWhenTheSettingsFileIsMissing)
 {
     fake.files.addFolder(Folder);
     fake.files.addFile(Folder + s("\\") + Name, s("earlier backup"));
@@ -215,14 +216,109 @@ TEST_F(BackUpWindowTest, OldFileIsDeletedEvenReadOnlyBeforeTheSettingsFileIsLook
 
     window.cmd_DataBackUp_Click();
 
-    EXPECT_FALSE(fake.files.hasFile(Folder + s("\\") + Name));
-    EXPECT_EQ(fake.files.log, QStringList{s("delete ") + Folder + s("\\") + Name});
+    EXPECT_EQ(fake.files.content(Folder + s("\\") + Name), s("earlier backup"));
+    EXPECT_TRUE(fake.files.log.isEmpty()) << fake.files.log.join(u'\n').toStdString();
     const test::ShownDialog& d = onlyDialog();
     EXPECT_EQ(d.text, s("Supported File not exist!!!"));
     EXPECT_EQ(d.style, MsgStyle::OkOnly | MsgStyle::Critical);
     EXPECT_EQ(d.caption, ApplicationTitle);
     EXPECT_EQ(view.locationFocusRequests(), 0);
     EXPECT_EQ(fake.database.connectionsCreated, 0);
+}
+
+// An earlier backup under the chosen name is kept, moved aside in the same
+// folder, until the server says the new one is written: the server is given
+// a name where no file stands, success removes the earlier file, and any
+// failure puts it back and says so.
+struct EarlierBackupCase {
+    const char* name;
+    bool failOpen = false;
+    bool failStatement = false;
+    int failDeleteAfterwards = 0;
+    bool earlierBack = false;      // the earlier backup is under the chosen name again
+    const char* toldInTheMessage = "";
+    bool leftAside = false;        // the earlier backup stays under the name it was moved to
+};
+
+void PrintTo(const EarlierBackupCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BackUpEarlierFileTest : public testing::TestWithParam<EarlierBackupCase>, protected BackUpBench {};
+
+TEST_P(BackUpEarlierFileTest, IsKeptUntilTheServerHasWrittenTheNewOne)
+{
+    const EarlierBackupCase& c = GetParam();
+    const QString chosen = Folder + s("\\") + Name;
+    const QString aside = chosen + s(".previous");
+    readyForBackup();
+    fake.files.addFile(chosen, s("earlier backup"));
+    fake.files.addFile(aside, s("an unrelated file that holds the first name"));
+    if (c.failOpen)
+        fake.database.failOpen = s("Login failed for user 'sa'.");
+    if (c.failStatement) {
+        fake.database.failStatementContaining = s("Backup Database");
+        fake.database.failDescription = s("Operating system error 112(There is not enough space on the disk.).");
+    }
+    // Just before the statement: what the server finds, then what it writes.
+    bool chosenFreeForTheServer = false;
+    QString keptMeanwhile;
+    view.onButtonChanged = [&](BackUpButton b, bool on) {
+        if (b != BackUpButton::Command1 || on)
+            return;
+        chosenFreeForTheServer = !fake.files.fileExists(chosen);
+        keptMeanwhile = fake.files.content(aside + s("-2"));
+        fake.files.addFile(chosen, s("new backup"));
+        fake.files.failDelete = c.failDeleteAfterwards;
+    };
+
+    window.cmd_DataBackUp_Click();
+
+    const QString text = fake.dialogs.texts().join(u'\n');
+    EXPECT_EQ(fake.files.content(aside), s("an unrelated file that holds the first name")) << "nothing else is replaced";
+    if (!c.failOpen) {
+        EXPECT_TRUE(chosenFreeForTheServer);
+        EXPECT_EQ(keptMeanwhile, s("earlier backup"));
+    }
+    EXPECT_EQ(fake.files.content(chosen), c.earlierBack ? s("earlier backup") : s("new backup")) << text.toStdString();
+    EXPECT_EQ(fake.files.hasFile(aside + s("-2")), c.leftAside) << text.toStdString();
+    EXPECT_TRUE(text.contains(s(c.toldInTheMessage))) << text.toStdString();
+    if (c.earlierBack) {
+        EXPECT_TRUE(text.contains(paths::shownPath(chosen) + s("."))) << text.toStdString();
+        EXPECT_TRUE(fake.files.flushed(chosen)) << "the earlier backup is back on the disk";
+    }
+    if (c.leftAside) {
+        EXPECT_TRUE(text.contains(paths::shownPath(aside + s("-2")) + s("."))) << text.toStdString();
+    }
+    EXPECT_TRUE(view.allButtonsEnabled());
+}
+
+const EarlierBackupCase earlierBackupCases[] = {
+    {"BackupWritten", false, false, 0, false, "Backup Saved Successfuly To Disk: D:\\Backups", false},
+    {"LoginRefused", true, false, 0, true, "Login failed for user 'sa'. The earlier backup was put back as ", false},
+    {"BackupFailed", false, true, 0, true, "(There is not enough space on the disk.). The earlier backup was put back as", false},
+    {"EarlierNotRemovable", false, false, ErrorNumber::PermissionDenied,
+     false, "The earlier backup could not be removed (Simulated failure: delete D:\\Backups\\50127090407.BAK.previous-2); it is kept as ", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BackUpEarlierFileTest, testing::ValuesIn(earlierBackupCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BackUpWindowTest, AnEarlierFileThatCannotBeMovedAsideStopsTheBackupAndStays)
+{
+    const QString chosen = Folder + s("\\") + Name;
+    readyForBackup();
+    fake.files.addFile(chosen, s("earlier backup"));
+    fake.files.failRename = ErrorNumber::PermissionDenied;
+
+    window.cmd_DataBackUp_Click();
+
+    EXPECT_EQ(onlyDialog().text, s("Simulated failure: rename ") + chosen);
+    EXPECT_EQ(fake.files.content(chosen), s("earlier backup"));
+    EXPECT_FALSE(fake.files.hasFile(chosen + s(".previous"))) << "the claimed name is given up again";
+    EXPECT_EQ(fake.database.connectionsCreated, 0);
+    EXPECT_EQ(window.outcome(), BackUpOutcome::Failed);
 }
 
 TEST_F(BackUpWindowTest, HiddenSettingsFileCountsAsAbsent)
@@ -284,17 +380,17 @@ TEST_F(BackUpWindowTest, SettingsFileWithThreeFieldsShowsTheErrorAndConnectsNoth
 
 TEST_F(BackUpWindowTest, FileSystemFailuresBeforeConnectingAreShownWithTheirDescription)
 {
-    struct Case { bool failDelete; QString description; };
+    struct Case { bool failRename; QString description; };
     const Case cases[] = {
-        {true, s("Simulated failure: delete ") + Folder + s("\\") + Name},
+        {true, s("Simulated failure: rename ") + Folder + s("\\") + Name},
         {false, s("Simulated failure: read ") + ServerSettings},
     };
     for (const Case& c : cases) {
         BackUpBench b;
         b.readyForBackup();
         b.fake.files.addFile(Folder + s("\\") + Name, s("old"));
-        if (c.failDelete)
-            b.fake.files.failDelete = ErrorNumber::PermissionDenied;
+        if (c.failRename)
+            b.fake.files.failRename = ErrorNumber::PermissionDenied;
         else
             b.fake.files.failRead = ErrorNumber::PermissionDenied;
 
@@ -345,7 +441,7 @@ TEST_F(BackUpWindowTest, ASecondStartBackupReplacesTheConnection)
 
     EXPECT_EQ(fake.database.connectionsCreated, 2);
     EXPECT_EQ(fake.database.connectionsAlive, 1);
-    EXPECT_FALSE(fake.files.hasFile(Folder + s("\\") + Name)) << "the earlier file is removed first";
+    EXPECT_FALSE(fake.files.hasFile(Folder + s("\\") + Name)) << "the earlier file is gone once the server has written";
     EXPECT_EQ(fake.database.executed().size(), 2);
     EXPECT_EQ(fake.database.executed()[0], fake.database.executed()[1]);
 }
@@ -530,11 +626,11 @@ const CommandCase commandCases[] = {
      BackUpOutcome::Refused},
     {"StartBackupWithTooFewSettings", true,
      [](test::FakeServices& f, MemoryBackUpView& v) { readyFor(f, v, s("sa:secret:SRV")); }, BackUpOutcome::Failed},
-    {"StartBackupOldFileNotDeleted", true,
+    {"StartBackupOldFileNotMovedAside", true,
      [](test::FakeServices& f, MemoryBackUpView& v) {
          readyFor(f, v);
          f.files.addFile(Folder + s("\\") + Name, s("old"));
-         f.files.failDelete = ErrorNumber::PermissionDenied;
+         f.files.failRename = ErrorNumber::PermissionDenied;
      },
      BackUpOutcome::Failed},
     {"StartBackupLoginRefused", true,

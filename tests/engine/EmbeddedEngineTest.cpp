@@ -10,6 +10,7 @@
 #include "support/Fakes.h"
 #include "support/FinancialYearFixture.h"
 #include "support/RegisteredEngines.h"
+#include "support/Unwritable.h"
 
 #include "support/QStringPrinter.h"
 
@@ -608,6 +609,31 @@ TEST_F(EmbeddedEngine, ConnectionStateFollowsOpenAndClose)
     EXPECT_THROW(conn->openRecordSet(ListAll), RunTimeError);
     conn->open(QStringLiteral("DBQ=") + file + AccessTail);
     EXPECT_EQ(conn->openRecordSet(ListAll).recordCount(), 5);
+}
+
+// A file this user may not write opens for reading; a write then says which
+// file and what to do, not only the engine's "attempt to write a readonly
+// database".
+TEST_F(EmbeddedEngine, AWriteToAFileThatCannotBeWrittenNamesTheFileAndTheRemedy)
+{
+    const QString file = makeAccessFile();
+    const test::Unwritable unwritable(file);
+    if (!unwritable.made())
+        GTEST_SKIP() << "cannot make the file unwritable to this user";
+    EmbeddedConnection conn(regional);
+    conn.openFile(file);
+    EXPECT_EQ(conn.openRecordSet(ListAll).recordCount(), 5);
+    try {
+        conn.execute(QStringLiteral("Update FinancialYear Set IsActive=False"));
+        FAIL() << "the file cannot be written";
+    } catch (const RunTimeError& e) {
+        EXPECT_EQ(e.number(), ErrorNumber::PermissionDenied);
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("The database file ") + QDir::toNativeSeparators(file)
+                                               + QStringLiteral(" cannot be written (attempt to write a readonly "
+                                                                "database)")))
+            << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("write permission"))) << e.description().toStdString();
+    }
 }
 
 TEST_F(EmbeddedEngine, CommandTimeoutEndsALongStatement)

@@ -143,6 +143,7 @@ public:
 
     bool fileExists(const QString& path) const override { return real_.fileExists(path); }
     bool folderExists(const QString& path) const override { return real_.folderExists(path); }
+    bool writable(const QString& path) const override { return real_.writable(path); }
     bool fileListed(const QString& path) const override { return real_.fileListed(path); }
     bool folderListed(const QString& path) const override { return real_.folderListed(path); }
     void createFolder(const QString& path) override { real_.createFolder(path); }

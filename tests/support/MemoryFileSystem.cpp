@@ -89,6 +89,11 @@ bool MemoryFileSystem::folderExists(const QString& path) const
     return !path.isEmpty() && folders_.contains(key(path));
 }
 
+bool MemoryFileSystem::writable(const QString& path) const
+{
+    return (files_.contains(key(path)) || folders_.contains(key(path))) && !readOnly_.contains(key(path));
+}
+
 bool MemoryFileSystem::fileListed(const QString& path) const
 {
     return fileExists(path) && !hidden_.contains(key(path));

@@ -68,6 +68,8 @@ public:
     // FileSystem
     bool fileExists(const QString& path) const override;
     bool folderExists(const QString& path) const override;
+    // A file not marked read-only, or a folder not marked so.
+    bool writable(const QString& path) const override;
     bool fileListed(const QString& path) const override;
     bool folderListed(const QString& path) const override;
     void createFolder(const QString& path) override;

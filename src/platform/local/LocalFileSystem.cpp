@@ -13,6 +13,11 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -139,6 +144,24 @@ bool LocalFileSystem::fileExists(const QString& path) const
 bool LocalFileSystem::folderExists(const QString& path) const
 {
     return !path.isEmpty() && QFileInfo(local(path)).isDir();
+}
+
+bool LocalFileSystem::writable(const QString& path) const
+{
+    if (path.isEmpty())
+        return false;
+    const QString p = local(path);
+#ifdef Q_OS_WIN
+    // The read-only attribute; a folder's says nothing about its files.
+    const QFileInfo info(p);
+    return info.exists() && (info.isDir() || info.isWritable());
+#else
+    // The system's own answer for the effective user, which counts a
+    // read-only mount and an immutable file even for the superuser.
+    return ::faccessat(AT_FDCWD, QFile::encodeName(p).constData(), W_OK | (QFileInfo(p).isDir() ? X_OK : 0),
+                       AT_EACCESS)
+           == 0;
+#endif
 }
 
 bool LocalFileSystem::fileListed(const QString& path) const

@@ -44,6 +44,7 @@ public:
 
     bool fileExists(const QString& path) const override;
     bool folderExists(const QString& path) const override;
+    bool writable(const QString& path) const override;
     bool fileListed(const QString& path) const override;
     bool folderListed(const QString& path) const override;
     void createFolder(const QString& path) override;

@@ -11,6 +11,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -99,17 +100,26 @@ void registerOdbcEngine(DatabaseEngines& engines)
     };
 }
 
-bool OdbcConnection::driverInstalled(const QString& driver)
+namespace {
+
+// The registration of an installed driver: found, and its attributes as the
+// driver manager lists them ("Driver=libtdsodbc.so", "Setup=...").
+struct DriverRegistration {
+    bool found = false;
+    QStringList attributes;
+};
+
+DriverRegistration registrationOf(const QString& driver)
 {
+    DriverRegistration registration;
     SQLHENV environment = SQL_NULL_HENV;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment)))
-        return false;
+        return registration;
     SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    bool found = false;
     SQLUSMALLINT direction = SQL_FETCH_FIRST;
     for (;;) {
         constexpr SQLSMALLINT nameSize = 512;
-        constexpr SQLSMALLINT attributesSize = 2048;
+        constexpr SQLSMALLINT attributesSize = 4096;
         SQLWCHAR name[nameSize] = {};
         SQLWCHAR attributes[attributesSize] = {};
         SQLSMALLINT nameLength = 0;
@@ -119,13 +129,59 @@ bool OdbcConnection::driverInstalled(const QString& driver)
         if (!SQL_SUCCEEDED(r))
             break;
         direction = SQL_FETCH_NEXT;
-        if (wideText(name, std::min<SQLSMALLINT>(nameLength, nameSize - 1)).compare(driver, Qt::CaseInsensitive) == 0) {
-            found = true;
-            break;
-        }
+        if (wideText(name, std::min<SQLSMALLINT>(nameLength, nameSize - 1)).compare(driver, Qt::CaseInsensitive) != 0)
+            continue;
+        registration.found = true;
+        // "key=value" pairs, each ended by a NUL, the list by a second one.
+        const SQLSMALLINT length = std::min<SQLSMALLINT>(attributesLength, attributesSize - 1);
+        for (const QString& pair : wideText(attributes, length).split(QChar(u'\0'), Qt::SkipEmptyParts))
+            registration.attributes << pair;
+        break;
     }
     SQLFreeHandle(SQL_HANDLE_ENV, environment);
-    return found;
+    return registration;
+}
+
+} // namespace
+
+bool OdbcConnection::driverInstalled(const QString& driver)
+{
+    return registrationOf(driver).found;
+}
+
+QString OdbcConnection::registeredLibrary(const QString& driver)
+{
+    for (const QString& pair : registrationOf(driver).attributes) {
+        const qsizetype equals = pair.indexOf(u'=');
+        if (equals > 0 && pair.left(equals).trimmed().compare(QStringLiteral("Driver"), Qt::CaseInsensitive) == 0)
+            return pair.mid(equals + 1).trimmed();
+    }
+    return QString();
+}
+
+SqlServerDriver OdbcConnection::sqlServerDriver(const QString& name)
+{
+    const QString driver = name.trimmed().isEmpty() ? OdbcConnectionString::defaultSqlServerDriver() : name.trimmed();
+    return SqlServerDriver::of(driver, registeredLibrary(driver));
+}
+
+QString OdbcConnection::loadedLibrary() const
+{
+    const QSqlDatabase database = db();
+    if (!database.isValid() || !database.driver())
+        return QString();
+    const QVariant handle = database.driver()->handle();
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "SQLHANDLE") != 0 && qstrcmp(handle.typeName(), "void*") != 0))
+        return QString();
+    SQLHANDLE connection = *static_cast<const SQLHANDLE*>(handle.constData());
+    if (!connection)
+        return QString();
+    SQLWCHAR name[512] = {};
+    SQLSMALLINT bytes = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfoW(connection, SQL_DRIVER_NAME, name, sizeof(name), &bytes)))
+        return QString();
+    const SQLSMALLINT length = std::min<SQLSMALLINT>(bytes / SQLSMALLINT(sizeof(SQLWCHAR)), 511);
+    return wideText(name, length);
 }
 
 OdbcConnection::OdbcConnection(RegionalSettings regional, QString sqlServerDriver, QString encryption)
@@ -144,22 +200,41 @@ void OdbcConnection::open(const QString& connectionString)
         throw RunTimeError(ErrorNumber::ObjectIsOpen, QStringLiteral("Operation is not allowed when the object is open."));
     const ConnectionString parsed = ConnectionString::parse(connectionString);
     const QStringList secrets = {parsed.password(), parsed.value(QStringLiteral("PWD"))};
-    const QString odbc = OdbcConnectionString::from(parsed, sqlServerDriver_, encryption_);
-    const bool demanded = parsed.form() == ConnectionString::Form::SqlServer
-                          && OdbcConnectionString::encryptionDemanded(encryption_);
+    const bool sqlServer = parsed.form() == ConnectionString::Form::SqlServer;
+    // Which driver it is decides how encryption is asked for: the library
+    // its registration names, not the name it was registered under.
+    const SqlServerDriver driver = sqlServer ? sqlServerDriver(sqlServerDriver_) : SqlServerDriver{};
+    const QString odbc = OdbcConnectionString::from(parsed, driver, encryption_);
+    const bool demanded = sqlServer && OdbcConnectionString::encryptionDemanded(encryption_);
+    const QString demand = QStringLiteral("Encryption is demanded (setting %1/%2 = %3)")
+                               .arg(PlatformSettings::OdbcSection, PlatformSettings::SqlServerEncryptionKey,
+                                    encryption_.trimmed());
     try {
         openOdbc(odbc, secrets, {parsed.userId()});
     } catch (const RunTimeError& e) {
         if (!demanded)
             throw;
         // The driver's own words do not say that it kept the login back.
-        throw RunTimeError(e.number(),
-                           e.description()
-                               + QStringLiteral(" Encryption is demanded (setting %1/%2 = %3): the login is sent "
-                                                "only over an encrypted connection, and none was made, so the "
-                                                "password was not sent.")
-                                     .arg(PlatformSettings::OdbcSection, PlatformSettings::SqlServerEncryptionKey,
-                                          encryption_.trimmed()));
+        throw RunTimeError(e.number(), e.description() + u' ' + demand
+                                           + QStringLiteral(": the login is sent only over an encrypted connection, "
+                                                            "and none was made, so the password was not sent."));
+    }
+    if (!demanded)
+        return;
+    // The driver that served the connection must be the one that was told
+    // to encrypt in its own words; when it cannot be told, nothing is used.
+    const QString loaded = loadedLibrary();
+    const SqlServerDriver::Kind loadedKind = SqlServerDriver::kindOfLibrary(loaded);
+    if (loadedKind != driver.kind) {
+        close();
+        throw RunTimeError(
+            ErrorNumber::DatabaseError,
+            demand
+                + QStringLiteral(", and the ODBC driver \"%1\" was told so as %2, but the driver that connected is "
+                                 "%3. The connection was closed before anything was sent over it.")
+                      .arg(driver.name, SqlServerDriver::kindName(driver.kind),
+                           loaded.isEmpty() ? QStringLiteral("one that does not name its library")
+                                            : QStringLiteral("\"%1\" (%2)").arg(loaded, SqlServerDriver::kindName(loadedKind))));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Connection.h"
 #include "platform/RegionalSettings.h"
 #include "platform/RunTimeError.h"
+#include "platform/odbc/OdbcConnectionString.h"
 
 #include <QStringList>
 
@@ -29,6 +30,13 @@ public:
 
     // True when the driver manager knows a driver of this name (case ignored).
     static bool driverInstalled(const QString& driver);
+    // The library registered for the driver of this name ("Driver=" of its
+    // registration, as the driver manager lists it); "" when the driver is
+    // not registered or its registration names none.
+    static QString registeredLibrary(const QString& driver);
+    // The SQL Server driver the settings name (the platform's default when
+    // empty), of the kind its registered library tells.
+    static SqlServerDriver sqlServerDriver(const QString& name);
 
     // Maps the string (see OdbcConnectionString) and opens it.
     void open(const QString& connectionString) override;
@@ -51,6 +59,9 @@ public:
     void rollback() override;
 
 private:
+    // The library of the driver that serves the open connection, as the
+    // driver manager reports it (SQL_DRIVER_NAME); "" when it does not say.
+    QString loadedLibrary() const;
     void requireOpen() const;
     bool run(QSqlQuery& query, const QString& sql) const;
     [[noreturn]] void fail(const QString& driverText, const QString& databaseText) const;

@@ -140,6 +140,71 @@ TEST(ConnectionString, TheEncryptionSettingIsToldToTheDriverInItsWords)
     EXPECT_FALSE(OdbcConnectionString::encryptionDemanded(QStringLiteral("request")));
 }
 
+// The driver's kind is its library's, whatever name it is registered under;
+// a name alone decides only when it is one the driver itself is installed
+// under. A demand for encryption is never sent to a driver of unknown kind.
+TEST(ConnectionString, EncryptionIsAskedForInTheWordsOfTheDriverItsLibraryIs)
+{
+    struct Case {
+        const char* name;
+        const char* library;
+        SqlServerDriver::Kind kind;
+        const char* require; // the item for "require"; nullptr: refused
+        const char* off;     // the item for "off"
+    };
+    const Case cases[] = {
+        {"MSSQL", "libtdsodbc.so", SqlServerDriver::Kind::FreeTds, "Encryption=require;", "Encryption=off;"},
+        {"Office SQL", "/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so", SqlServerDriver::Kind::FreeTds,
+         "Encryption=require;", "Encryption=off;"},
+        {"FreeTDS", "", SqlServerDriver::Kind::FreeTds, "Encryption=require;", "Encryption=off;"},
+        {"/opt/tds/lib/libtdsodbc.so.0", "", SqlServerDriver::Kind::FreeTds, "Encryption=require;", "Encryption=off;"},
+        // A name that says FreeTDS over another driver's library is that driver.
+        {"FreeTDS", "/opt/microsoft/msodbcsql18/lib64/libmsodbcsql-18.3.so.2.1", SqlServerDriver::Kind::Microsoft,
+         "Encrypt=yes;", "Encrypt=no;"},
+        {"ODBC Driver 18 for SQL Server", "", SqlServerDriver::Kind::Microsoft, "Encrypt=yes;", "Encrypt=no;"},
+        {"SQL Server", "C:\\Windows\\system32\\SQLSRV32.dll", SqlServerDriver::Kind::Microsoft, "Encrypt=yes;",
+         "Encrypt=no;"},
+        {"SQL Server Native Client 11.0", "", SqlServerDriver::Kind::Microsoft, "Encrypt=yes;", "Encrypt=no;"},
+        {"MSSQL", "", SqlServerDriver::Kind::Unknown, nullptr, ""},
+        {"Office SQL", "/opt/vendor/libvendorsql.so", SqlServerDriver::Kind::Unknown, nullptr, ""},
+    };
+    const ConnectionString parsed = ConnectionString::parse(
+        QStringLiteral("Provider=SQLOLEDB;Server=S;Database=D;User Id='u';Password='secret'"));
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.name) + " / " + c.library;
+        const SqlServerDriver driver = SqlServerDriver::of(QString::fromUtf8(c.name), QString::fromUtf8(c.library));
+        EXPECT_EQ(driver.kind, c.kind) << label;
+        const QString base = QStringLiteral("DRIVER={%1};SERVER={S};DATABASE={D};UID={u};PWD={secret};")
+                                 .arg(QString::fromUtf8(c.name));
+        EXPECT_EQ(OdbcConnectionString::from(parsed, driver, QStringLiteral("off")), base + QString::fromUtf8(c.off))
+            << label;
+        if (c.require) {
+            EXPECT_EQ(OdbcConnectionString::from(parsed, driver, QStringLiteral("require")),
+                      base + QString::fromUtf8(c.require))
+                << label;
+            continue;
+        }
+        try {
+            OdbcConnectionString::from(parsed, driver, QStringLiteral("require"));
+            ADD_FAILURE() << label << ": a demand the driver may ignore was sent";
+        } catch (const RunTimeError& e) {
+            EXPECT_TRUE(e.description().contains(QStringLiteral("the password was not sent"))) << label;
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.name))) << label;
+            EXPECT_FALSE(e.description().contains(QStringLiteral("secret"))) << label;
+        }
+    }
+}
+
+// FreeTDS's rules for "}" and an empty login follow its library too.
+TEST(ConnectionString, FreeTdsUnderAnotherNameIsHeldToFreeTdsRules)
+{
+    const ConnectionString parsed = ConnectionString::parse(
+        QStringLiteral("Provider=SQLOLEDB;Server=S;Database=D;User Id='u';Password='pa}ss'"));
+    EXPECT_THROW(OdbcConnectionString::from(parsed, SqlServerDriver::of(QStringLiteral("MSSQL"),
+                                                                         QStringLiteral("libtdsodbc.so"))),
+                 RunTimeError);
+}
+
 TEST(ConnectionString, MalformedStringsFailWithoutShowingTheirText)
 {
     const QString malformed[] = {
