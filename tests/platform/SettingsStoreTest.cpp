@@ -9,6 +9,7 @@
 
 #ifdef Q_OS_WIN
 #include "platform/local/RegistrySettingsStore.h"
+#include "support/TestRegistry.h"
 
 #include <QScopeGuard>
 #include <QUuid>
@@ -48,13 +49,7 @@ struct RegistryWorld {
     const QString root =
         QStringLiteral("Software\\fyear tests\\") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     RegistrySettingsStore store{root};
-    ~RegistryWorld()
-    {
-        try {
-            RegistrySettingsStore::removeTree(root);
-        } catch (const RunTimeError&) {
-        }
-    }
+    ~RegistryWorld() { test::removeRegistryKey(root); }
     // The value is there but holds no text: a number in binary.
     void breakReads(const QString& application, const QString& section, const QString& key)
     {

@@ -78,8 +78,6 @@ QString RegistrySettingsStore::defaultRoot()
 RegistrySettingsStore::RegistrySettingsStore(QString root) : root_(std::move(root))
 {
     if (root_.isEmpty())
-        root_ = qEnvironmentVariable(TestRootVariable);
-    if (root_.isEmpty())
         root_ = defaultRoot();
 }
 
@@ -143,13 +141,6 @@ void RegistrySettingsStore::setValue(const QString& application, const QString& 
                             static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
     if (status != ERROR_SUCCESS)
         accessError(status, where + u'\\' + key);
-}
-
-void RegistrySettingsStore::removeTree(const QString& root)
-{
-    const LSTATUS status = RegDeleteTreeW(HKEY_CURRENT_USER, wide(root).c_str());
-    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
-        accessError(status, root);
 }
 
 } // namespace fyear
