@@ -10,6 +10,7 @@
 #include "platform/console/ConsoleDialogs.h"
 #include "platform/console/ConsoleStream.h"
 #include "platform/local/StandardStreams.h"
+#include "platform/local/SystemEventLog.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -89,7 +90,8 @@ int runWithoutWindow(const CommandLine& line)
             return reportUntrappedError(services, error);
         }
     }
-    return Windowless::run(services, line, out);
+    SystemEventLog log;
+    return Windowless::run(services, line, out, &log);
 }
 
 } // namespace
