@@ -75,6 +75,17 @@ QString RegistrySettingsStore::defaultRoot()
     return QStringLiteral("Software\\VB and VBA Program Settings");
 }
 
+QString RegistrySettingsStore::placeForHelp()
+{
+    return QStringLiteral("the registry, HKEY_CURRENT_USER\\") + defaultRoot()
+           + QStringLiteral("\\fyear\\ (the installations' own settings beside it, where their programs keep them)");
+}
+
+QString RegistrySettingsStore::manualForHelp()
+{
+    return QStringLiteral("The manual: README.md and docs/windows.md of fyear's source.\n");
+}
+
 RegistrySettingsStore::RegistrySettingsStore(QString root) : root_(std::move(root))
 {
     if (root_.isEmpty())

@@ -17,6 +17,11 @@ public:
     // The key under HKEY_CURRENT_USER that holds one key per application.
     static QString defaultRoot();
 
+    // Where the settings are, as the program's help says it, and where its
+    // manual is.
+    static QString placeForHelp();
+    static QString manualForHelp();
+
     // root: a key under HKEY_CURRENT_USER (tests pass a key of their own);
     // empty means defaultRoot().
     explicit RegistrySettingsStore(QString root = {});
