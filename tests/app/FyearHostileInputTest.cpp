@@ -13,8 +13,6 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
-#else
-#include <cerrno>
 #endif
 
 #ifdef Q_OS_UNIX
@@ -201,12 +199,8 @@ TEST_F(FyearHostileInput, OutputThatCannotBeWrittenIsSaidOnStandardErrorAndEndsW
         {{QStringLiteral("--update"), QStringLiteral("--if-due")}, 5, false},
         {{QStringLiteral("--update")}, 0, true},
     };
-    // The system's own words for a full device.
-#ifdef Q_OS_WIN
-    const QString diskFull = qt_error_string(ERROR_DISK_FULL);
-#else
-    const QString diskFull = qt_error_string(ENOSPC);
-#endif
+    // The C library's words for a full device, under Wine too.
+    const QString diskFull = QStringLiteral("No space left on device");
     for (const bool closed : {false, true}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << (closed ? "closed " : "/dev/full ")
@@ -220,7 +214,7 @@ TEST_F(FyearHostileInput, OutputThatCannotBeWrittenIsSaidOnStandardErrorAndEndsW
             // /dev/full is the host's device.
             if (closed)
                 process.setCreateProcessArgumentsModifier(
-                    [](QProcess::CreateProcessArguments* arguments) { arguments->startupInfo->hStdOutput = nullptr; });
+                    [](QProcess::CreateProcessArguments* arguments) { arguments->startupInfo->hStdOutput = INVALID_HANDLE_VALUE; });
 #else
             if (closed)
                 launcher = {QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\" >&-")};
