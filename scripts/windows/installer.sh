@@ -116,7 +116,7 @@ grep -q "^4	$(date +%d/%m/%Y)	.*	next\$" <<<"$listing" \
 # year starts in a week: nothing due, said on standard output and recorded
 # as an event. Wine's event log takes the event without keeping it; its
 # trace shows what the program handed it.
-cp -r "$demo" "$prefix/drive_c/later"
+mkdir -p "$prefix/drive_c/later/Layouts" "$prefix/drive_c/later/Report"
 "$wine" "C:\\Program Files\\fyear\\fyear_make_db.exe" --file 'C:\later\Data.mdb' --years 3 \
   --next-start "$(date -d '+7 days' +%F)" --company MV01 >/dev/null
 scheduled=$(WINEDEBUG=+eventlog "$wine" "C:\\Program Files\\fyear\\fyear.exe" --no-window --update --if-due \
