@@ -169,6 +169,11 @@ done
 grep -q "^Exec=fyear" /usr/share/applications/fyear.desktop || fail "the desktop entry does not start fyear"
 grep -qx "Exec=fyear --restore-window" /usr/share/applications/fyear-restore.desktop \
   || fail "the restore's desktop entry does not start fyear --restore-window"
+[ -f /usr/share/fonts/truetype/fyear/tahoma.ttf ] || fail "the window's Tahoma is not among the system's fonts"
+if command -v fc-list >/dev/null; then
+  fc-list -f '%{file}\n' Tahoma | grep -qx /usr/share/fonts/truetype/fyear/tahoma.ttf \
+    || fail "fontconfig finds no Tahoma"
+fi
 module=$(dpkg -L fyear-window | grep '/fyear/fyear-window\.so$') || fail "no window module in fyear-window"
 echo "Window module: $module"
 ldd "$module" | grep 'not found' && fail "the window module's libraries are not all installed"

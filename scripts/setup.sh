@@ -12,20 +12,9 @@ packages=(build-essential cmake python3 qt6-base-dev libqt6sql6-odbc libsqlite3-
 source scripts/install-missing.sh
 install_missing "${packages[@]}"
 
-# The ODBC tests need the SQLite3 and FreeTDS drivers registered. Debian's
-# packages register them when odbcinst is present at their installation (and
-# FreeTDS only when debconf says so); register them here when they are missing.
-register_driver() {
-  local name=$1 template=$2
-  if ! odbcinst -q -d -n "$name" >/dev/null 2>&1 && [ -f "$template" ]; then
-    echo "Registering the ODBC driver $name"
-    local sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo odbcinst -i -d -f "$template" >/dev/null
-  fi
-}
-register_driver SQLite3 /usr/share/sqliteodbc/unixodbc.ini
-register_driver FreeTDS /usr/share/tdsodbc/odbcinst.ini
+# The ODBC tests need the SQLite3 and FreeTDS drivers registered.
+source scripts/odbc-drivers.sh
+register_odbc_test_drivers
 
 build=${FYEAR_BUILD_DIR:-build}
 # Options only when asked for: a build folder keeps its own otherwise, so that

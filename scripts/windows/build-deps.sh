@@ -21,7 +21,7 @@ sudo=""
 
 packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
           mingw-w64-x86-64-dev wine64 nsis dpkg-dev cmake ninja-build perl python3
-          qt6-base-dev qt6-base-dev-tools googletest tcl)
+          qt6-base-dev qt6-base-dev-tools googletest tcl librsvg2-bin icoutils)
 source "$tree/scripts/install-missing.sh"
 install_missing "${packages[@]}"
 

@@ -5,7 +5,6 @@
 #include "app/RestoreWindow.h"
 #include "app/Start.h"
 #include "platform/RunTimeError.h"
-#include "platform/qt/Fonts.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtProgram.h"
 #include "platform/qt/WindowSystem.h"
@@ -22,7 +21,6 @@ namespace {
 
 int runWithWindow(const CommandLine& line)
 {
-    ensureTahoma();
     std::unique_ptr<RealServices> real;
     try {
         real = std::make_unique<RealServices>(line, qtFrontEnd);

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "platform/local/UserSettingsStore.h"
+
 namespace fyear {
 
 namespace {
@@ -238,7 +240,7 @@ QString CommandLine::helpText()
         "                        the backup it would write, the statements it would run (login\n"
         "                        passwords masked) and the rows as they would stand; writes nothing\n"
         "  --restore FILE        put a rollover's backup back (see \"If a rollover went wrong\" in\n"
-        "                        fyear(1)). Access-style: FILE must open as a database with a\n"
+        "                        the manual). Access-style: FILE must open as a database with a\n"
         "                        FinancialYear table; the data file is kept as a time-stamped copy\n"
         "                        beside it, then replaced by FILE in one step. SQL Server: FILE is\n"
         "                        the backup's path on the server, restored with Replace; refused\n"
@@ -280,7 +282,8 @@ QString CommandLine::helpText()
         "     found without a window, or a wrong command line\n"
         "  3  a fatal stop\n"
         "\n"
-        "Per-user settings: $XDG_CONFIG_HOME/fyear/ (default ~/.config/fyear/). See fyear(1).\n");
+        "Per-user settings: %1.\n%2")
+        .arg(UserSettingsStore::placeForHelp(), UserSettingsStore::manualForHelp());
 }
 
 QString CommandLine::versionText()

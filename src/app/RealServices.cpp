@@ -13,8 +13,8 @@
 
 namespace fyear {
 
-RealServices::RealServices(const CommandLine& line, const WindowFrontEndMaker& window)
-    : regional_(RegionalSettings::fromStore(settings_).withReferenceYear(clock_.now().date().year())),
+RealServices::RealServices(const CommandLine& line, const WindowFrontEndMaker& window, const QString& settingsRoot)
+    : settings_(settingsRoot), regional_(RegionalSettings::fromStore(settings_).withReferenceYear(clock_.now().date().year())),
       window_(window), connections_(settings_, regional_, registeredEngines())
 {
     const QString folder = programFolder(line.programFolder);

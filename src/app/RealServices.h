@@ -39,8 +39,11 @@ public:
     // window: the front end of the modes with a window, which need one; the
     // modes without a window take the console's and ignore it. Needs a
     // QApplication for the modes with a window, a QCoreApplication for the
-    // others.
-    explicit RealServices(const CommandLine& line, const WindowFrontEndMaker& window = {});
+    // others. settingsRoot: where the per-user settings are (the settings
+    // store's root: a folder on Linux, a key under HKEY_CURRENT_USER on
+    // Windows); empty means the user's own.
+    explicit RealServices(const CommandLine& line, const WindowFrontEndMaker& window = {},
+                          const QString& settingsRoot = {});
     ~RealServices();
     RealServices(const RealServices&) = delete;
     RealServices& operator=(const RealServices&) = delete;

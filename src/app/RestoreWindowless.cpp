@@ -58,7 +58,8 @@ QString backupFile(const CommandLine& line, const RunState& state)
 {
     if (state.DBType != DBTypes::Access || paths::isAbsolute(line.restoreFile))
         return line.restoreFile;
-    return QDir::current().absoluteFilePath(line.restoreFile);
+    // As the platform writes paths (on Windows with its drive and "\\").
+    return QDir::toNativeSeparators(QDir::cleanPath(QDir::current().absoluteFilePath(line.restoreFile)));
 }
 
 int finish(Services& services, QTextStream& out, int status)

@@ -11,6 +11,7 @@
 #include "platform/console/ConsoleStream.h"
 #include "platform/local/ProgramArguments.h"
 #include "platform/local/StandardStreams.h"
+#include "platform/local/SystemEventLog.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -95,7 +96,8 @@ int runWithoutWindow(const CommandLine& line)
             return reportUntrappedError(services, error);
         }
     }
-    return Windowless::run(services, line, out);
+    SystemEventLog log;
+    return Windowless::run(services, line, out, &log);
 }
 
 } // namespace

@@ -212,7 +212,69 @@ int Windowless::exitStatusOf(CommandOutcome outcome)
     return ExitStatus::Failed;
 }
 
-int Windowless::run(Services services, const CommandLine& line, QTextStream& out)
+namespace {
+
+// The run's dialogs, shown as they are, with the text of every message kept
+// for the record of a scheduled run.
+class RecordingDialogs : public Dialogs {
+public:
+    explicit RecordingDialogs(Dialogs& shown) : shown_(shown) {}
+    int messageBox(const QString& text, MsgStyle style, const QString& caption) override
+    {
+        said << text;
+        return shown_.messageBox(text, style, caption);
+    }
+    QString inputBox(const QString& prompt, const QString& caption, const QString& defaultText) override
+    {
+        return shown_.inputBox(prompt, caption, defaultText);
+    }
+    FileChoice chooseFile(const QString& preset) override { return shown_.chooseFile(preset); }
+    QString chooseFolder(const QString& caption, const QString& start) override
+    {
+        return shown_.chooseFolder(caption, start);
+    }
+
+    QStringList said;
+
+private:
+    Dialogs& shown_;
+};
+
+EventLevel levelOf(int status)
+{
+    if (status == ExitStatus::Ok)
+        return EventLevel::Information;
+    if (status == ExitStatus::Refused)
+        return EventLevel::Warning;
+    return EventLevel::Error;
+}
+
+} // namespace
+
+int Windowless::run(Services services, const CommandLine& line, QTextStream& out, EventLog* scheduledRuns)
+{
+    if (!scheduledRuns || !line.update || !line.ifDue || line.dryRun)
+        return endOfOutput(services, out, runWithout(services, line, out));
+    RecordingDialogs dialogs(services.dialogs);
+    const Services recorded{services.files,   services.settings, services.clock,      services.regional,
+                            dialogs,          services.program,  services.connections};
+    // What the run says on out is a line or two (a scheduled run lists
+    // nothing): kept, then written where it goes as the run ends.
+    QString said;
+    QTextStream saying(&said, QIODevice::WriteOnly);
+    const Ran ran = runWithout(recorded, line, saying);
+    saying.flush();
+    out << said;
+    const int status = endOfOutput(recorded, out, ran);
+    const QStringList lines = said.split(u'\n', Qt::SkipEmptyParts) + dialogs.said;
+    scheduledRuns->record(levelOf(status), QStringLiteral("fyear --update --if-due for %1 ended with status %2.\n")
+                                                   .arg(services.program.programFolder())
+                                                   .arg(status)
+                                               + lines.join(u'\n'));
+    return status;
+}
+
+Windowless::Ran Windowless::runWithout(Services services, const CommandLine& line, QTextStream& out)
 {
     RunState state;
     Globel globel(services, state);
@@ -220,15 +282,19 @@ int Windowless::run(Services services, const CommandLine& line, QTextStream& out
     ListingOutput view(out, line.update && line.ifDue);
     FinancialYear window(globel, view);
     const int status = runCommands(services, line, out, window, view);
+    return {status, status == ExitStatus::Ok && line.update && !line.dryRun && !window.lastBackup().isEmpty()};
+}
+
+int Windowless::endOfOutput(Services services, QTextStream& out, const Ran& ran)
+{
     const auto lost = lostOutput(out);
     if (!lost)
-        return status;
+        return ran.status;
     // A rollover that went through stays done; only its record is lost.
-    const bool rolledOver = status == ExitStatus::Ok && line.update && !line.dryRun && !window.lastBackup().isEmpty();
     services.dialogs.messageBox(
-        (rolledOver ? QStringLiteral("The financial year was rolled over, but its record could not be written to "
-                                     "standard output: ")
-                    : QStringLiteral("The output could not be written to standard output: "))
+        (ran.rolledOver ? QStringLiteral("The financial year was rolled over, but its record could not be written "
+                                         "to standard output: ")
+                        : QStringLiteral("The output could not be written to standard output: "))
             + *lost,
         MsgStyle::Critical, QStringLiteral("fyear"));
     return ExitStatus::Failed;

@@ -4,6 +4,7 @@
 #include "financial_year/CommandOutcome.h"
 #include "financial_year/FinancialYear.h"
 #include "financial_year/MemoryFinancialYearView.h"
+#include "platform/EventLog.h"
 #include "platform/Services.h"
 
 #include <string>
@@ -70,8 +71,13 @@ public:
     // guard adds when the rollover is due, after its message. Output that
     // could not be written (a full disk, a closed pipe) is said in one
     // message and ends the run with ExitStatus::Failed, a rollover that went
-    // through included: the message then says that it did.
-    static int run(Services services, const CommandLine& line, QTextStream& out);
+    // through included: the message then says that it did. A scheduled run
+    // (ifDue, update, not dryRun) given scheduledRuns records there, once it
+    // ends, its outcome: what it said on out and in its messages, under the
+    // program folder, at the level of its status (nothing due or rolled over:
+    // information; refused, as a missed day is: warning; failed: error).
+    static int run(Services services, const CommandLine& line, QTextStream& out,
+                   EventLog* scheduledRuns = nullptr);
 
     // The plan's lines: Backup, Connection and BackupStatement (SQL Server),
     // Statement in the order of sending, Note when the server numbers the
@@ -93,6 +99,14 @@ public:
     static QString dueText(const FinancialYearListing& listing, const QDate& today, const QString& command);
 
 private:
+    // How a run without a window went, before its output is checked.
+    struct Ran {
+        int status;
+        bool rolledOver;
+    };
+    static Ran runWithout(Services services, const CommandLine& line, QTextStream& out);
+    // The status of a run whose output may have been lost (said in a message).
+    static int endOfOutput(Services services, QTextStream& out, const Ran& ran);
     // The run's commands, on the window and view run made.
     static int runCommands(Services& services, const CommandLine& line, QTextStream& out, FinancialYear& window,
                            ListingOutput& view);

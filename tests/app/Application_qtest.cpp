@@ -97,17 +97,10 @@ private slots:
     void theWindowAsksForTheInstallationAndRemembersIt()
     {
         QTemporaryDir temp;
-        const QByteArray variable = test::userSettingsVariable().toLatin1();
-        const QByteArray savedConfig = qgetenv(variable);
+        // The services' settings are the test's own.
         const QString config = temp.filePath(QStringLiteral("config"));
-        qputenv(variable, test::userSettingsRoot(config).toUtf8());
-        const auto restore = qScopeGuard([&] {
-            test::removeUserSettings(config);
-            if (savedConfig.isNull())
-                qunsetenv(variable);
-            else
-                qputenv(variable, savedConfig);
-        });
+        const QString settings = test::userSettingsRoot(config);
+        const auto restore = qScopeGuard([&] { test::removeUserSettings(config); });
         const QString own = QCoreApplication::applicationDirPath();
         for (const char* entry : {"/Layouts", "/Report", "/Data.mdb"})
             QVERIFY(!QFileInfo::exists(own + QLatin1String(entry)));
@@ -134,7 +127,7 @@ private slots:
                                           box->button(QMessageBox::Ok)->click();
                                       },
                                       [&](QWidget* w) { choose(w, installation); }});
-                RealServices real(line, qtFrontEnd);
+                RealServices real(line, qtFrontEnd, settings);
                 QCOMPARE(real.findInstallation(line), std::optional<int>());
                 QCOMPARE(real.services().program.programFolder(), shownInstallation);
                 QVERIFY2(refusal.startsWith(QDir::toNativeSeparators(notOne) + QStringLiteral(" holds no installation")),
@@ -147,7 +140,7 @@ private slots:
                      shownInstallation);
             {
                 ModalAnswers none({});
-                RealServices real(line, qtFrontEnd);
+                RealServices real(line, qtFrontEnd, settings);
                 QCOMPARE(real.findInstallation(line), std::optional<int>());
                 QCOMPARE(real.services().program.programFolder(), shownInstallation);
                 QCOMPARE(none.unexpected, 0);
@@ -165,7 +158,7 @@ private slots:
             started = dialog->directory().absolutePath();
             dialog->reject();
         }});
-        RealServices real(line, qtFrontEnd);
+        RealServices real(line, qtFrontEnd, settings);
         QCOMPARE(real.findInstallation(line), std::optional<int>(ExitStatus::Ok));
         QCOMPARE(started, installation);
         QCOMPARE(answers.unexpected, 0);

@@ -4,6 +4,7 @@
 #include "FyearInstallation.h"
 
 #include "app/CommandLine.h"
+#include "platform/local/UserSettingsStore.h"
 
 #include <QFile>
 #include <QProcess>
@@ -69,6 +70,16 @@ TEST(FyearHelp, HelpDescribesEveryOptionTheWindowlessContractAndEveryExitStatus)
     for (const char* words : {"Exit status:\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "standard error", "next",
                               "Statement<TAB>sql", "After<TAB>"})
         EXPECT_TRUE(r.out.contains(QString::fromUtf8(words))) << words;
+    // Where the settings really are on this platform: the registry on
+    // Windows, which has neither XDG_CONFIG_HOME nor manual pages.
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Per-user settings: ") + UserSettingsStore::placeForHelp() + u'.'));
+#ifdef Q_OS_WIN
+    EXPECT_TRUE(r.out.contains(QStringLiteral("HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\fyear")));
+    EXPECT_FALSE(r.out.contains(QStringLiteral("XDG_CONFIG_HOME")));
+    EXPECT_FALSE(r.out.contains(QStringLiteral("fyear(1)")));
+#else
+    EXPECT_TRUE(r.out.contains(QStringLiteral("$XDG_CONFIG_HOME/fyear/")));
+#endif
 }
 
 TEST(FyearHelp, VersionNamesTheProgramAndItsVersion)

@@ -6,9 +6,14 @@
 #include "FyearInstallation.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QFileInfo>
 
 #include <functional>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -194,6 +199,8 @@ TEST_F(FyearHostileInput, OutputThatCannotBeWrittenIsSaidOnStandardErrorAndEndsW
         {{QStringLiteral("--update"), QStringLiteral("--if-due")}, 5, false},
         {{QStringLiteral("--update")}, 0, true},
     };
+    // The C library's words for a full device, under Wine too.
+    const QString diskFull = QStringLiteral("No space left on device");
     for (const bool closed : {false, true}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << (closed ? "closed " : "/dev/full ")
@@ -202,9 +209,17 @@ TEST_F(FyearHostileInput, OutputThatCannotBeWrittenIsSaidOnStandardErrorAndEndsW
             for (const QString& f : QDir(program).entryList({QStringLiteral("*_Data.mdb")}, QDir::Files))
                 QFile::remove(program + u'/' + f);
             QProcess process;
+#ifdef Q_OS_WIN
+            // Started without a standard output handle; under Wine
+            // /dev/full is the host's device.
+            if (closed)
+                process.setCreateProcessArgumentsModifier(
+                    [](QProcess::CreateProcessArguments* arguments) { arguments->startupInfo->hStdOutput = INVALID_HANDLE_VALUE; });
+#else
             if (closed)
                 launcher = {QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\" >&-")};
-            else
+#endif
+            if (!closed)
                 process.setStandardOutputFile(QStringLiteral("/dev/full"));
             start(process, c.arguments);
             const RunResult r = finish(process);
@@ -223,12 +238,12 @@ TEST_F(FyearHostileInput, OutputThatCannotBeWrittenIsSaidOnStandardErrorAndEndsW
                 EXPECT_EQ(copies, QStringList());
             } else if (c.rollsOver) {
                 EXPECT_EQ(said, QStringLiteral("fyear: The financial year was rolled over, but its record could "
-                                               "not be written to standard output: No space left on device"));
+                                               "not be written to standard output: ")
+                                    + diskFull);
                 EXPECT_EQ(table.size(), 4);
                 EXPECT_EQ(copies.size(), 1);
             } else {
-                EXPECT_TRUE(said.endsWith(QStringLiteral("could not be written to standard output: No space left "
-                                                         "on device")))
+                EXPECT_TRUE(said.endsWith(QStringLiteral("could not be written to standard output: ") + diskFull))
                     << said.toStdString();
                 EXPECT_EQ(table.size(), 3);
             }

@@ -160,6 +160,24 @@ TEST_F(FyearRestore, AFileThatIsNoBackupOfTheInstallationIsRefusedAndNothingChan
     }
 }
 
+// A FILE named relative to the working folder is shown as the platform
+// writes a full path (on Windows with its drive and "\\").
+TEST_F(FyearRestore, ARelativeFileIsShownAsAFullPathOfThePlatform)
+{
+    install(Kind::Vel);
+    const QString name = QStringLiteral("none.mdb");
+    QProcess process;
+    process.setWorkingDirectory(temp.path());
+    start(process, {QStringLiteral("--restore"), name, QStringLiteral("--dry-run")});
+    const RunResult refused = finish(process);
+    EXPECT_EQ(refused.status, 1) << refused.err.toStdString();
+    const QString shown = QDir::toNativeSeparators(QDir(temp.path()).absoluteFilePath(name));
+    EXPECT_TRUE(refused.err.contains(shown)) << refused.err.toStdString();
+#ifdef Q_OS_WIN
+    EXPECT_FALSE(refused.err.contains(u'/')) << refused.err.toStdString();
+#endif
+}
+
 TEST_F(FyearRestore, ARestoreThatFailsPartWayLeavesTheDataFileAsItWas)
 {
     const QString database = install(Kind::Vel);

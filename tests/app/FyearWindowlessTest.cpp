@@ -314,7 +314,10 @@ TEST_F(FyearWindowlessFaults, AnUnreadableSettingsFileIsAFailureInEveryMode)
                               PlatformSettings::ShortDateKey.toStdWString().c_str(), REG_BINARY, &number,
                               sizeof number),
               ERROR_SUCCESS);
-    const QString unreadable = QStringLiteral("HKEY_CURRENT_USER\\") + where;
+    // Named as the program sees it: its HKEY_CURRENT_USER is the test's key.
+    const QString unreadable =
+        QStringLiteral("HKEY_CURRENT_USER\\")
+        + RegistrySettingsStore().sectionKey(PlatformSettings::Application, PlatformSettings::RegionalSection);
 #else
     // The per-user settings file is a folder.
     const QString unreadable = config + QStringLiteral("/fyear/fyear.ini");

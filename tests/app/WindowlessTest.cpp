@@ -2,6 +2,7 @@
 
 #include "financial_year/FinancialYearTable.h"
 #include "financial_year/FinancialYearListing.h"
+#include "platform/EventLog.h"
 #include "platform/Paths.h"
 #include "platform/Program.h"
 #include "platform/console/ConsoleDialogs.h"
@@ -15,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 #include <optional>
 
 namespace fyear {
@@ -291,6 +295,67 @@ TEST_F(WindowlessRun, ARolloverOnItsDayEndsTheRunWithStatusZeroLeavingNothingOpe
     EXPECT_TRUE(fakes.files.fileExists(QStringLiteral("C:\\Prog\\01042024080000_Data.mdb")));
     EXPECT_GT(fakes.database.connectionsCreated, 0);
     EXPECT_EQ(fakes.database.connectionsAlive, 0);
+}
+
+// The events a scheduled run records, kept in memory.
+struct MemoryEventLog : EventLog {
+    void record(EventLevel level, const QString& text) override { events.push_back({level, text}); }
+    std::vector<std::pair<EventLevel, QString>> events;
+};
+
+// Each scheduled run leaves one event, at the level of its outcome, with what
+// it said: nothing due, rolled over (with the backup's name), refused (a
+// missed day), failed. Runs that are not scheduled leave none.
+TEST_F(WindowlessRun, AScheduledRunRecordsItsOutcomeInTheEventLog)
+{
+    const struct {
+        const char* name;
+        std::function<void(test::FakeServices&)> script;
+        int status;
+        EventLevel level;
+        QString said;
+    } cases[] = {
+        {"nothing due", [](test::FakeServices& f) { f.clock.set(QDateTime(QDate(2024, 3, 1), QTime(8, 0))); },
+         ExitStatus::Ok, EventLevel::Information,
+         QStringLiteral("Next financial year rollover due on 2024-04-01; nothing to do today.")},
+        {"rolled over", [](test::FakeServices& f) { test::scriptRolloverDay(f); }, ExitStatus::Ok,
+         EventLevel::Information,
+         QStringLiteral("backup: ") + paths::shownPath(QStringLiteral("C:\\Prog\\01042024080000_Data.mdb"))},
+        {"missed", [](test::FakeServices&) {}, ExitStatus::Refused, EventLevel::Warning,
+         QStringLiteral("Financial year rollover was due on 2024-04-01 and did not run")},
+        {"failed",
+         [](test::FakeServices& f) { f.database.failStatementContaining = QStringLiteral("Order By"); },
+         ExitStatus::Failed, EventLevel::Error, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FakeServices fresh;
+        test::scriptTwoYears(fresh);
+        c.script(fresh);
+        const Services s = fresh.services();
+        const Services shown{s.files, s.settings, s.clock, s.regional, dialogs, s.program, s.connections};
+        CommandLine scheduled = line(CommandLine::Version::Vel, true);
+        scheduled.ifDue = true;
+        outText.clear();
+        errText.clear();
+        MemoryEventLog log;
+        EXPECT_EQ(Windowless::run(shown, scheduled, out, &log), c.status) << errText.toStdString();
+        ASSERT_EQ(log.events.size(), 1u);
+        EXPECT_EQ(log.events[0].first, c.level);
+        const QString& text = log.events[0].second;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("fyear --update --if-due for %1 ended with status %2.\n")
+                                        .arg(fresh.program.programFolder())
+                                        .arg(c.status)))
+            << text.toStdString();
+        const QString said = c.said.isEmpty() ? fresh.database.failDescription : c.said;
+        EXPECT_TRUE(text.contains(said)) << text.toStdString();
+        // What it said is still said where it was.
+        EXPECT_TRUE((outText + errText).contains(said)) << (outText + errText).toStdString();
+    }
+
+    MemoryEventLog log;
+    EXPECT_EQ(Windowless::run(services(), line(CommandLine::Version::Vel, true), out, &log), ExitStatus::Refused);
+    EXPECT_TRUE(log.events.empty()) << "a rollover asked for by an operator is not a scheduled run";
 }
 
 } // namespace

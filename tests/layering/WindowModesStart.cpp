@@ -61,8 +61,17 @@ TEST(WindowModes, StartThroughTheWindowModule)
                                       FinancialYearDatabase::generate(3, QDate(2025, 4, 1), QStringLiteral("MV01")),
                                       FinancialYearDatabase::SessionIdKind::Plain, true);
     const QString config = temp.filePath(QStringLiteral("config"));
-    qputenv(test::userSettingsVariable().toLatin1(), test::userSettingsRoot(config).toUtf8());
+    // Removed once this process's HKEY_CURRENT_USER is the user's again.
     const auto removeSettings = qScopeGuard([&] { test::removeUserSettings(config); });
+    // The program's settings, read where it reads them itself, are the
+    // test's own: on Windows this process's HKEY_CURRENT_USER is a key of
+    // the test's.
+#ifdef Q_OS_WIN
+    const test::UserKeyOfThisProcess user(test::userSettingsVariableValue(config));
+    ASSERT_EQ(user.failure(), QString());
+#else
+    qputenv(test::userSettingsVariable().toLatin1(), test::userSettingsVariableValue(config).toUtf8());
+#endif
 
     const WindowModule::Loaded module =
         WindowModule::load(WindowModule::places(QFileInfo(QStringLiteral(FYEAR_BINARY)).path()));

@@ -9,6 +9,7 @@
 
 #ifdef Q_OS_WIN
 #include "platform/local/RegistrySettingsStore.h"
+#include "support/TestRegistry.h"
 
 #include <QScopeGuard>
 #include <QUuid>
@@ -48,13 +49,7 @@ struct RegistryWorld {
     const QString root =
         QStringLiteral("Software\\fyear tests\\") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     RegistrySettingsStore store{root};
-    ~RegistryWorld()
-    {
-        try {
-            RegistrySettingsStore::removeTree(root);
-        } catch (const RunTimeError&) {
-        }
-    }
+    ~RegistryWorld() { test::removeRegistryKey(root); }
     // The value is there but holds no text: a number in binary.
     void breakReads(const QString& application, const QString& section, const QString& key)
     {
@@ -145,38 +140,40 @@ TYPED_TEST(SettingsStoreContract, AStoreThatCannotBeReadThrowsRunTimeError)
 }
 
 #ifdef Q_OS_WIN
-// The program's settings are where the installations' programs keep them,
-// unless a test names a key of its own; an empty name is none.
-TEST(RegistrySettingsStoreRoot, FollowsTheTestsOwnKeyWhenOneIsNamed)
+// The program's settings are where the installations' programs keep them;
+// only a key handed to the store moves them, never the environment.
+TEST(RegistrySettingsStoreRoot, IsTheInstallationsKeyUnlessTheCallerGivesOne)
 {
-    const QByteArray saved = qgetenv(RegistrySettingsStore::TestRootVariable);
-    const auto restore = qScopeGuard([&] {
-        if (saved.isNull())
-            qunsetenv(RegistrySettingsStore::TestRootVariable);
-        else
-            qputenv(RegistrySettingsStore::TestRootVariable, saved);
-    });
-    const struct {
-        const char* named; // nullptr: the variable is not set
-        QString section;
-    } cases[] = {
-        {nullptr, QStringLiteral("Software\\VB and VBA Program Settings\\Mivra1\\ActiveData")},
-        {"", QStringLiteral("Software\\VB and VBA Program Settings\\Mivra1\\ActiveData")},
-        {"Software\\fyear tests\\one", QStringLiteral("Software\\fyear tests\\one\\Mivra1\\ActiveData")},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.named ? c.named : "not set");
-        if (c.named)
-            qputenv(RegistrySettingsStore::TestRootVariable, c.named);
-        else
-            qunsetenv(RegistrySettingsStore::TestRootVariable);
-        EXPECT_EQ(RegistrySettingsStore().sectionKey(QStringLiteral("Mivra1"), QStringLiteral("ActiveData")),
-                  c.section);
-        // A root given by the caller wins over the variable.
-        EXPECT_EQ(RegistrySettingsStore(QStringLiteral("Software\\mine")).sectionKey(QStringLiteral("A"),
-                                                                                   QStringLiteral("S")),
-                  QStringLiteral("Software\\mine\\A\\S"));
+    const QString installations = QStringLiteral("Software\\VB and VBA Program Settings\\Mivra1\\ActiveData");
+    qputenv("FYEAR_TEST_SETTINGS_KEY", "Software\\fyear tests\\one");
+    const auto restore = qScopeGuard([] { qunsetenv("FYEAR_TEST_SETTINGS_KEY"); });
+    EXPECT_EQ(RegistrySettingsStore().sectionKey(QStringLiteral("Mivra1"), QStringLiteral("ActiveData")), installations);
+    EXPECT_EQ(RegistrySettingsStore(QString()).sectionKey(QStringLiteral("Mivra1"), QStringLiteral("ActiveData")),
+              installations);
+    EXPECT_EQ(RegistrySettingsStore(QStringLiteral("Software\\mine")).sectionKey(QStringLiteral("A"), QStringLiteral("S")),
+              QStringLiteral("Software\\mine\\A\\S"));
+}
+
+// The tests' program keeps its settings under a key of the test's own: with
+// HKEY_CURRENT_USER redirected there, the store's own key is inside it.
+TEST(RegistrySettingsStoreRoot, AProcessWhoseUserKeyIsATestsOwnKeepsItsSettingsThere)
+{
+    const QString key =
+        QStringLiteral("Software\\fyear tests\\") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // Removed once HKEY_CURRENT_USER is the user's again.
+    const auto remove = qScopeGuard([&] { test::removeRegistryKey(key); });
+    {
+        const test::UserKeyOfThisProcess user(key);
+        ASSERT_EQ(user.failure(), QString());
+        RegistrySettingsStore().setValue(QStringLiteral("fyear"), QStringLiteral("Installation"),
+                                         QStringLiteral("ProgramFolder"), QStringLiteral("C:\\Mivra"));
+        EXPECT_EQ(RegistrySettingsStore().value(QStringLiteral("fyear"), QStringLiteral("Installation"),
+                                                QStringLiteral("ProgramFolder")),
+                  QStringLiteral("C:\\Mivra"));
     }
+    EXPECT_EQ(RegistrySettingsStore(key + u'\\' + RegistrySettingsStore::defaultRoot())
+                  .value(QStringLiteral("fyear"), QStringLiteral("Installation"), QStringLiteral("ProgramFolder")),
+              QStringLiteral("C:\\Mivra"));
 }
 #endif
 

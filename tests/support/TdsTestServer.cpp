@@ -65,7 +65,20 @@ TdsTestServer::TdsTestServer(const QString& database, const Options& options)
     arguments << QStringLiteral("--encryption") << options.encryption;
     for (const QString& prefix : options.dropAt)
         arguments << QStringLiteral("--drop-at") << prefix;
-    process_.start(python(), arguments);
+    if (ThroughFiles) {
+        // Under Wine the test binary runs with libfaketime preloaded (the
+        // tests that set the date), and a host program Wine starts inherits
+        // the preload: the server's sleeps in its stop-file loop would wait
+        // on the faked clock and it would outlive the test. The server keeps
+        // the real clock.
+        arguments.prepend(python());
+        arguments = QStringList{QStringLiteral("-u"), QStringLiteral("LD_PRELOAD"), QStringLiteral("-u"),
+                                QStringLiteral("FAKETIME_TIMESTAMP_FILE")}
+                    + arguments;
+        process_.start(QStringLiteral("/usr/bin/env"), arguments);
+    } else {
+        process_.start(python(), arguments);
+    }
     if (!process_.waitForStarted(10000)) {
         ADD_FAILURE() << "the TDS test server did not start: " << process_.errorString().toStdString();
         return;

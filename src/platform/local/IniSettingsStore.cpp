@@ -264,4 +264,14 @@ void IniSettingsStore::setValue(const QString& application, const QString& secti
         accessError(file.errorString(), path);
 }
 
+QString IniSettingsStore::placeForHelp()
+{
+    return QStringLiteral("$XDG_CONFIG_HOME/fyear/ (default ~/.config/fyear/)");
+}
+
+QString IniSettingsStore::manualForHelp()
+{
+    return QStringLiteral("The manual: fyear(1).\n");
+}
+
 } // namespace fyear

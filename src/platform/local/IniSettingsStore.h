@@ -26,6 +26,11 @@ class IniSettingsStore : public SettingsStore {
 public:
     // configRoot: the folder that holds the "fyear" folder (tests pass a
     // temporary folder); empty means $XDG_CONFIG_HOME or ~/.config.
+    // Where the settings are, as the program's help says it, and where its
+    // manual is.
+    static QString placeForHelp();
+    static QString manualForHelp();
+
     explicit IniSettingsStore(QString configRoot = {});
 
     static QString defaultConfigRoot();

@@ -75,10 +75,19 @@ QString RegistrySettingsStore::defaultRoot()
     return QStringLiteral("Software\\VB and VBA Program Settings");
 }
 
+QString RegistrySettingsStore::placeForHelp()
+{
+    return QStringLiteral("the registry, HKEY_CURRENT_USER\\") + defaultRoot()
+           + QStringLiteral("\\fyear\\ (the installations' own settings beside it, where their programs keep them)");
+}
+
+QString RegistrySettingsStore::manualForHelp()
+{
+    return QStringLiteral("The manual: README.md and docs/windows.md of fyear's source.\n");
+}
+
 RegistrySettingsStore::RegistrySettingsStore(QString root) : root_(std::move(root))
 {
-    if (root_.isEmpty())
-        root_ = qEnvironmentVariable(TestRootVariable);
     if (root_.isEmpty())
         root_ = defaultRoot();
 }
@@ -143,13 +152,6 @@ void RegistrySettingsStore::setValue(const QString& application, const QString& 
                             static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
     if (status != ERROR_SUCCESS)
         accessError(status, where + u'\\' + key);
-}
-
-void RegistrySettingsStore::removeTree(const QString& root)
-{
-    const LSTATUS status = RegDeleteTreeW(HKEY_CURRENT_USER, wide(root).c_str());
-    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
-        accessError(status, root);
 }
 
 } // namespace fyear

@@ -17,14 +17,13 @@ public:
     // The key under HKEY_CURRENT_USER that holds one key per application.
     static QString defaultRoot();
 
-    // The environment variable that names another key under
-    // HKEY_CURRENT_USER in place of defaultRoot(), for tests only: each test
-    // that starts the program gives it settings of its own this way, as
-    // XDG_CONFIG_HOME does for the file-based store on Linux.
-    static constexpr const char* TestRootVariable = "FYEAR_TEST_SETTINGS_KEY";
+    // Where the settings are, as the program's help says it, and where its
+    // manual is.
+    static QString placeForHelp();
+    static QString manualForHelp();
 
     // root: a key under HKEY_CURRENT_USER (tests pass a key of their own);
-    // empty means the key TestRootVariable names, else defaultRoot().
+    // empty means defaultRoot().
     explicit RegistrySettingsStore(QString root = {});
 
     // The key of a section, under HKEY_CURRENT_USER.
@@ -38,9 +37,6 @@ public:
     // 75 when the registry cannot be written.
     void setValue(const QString& application, const QString& section,
                   const QString& key, const QString& value) override;
-
-    // Removes root and everything under it (for tests that made their own).
-    static void removeTree(const QString& root);
 
 private:
     QString root_;

@@ -4,6 +4,8 @@
 #include <QTextStream>
 
 #ifdef Q_OS_WIN
+#include <cstdio>
+#include <io.h>
 #include <windows.h>
 #endif
 
@@ -32,6 +34,24 @@ bool reopenedIfClosed(int descriptor)
 }
 #endif
 
+#ifdef Q_OS_WIN
+// A program started without one of its standard handles (none given to it,
+// or one that was closed) has no stream there: the C library's descriptor
+// has no handle. It is opened on the null device, as on Unix.
+bool reopenedIfClosed(DWORD which, FILE* stream, const char* mode)
+{
+    const HANDLE handle = GetStdHandle(which);
+    const int descriptor = _fileno(stream);
+    const bool closed = handle == nullptr || handle == INVALID_HANDLE_VALUE || descriptor < 0
+                        || _get_osfhandle(descriptor) < 0;
+    if (!closed)
+        return false;
+    if (std::freopen("NUL", mode, stream))
+        SetStdHandle(which, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
+    return true;
+}
+#endif
+
 } // namespace
 
 ClosedStandardStreams reopenClosedStandardStreams()
@@ -41,6 +61,11 @@ ClosedStandardStreams reopenClosedStandardStreams()
     closed.input = reopenedIfClosed(STDIN_FILENO);
     closed.output = reopenedIfClosed(STDOUT_FILENO);
     closed.error = reopenedIfClosed(STDERR_FILENO);
+#endif
+#ifdef Q_OS_WIN
+    closed.input = reopenedIfClosed(STD_INPUT_HANDLE, stdin, "r");
+    closed.output = reopenedIfClosed(STD_OUTPUT_HANDLE, stdout, "w");
+    closed.error = reopenedIfClosed(STD_ERROR_HANDLE, stderr, "w");
 #endif
     return closed;
 }

@@ -14,14 +14,6 @@ bool hasTahoma()
 }
 }
 
-QStringList wineTahomaFiles()
-{
-    // Only the regular face: Wine's tahomabd.ttf draws thin, widely spaced
-    // letters, while the bold that Qt makes from the regular face looks like
-    // the real Tahoma Bold.
-    return {QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")};
-}
-
 bool ensureTahoma(const QStringList& fontFiles)
 {
     if (hasTahoma())

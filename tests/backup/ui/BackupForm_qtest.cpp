@@ -4,7 +4,7 @@
 #include "backup/BackupWindow.h"
 #include "backup/ui/BackupForm.h"
 #include "platform/qt/FormLayout.h"
-#include "platform/qt/Fonts.h"
+#include "support/TestFonts.h"
 #include "platform/Dialogs.h"
 #include "platform/RunTimeError.h"
 #include "support/Fakes.h"
@@ -74,7 +74,7 @@ private:
 void BackupWindowTest::initTestCase()
 {
     // The font the program's windows are drawn in, as the program makes it available.
-    tahoma = ensureTahoma();
+    tahoma = test::ensureTahoma();
 }
 
 void BackupWindowTest::init()

@@ -5,7 +5,7 @@
 #include "financial_year/FinancialYear.h"
 #include "financial_year/FinancialYearTable.h"
 #include "platform/Paths.h"
-#include "platform/qt/Fonts.h"
+#include "support/TestFonts.h"
 #include "platform/qt/QtGrid.h"
 #include "support/Fakes.h"
 #include "support/RolloverDay.h"
@@ -84,7 +84,7 @@ private:
     bool tahoma_ = false;
 
 private slots:
-    void initTestCase() { tahoma_ = ensureTahoma(); }
+    void initTestCase() { tahoma_ = test::ensureTahoma(); }
 
     void windowHasItsCaptionAndClientArea()
     {

@@ -1,4 +1,4 @@
-#include "platform/qt/Fonts.h"
+#include "support/TestFonts.h"
 
 #include <QFile>
 #include <QFont>
@@ -31,11 +31,11 @@ int inkOf(const QFont& font)
 
 TEST(Fonts, TahomaIsAvailableAndDrawsBold)
 {
-    for (const QString& file : wineTahomaFiles())
+    for (const QString& file : test::wineTahomaFiles())
         if (!QFile::exists(file))
             GTEST_SKIP() << "fonts-wine is not installed";
-    ASSERT_TRUE(ensureTahoma());
-    EXPECT_TRUE(ensureTahoma()) << "asking again changes nothing";
+    ASSERT_TRUE(test::ensureTahoma());
+    EXPECT_TRUE(test::ensureTahoma()) << "asking again changes nothing";
 
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(8.25);
