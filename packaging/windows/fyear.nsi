@@ -62,6 +62,8 @@ Section "fyear"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   CreateDirectory "$SMPROGRAMS\fyear"
   CreateShortcut "$SMPROGRAMS\fyear\fyear.lnk" "$INSTDIR\fyear.exe" "" "$INSTDIR\fyear.exe" 0
+  CreateShortcut "$SMPROGRAMS\fyear\fyear - put a backup back.lnk" "$INSTDIR\fyear.exe" "--restore-window" \
+    "$INSTDIR\fyear.exe" 0
   CreateShortcut "$SMPROGRAMS\fyear\Uninstall fyear.lnk" "$INSTDIR\Uninstall.exe"
   WriteRegStr HKLM "Software\fyear" "InstallFolder" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "fyear"
@@ -98,6 +100,7 @@ Section "Uninstall"
   Pop $0
   DeleteRegKey HKLM "${EVENT_SOURCE_KEY}"
   Delete "$SMPROGRAMS\fyear\fyear.lnk"
+  Delete "$SMPROGRAMS\fyear\fyear - put a backup back.lnk"
   Delete "$SMPROGRAMS\fyear\Uninstall fyear.lnk"
   RMDir "$SMPROGRAMS\fyear"
   RMDir /r "$INSTDIR"

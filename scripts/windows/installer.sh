@@ -87,12 +87,15 @@ else
   echo "Wine's schtasks did not create the scheduled task \"fyear rollover\" (only real Windows shows it)."
 fi
 [ -f "$installed/Uninstall.exe" ] || fail "no uninstaller in $installed"
-for entry in fyear "Uninstall fyear"; do
+for entry in fyear "fyear - put a backup back" "Uninstall fyear"; do
   [ -f "$menu/$entry.lnk" ] || fail "no Start-menu entry \"$entry\" in $menu"
 done
 # A shortcut holds its target's full path as plain text.
 strings -a "$menu/fyear.lnk" | grep -Fqx 'C:\Program Files\fyear\fyear.exe' \
   || fail "the Start-menu entry \"fyear\" does not start C:\\Program Files\\fyear\\fyear.exe"
+# Its arguments are kept as UTF-16 text.
+strings -a -el "$menu/fyear - put a backup back.lnk" | grep -Fqx -- '--restore-window' \
+  || fail "the Start-menu entry \"fyear - put a backup back\" does not start fyear.exe --restore-window"
 registered() { "$wine" reg query "$uninstall_key" /v "$1" | tr -d '\r' | sed -n "s/^ *$1 *REG_SZ *//p"; }
 [ "$(registered UninstallString)" = '"C:\Program Files\fyear\Uninstall.exe"' ] \
   || fail "the uninstaller is not registered: $(registered UninstallString)"
