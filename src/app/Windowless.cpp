@@ -233,6 +233,10 @@ public:
     {
         return shown_.chooseFolder(caption, start);
     }
+    QString chooseExistingFile(const QString& caption, const QString& start) override
+    {
+        return shown_.chooseExistingFile(caption, start);
+    }
 
     QStringList said;
 
