@@ -16,6 +16,7 @@ install_missing "${packages[@]}"
 build=${FYEAR_SANITIZE_BUILD_DIR:-build-sanitize}
 launcher=()
 if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DFYEAR_WERROR=ON \

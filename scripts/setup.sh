@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake python3 qt6-base-dev libqt6sql6-odbc libsqlite3-dev sqlite3 unixodbc-dev
           unixodbc odbcinst libsqliteodbc tdsodbc fonts-wine libgtest-dev googletest xvfb xauth
-          faketime openssl groff-base)
+          faketime openssl groff-base ccache)
 source scripts/install-missing.sh
 install_missing "${packages[@]}"
 
@@ -22,6 +22,10 @@ build=${FYEAR_BUILD_DIR:-build}
 options=()
 [ -n "${FYEAR_BUILD_TYPE:-}" ] || [ ! -f "$build/CMakeCache.txt" ] && options+=(-DCMAKE_BUILD_TYPE=${FYEAR_BUILD_TYPE:-Debug})
 [ -n "${FYEAR_WERROR:-}" ] && options+=(-DFYEAR_WERROR=$FYEAR_WERROR)
+# The compiler cache, with paths taken relative to the tree: another clone of
+# the same sources (CI's) compiles only what differs.
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
+options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build" "${options[@]}" >/dev/null
 targets=()
 [ "$#" -eq 0 ] || targets=(--target "$@")

@@ -39,6 +39,7 @@ options=(-DCMAKE_TOOLCHAIN_FILE="$tree/cmake/windows/mingw-w64-x86_64.cmake" -DF
          -DCMAKE_BUILD_TYPE="${FYEAR_BUILD_TYPE:-Release}" -DFYEAR_WERROR="${FYEAR_WERROR:-ON}"
          -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator")
 if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR=$tree CCACHE_NOHASHDIR=true
   options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 generator=()

@@ -295,7 +295,8 @@ TEST_F(FyearWindowlessFaults, ALoginFailureKeepsTheServersWordsAndTheLoginName)
         writeFile(QStringLiteral("/Layouts/DBID.dll"), login);
         const RunResult r = run({});
         EXPECT_EQ(r.status, 2);
-        EXPECT_TRUE(r.err.startsWith(QStringLiteral("Financial Year: Login failed for user 'sa'. Contact your "
+        // The server's words, then the remedy on a line of its own.
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("Financial Year: Login failed for user 'sa'.\nContact your "
                                                     "application vendor\n")))
             << r.err.toStdString();
         EXPECT_FALSE(r.err.contains(QStringLiteral("****"))) << r.err.toStdString();

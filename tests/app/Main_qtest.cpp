@@ -173,10 +173,16 @@ private slots:
 
         QCOMPARE(Main(fakes.services()).run(), ExitStatus::Ok);
         QVERIFY(clicked);
-        QCOMPARE(fakes.dialogs.texts(),
+        // The rollover's two messages, then the backup's name for a restore.
+        const QStringList texts = fakes.dialogs.texts();
+        QCOMPARE(texts.size(), 3);
+        QCOMPARE(texts.mid(0, 2),
                  (QStringList{QStringLiteral("Backup Saved To Disk Location\r")
                                   + paths::shownPath(QStringLiteral("C:\\Prog\\Data.mdb")),
                               QStringLiteral("Financial Year Updated Successfully!!!")}));
+        QVERIFY2(texts[2].startsWith(QStringLiteral("The database as it was before the rollover is kept as:")),
+                 qPrintable(texts[2]));
+        QVERIFY2(texts[2].contains(QStringLiteral("_Data.mdb")), qPrintable(texts[2]));
         QCOMPARE(fakes.database.executed().size(), 2);
         QVERIFY(visibleWindows().isEmpty());
         QCOMPARE(fakes.database.connectionsAlive, 0);

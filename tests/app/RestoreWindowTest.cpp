@@ -3,6 +3,7 @@
 // is written, and the last box says what was put back and what was kept.
 
 #include "app/RestoreWindow.h"
+#include "financial_year/FinancialYearTable.h"
 
 #include "platform/Paths.h"
 #include "platform/Program.h"
@@ -19,7 +20,7 @@ namespace {
 const QString DataFile = QStringLiteral("C:\\Prog\\Data.mdb");
 const QString Backup = QStringLiteral("C:\\Prog\\01042026090000_Data.mdb");
 const QString Kept = QStringLiteral("C:\\Prog\\02042026102030_Data.mdb");
-const QString CountYears = QStringLiteral("Select Count(*) From FinancialYear");
+const QString AllYears = QStringLiteral("Select * From FinancialYear");
 const QString Caption = QStringLiteral("fyear: put a backup back");
 
 QString shown(const QString& path)
@@ -55,7 +56,12 @@ TEST_P(RestoreWindowCase, AsksBeforeItWritesAndSaysWhatWasKept)
     fakes.clock.set(QDateTime(QDate(2026, 4, 2), QTime(10, 20, 30)));
     fakes.files.addFile(DataFile, QStringLiteral("rolled over"));
     fakes.files.addFile(Backup, QStringLiteral("as it was"));
-    fakes.database.results[CountYears] = RecordSet({QStringLiteral("n")}, {{QStringLiteral("3")}});
+    // A backup of this installation: its FinancialYear table with its years.
+    fakes.database.results[AllYears] = RecordSet(
+        FinancialYearTable::Columns,
+        {{QStringLiteral("1"), QStringLiteral("01/04/2025"), QStringLiteral("31/03/2026"), QStringLiteral("01/04/2025"),
+          QStringLiteral("/25-26"), QStringLiteral("True"), QStringLiteral("MV01"), QStringLiteral("False"),
+          QStringLiteral("False")}});
     if (!c.chosen.isEmpty())
         fakes.dialogs.existingFiles.enqueue(c.chosen);
     if (c.answer)

@@ -259,12 +259,13 @@ TEST_F(FinancialYearHandlers, AQueryTheDatabaseRefusesIsLeftToTheEntryPoint)
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
 }
 
-TEST_F(FinancialYearHandlers, AConnectionThatNeverOpenedIsLeftToTheEntryPoint)
+TEST_F(FinancialYearHandlers, AConnectionThatNeverOpenedEndsTheLoadWithItsOwnMessageOnly)
 {
     table.setRows({year(1, true)});
     fakes.database.failOpen = QStringLiteral("Could not find file");
-    // The connection routine shows its own message, then the listing fails.
-    EXPECT_THROW(window.Form_Load(), RunTimeError);
+    // The connection routine shows its own message; no listing is tried on
+    // the closed connection, so no second message follows.
+    EXPECT_EQ(window.Form_Load(), CommandOutcome::Failed);
     EXPECT_EQ(fakes.dialogs.shown.size(), 1);
 }
 
