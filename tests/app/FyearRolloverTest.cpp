@@ -172,9 +172,11 @@ TEST_F(FyearRollover, ASecondRunTheSameDayFindsTheYearRolledOverAndWritesNothing
     install(Kind::Vel, yearsEndingToday());
     ASSERT_EQ(run({QStringLiteral("--update")}).status, 0);
     const QByteArray rolled = bytesOf(accessFile());
-    // Its next year now starts a year from today.
+    // Its next year now starts a year from today: refused as a year already
+    // rolled over, with the status a dry run gives it.
     const RunResult again = run({QStringLiteral("--update")});
-    EXPECT_EQ(again.status, 1) << again.err.toStdString();
+    EXPECT_EQ(again.status, 2) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains(QStringLiteral("was rolled over today"))) << again.err.toStdString();
     EXPECT_EQ(bytesOf(accessFile()), rolled);
 }
 
