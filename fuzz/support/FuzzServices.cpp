@@ -137,13 +137,12 @@ public:
     void open(const QString& connectionString) override
     {
         database_.opened.append(connectionString);
-        state_ = StateOpen;
+        open_ = true;
     }
-    void close() override { state_ = StateClosed; }
-    int state() const override { return state_; }
+    void close() override { open_ = false; }
+    bool isOpen() const override { return open_; }
     void setConnectionTimeout(int) override {}
     void setCommandTimeout(int) override {}
-    void setCursorLocation(int) override {}
     void execute(const QString& sql) override { database_.executed.append(sql); }
     RecordSet openRecordSet(const QString&) override { return RecordSet(); }
     void beginTransaction() override {}
@@ -152,7 +151,7 @@ public:
 
 private:
     RecordingDatabase& database_;
-    int state_ = StateClosed;
+    bool open_ = false;
 };
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "financial_year/FinancialYear.h"
 #include "financial_year/MemoryFinancialYearView.h"
 #include "financial_year/RolloverPlan.h"
-#include "financial_year/RolloverSchedule.h"
+#include "financial_year/RolloverVerdict.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
@@ -40,16 +40,16 @@ QString isoDate(const QDate& date)
 // What a missed first day leaves: the command that catches it up while the
 // year runs; once that year has ended, what the operator does instead.
 // command: the start of a command on this installation (windowlessCommand).
-QString missedAdvice(const NextYear& next, const QDate& today, const QString& command)
+QString missedAdvice(const RolloverVerdict& verdict, const QString& command)
 {
-    if (today <= next.end)
-        return QStringLiteral("%1 --update --catch-up rolls it over up to %2.").arg(command, isoDate(next.end));
+    if (verdict.reason != RolloverVerdict::Reason::YearEnded)
+        return QStringLiteral("%1 --update --catch-up rolls it over up to %2.").arg(command, isoDate(verdict.nextEnd));
     return QStringLiteral("the year it starts ended on %1, so it can no longer be caught up: fyear rolls over only a "
                           "year that is still running. Nothing was changed. Add the years that have ended by hand "
                           "(\"%2 --update --dry-run\" shows the statements that add the first of them), as "
                           "\"SEVERAL MISSED YEARS\" in man fyear says; then %2 --update --catch-up rolls over the "
                           "year running now.")
-        .arg(isoDate(next.end), command);
+        .arg(isoDate(verdict.nextEnd), command);
 }
 
 // One line: the key, then each field escaped, TAB between them. A field is
@@ -190,6 +190,25 @@ void ListingOutput::finish()
     // What a file device holds back goes out now, as a stream's flush does.
     if (auto* file = qobject_cast<QFileDevice*>(device_))
         file->flush();
+}
+
+int Windowless::exitStatusOf(const RolloverVerdict& verdict)
+{
+    using Reason = RolloverVerdict::Reason;
+    switch (verdict.reason) {
+    case Reason::GoesAhead:
+        return ExitStatus::Ok;
+    case Reason::DueLater:
+    case Reason::DueToday:
+    case Reason::Missed:
+    case Reason::YearEnded:
+        return ExitStatus::Refused;
+    case Reason::NoNextYear:
+    case Reason::PlanRefused:
+    case Reason::RolledOverToday:
+        break;
+    }
+    return ExitStatus::Failed;
 }
 
 int Windowless::exitStatusOf(CommandOutcome outcome)
@@ -350,22 +369,25 @@ QString Windowless::rolledOverLine(const NextYear& next, const QString& backup)
         .arg(escaped(next.row.Tag), isoDate(next.start), isoDate(next.end), escaped(paths::shownPath(backup)));
 }
 
-QString Windowless::dueText(const FinancialYearListing& listing, const QDate& today, const QString& command)
+QString Windowless::dueText(const RolloverVerdict& verdict, const QString& command)
 {
-    const RolloverSchedule schedule = RolloverSchedule::of(listing, today);
-    switch (schedule.when) {
-    case RolloverSchedule::When::Today:
+    using Reason = RolloverVerdict::Reason;
+    switch (verdict.reason) {
+    case Reason::GoesAhead:
+    case Reason::DueToday:
         return QStringLiteral("The rollover is due today, %1: %2 --update rolls it over.")
-            .arg(isoDate(schedule.nextStart), command);
-    case RolloverSchedule::When::Later:
-        return QStringLiteral("The rollover is due on %1.").arg(isoDate(schedule.nextStart));
-    case RolloverSchedule::When::RolledOverToday:
+            .arg(isoDate(verdict.nextStart), command);
+    case Reason::DueLater:
+        return QStringLiteral("The rollover is due on %1.").arg(isoDate(verdict.nextStart));
+    case Reason::RolledOverToday:
         return QStringLiteral("The financial year starting %1 was rolled over today; the next rollover is due on %2.")
-            .arg(isoDate(schedule.activeStart), isoDate(schedule.nextStart));
-    case RolloverSchedule::When::Missed:
-        return QStringLiteral("The rollover was due on %1; ").arg(isoDate(schedule.nextStart))
-               + missedAdvice(*listing.next, today, command);
-    case RolloverSchedule::When::NoNextYear:
+            .arg(isoDate(verdict.activeStart), isoDate(verdict.nextStart));
+    case Reason::Missed:
+    case Reason::YearEnded:
+        return QStringLiteral("The rollover was due on %1; ").arg(isoDate(verdict.nextStart))
+               + missedAdvice(verdict, command);
+    case Reason::NoNextYear:
+    case Reason::PlanRefused:
         break;
     }
     return QString();
@@ -376,16 +398,18 @@ int Windowless::update(Services& services, FinancialYear& window, FinancialYear:
 {
     // The run ends after this attempt, whatever its outcome.
     const CommandOutcome outcome = window.updateFinancialYear(guard, FinancialYear::Attempt::Last);
-    const QDate today = services.clock.now().date();
     if (outcome == CommandOutcome::Refused) {
-        const QString due = dueText(window.listing(), today, command);
+        const RolloverVerdict& verdict = window.lastVerdict();
+        const QString due = dueText(verdict, command);
         if (!due.isEmpty())
             services.dialogs.messageBox(due, MsgStyle::Information, QStringLiteral("Date guard"));
-    } else if (outcome == CommandOutcome::RolledOver && window.listing().next) {
+        return exitStatusOf(verdict);
+    }
+    if (outcome == CommandOutcome::RolledOver && window.listing().next) {
         const NextYear& next = *window.listing().next;
         if (guard == FinancialYear::DateGuard::CatchUp)
-            out << "Caught up on " << isoDate(today) << ": the rollover due on " << isoDate(next.start)
-                << " has run.\n";
+            out << "Caught up on " << isoDate(services.clock.now().date()) << ": the rollover due on "
+                << isoDate(next.start) << " has run.\n";
         out << rolledOverLine(next, window.lastBackup()) << '\n';
         out.flush();
     }
@@ -399,27 +423,31 @@ int Windowless::scheduled(Services& services, FinancialYear& window, CommandOutc
     // so that every failure keeps its message and its status.
     if (loaded != CommandOutcome::Listed)
         return update(services, window, FinancialYear::DateGuard::FirstDay, command, out);
-    const QDate today = services.clock.now().date();
-    const RolloverSchedule schedule = RolloverSchedule::of(window.listing(), today);
-    switch (schedule.when) {
-    case RolloverSchedule::When::Later:
-        out << "Next financial year rollover due on " << isoDate(schedule.nextStart) << "; nothing to do today.\n";
+    const RolloverVerdict verdict =
+        RolloverVerdict::of(window.listing(), services.clock.now().date(), FinancialYear::DateGuard::FirstDay);
+    using Reason = RolloverVerdict::Reason;
+    switch (verdict.reason) {
+    case Reason::DueLater:
+        out << "Next financial year rollover due on " << isoDate(verdict.nextStart) << "; nothing to do today.\n";
         out.flush();
         return ExitStatus::Ok;
-    case RolloverSchedule::When::RolledOverToday:
-        out << "Financial year starting " << isoDate(schedule.activeStart)
-            << " already rolled over; next rollover due on " << isoDate(schedule.nextStart) << ".\n";
+    case Reason::RolledOverToday:
+        out << "Financial year starting " << isoDate(verdict.activeStart)
+            << " already rolled over; next rollover due on " << isoDate(verdict.nextStart) << ".\n";
         out.flush();
         return ExitStatus::Ok;
-    case RolloverSchedule::When::Missed:
+    case Reason::Missed:
+    case Reason::YearEnded:
         // The day has passed: the date guard refuses, and a scheduled run
         // must not hide that behind a quiet status.
-        out << "Financial year rollover was due on " << isoDate(schedule.nextStart) << " and did not run; "
-            << escaped(missedAdvice(*window.listing().next, today, command)) << '\n';
+        out << "Financial year rollover was due on " << isoDate(verdict.nextStart) << " and did not run; "
+            << escaped(missedAdvice(verdict, command)) << '\n';
         out.flush();
         break;
-    case RolloverSchedule::When::Today:
-    case RolloverSchedule::When::NoNextYear:
+    case Reason::GoesAhead:
+    case Reason::DueToday:
+    case Reason::NoNextYear:
+    case Reason::PlanRefused:
         break;
     }
     return update(services, window, FinancialYear::DateGuard::FirstDay, command, out);
@@ -447,40 +475,39 @@ int Windowless::dryRun(Services& services, FinancialYear& window, CommandOutcome
     }
     printPlan(plan, out);
 
-    const QDate today = services.clock.now().date();
-    const RolloverSchedule schedule = RolloverSchedule::of(window.listing(), today);
-    // A refusal first: it would stop the rollover on its day too.
-    if (!plan.refusal.isEmpty()) {
+    const RolloverVerdict verdict = RolloverVerdict::of(window.listing(), services.clock.now().date(), guard, plan);
+    const bool catchUp = guard == FinancialYear::DateGuard::CatchUp;
+    using Reason = RolloverVerdict::Reason;
+    switch (verdict.reason) {
+    case Reason::NoNextYear:
+        return wouldFail();
+    case Reason::PlanRefused:
         services.dialogs.messageBox(plan.refusal, MsgStyle::OkOnly, QString());
         return wouldFail();
-    }
-    if (schedule.when == RolloverSchedule::When::RolledOverToday) {
+    case Reason::RolledOverToday:
         services.dialogs.messageBox(QStringLiteral("The financial year starting %1 was rolled over today.")
-                                            .arg(isoDate(schedule.activeStart)) + nothingWritten,
+                                            .arg(isoDate(verdict.activeStart)) + nothingWritten,
                                     MsgStyle::Critical, caption);
-        return ExitStatus::Failed;
-    }
-    if (guard == FinancialYear::DateGuard::CatchUp) {
-        if (window.dateGuardAllows(guard, today)) {
-            services.dialogs.messageBox(QStringLiteral("The catch-up would go ahead today.") + nothingWritten,
-                                        MsgStyle::Information, caption);
-            return ExitStatus::Ok;
-        }
-        services.dialogs.messageBox(QStringLiteral("The catch-up would be refused. ")
-                                        + dueText(window.listing(), today, command)
+        break;
+    case Reason::GoesAhead:
+        services.dialogs.messageBox((catchUp ? QStringLiteral("The catch-up would go ahead today.")
+                                             : QStringLiteral("The rollover would go ahead today."))
                                         + nothingWritten,
-                                    MsgStyle::Critical, caption);
-        return ExitStatus::Refused;
-    }
-    if (schedule.when == RolloverSchedule::When::Today) {
-        services.dialogs.messageBox(QStringLiteral("The rollover would go ahead today.") + nothingWritten,
                                     MsgStyle::Information, caption);
-        return ExitStatus::Ok;
+        break;
+    case Reason::DueLater:
+    case Reason::DueToday:
+    case Reason::Missed:
+    case Reason::YearEnded:
+        services.dialogs.messageBox(
+            (catchUp ? QStringLiteral("The catch-up would be refused. ") + dueText(verdict, command)
+                     : QStringLiteral("The date guard would refuse: the next financial year starts on %1.")
+                           .arg(isoDate(verdict.nextStart)))
+                + nothingWritten,
+            MsgStyle::Critical, caption);
+        break;
     }
-    services.dialogs.messageBox(QStringLiteral("The date guard would refuse: the next financial year starts on %1.")
-                                        .arg(isoDate(schedule.nextStart)) + nothingWritten,
-                                MsgStyle::Critical, caption);
-    return ExitStatus::Refused;
+    return exitStatusOf(verdict);
 }
 
 void Windowless::printPlan(const RolloverPlan& plan, QTextStream& out)

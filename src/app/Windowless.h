@@ -15,6 +15,7 @@ class QTextStream;
 namespace fyear {
 
 struct RolloverPlan;
+struct RolloverVerdict;
 
 // The main window's controls in memory, showing the listing by writing it
 // out as it is loaded, so that no table is held: Location, FileName, then the
@@ -89,14 +90,19 @@ public:
     // Refused for the date guard's refusal, Failed for everything that went
     // wrong (no next year included).
     static int exitStatusOf(CommandOutcome outcome);
+    // The status of a rollover, or of a dry run, given verdict: Ok when it
+    // goes ahead, Refused when the day is not the one due, Failed when no day
+    // would do (no next year, a refusal of the plan, today's rollover done).
+    static int exitStatusOf(const RolloverVerdict& verdict);
 
     // The last line after a rollover: the new year's tag, first and last
     // day, and the backup's full name.
     static QString rolledOverLine(const NextYear& next, const QString& backup);
-    // When the listed next year is due to be rolled over, seen from today,
-    // and the command that does it, or what to do when no command can;
-    // command: the start of every command named (CommandLine::windowlessCommand).
-    static QString dueText(const FinancialYearListing& listing, const QDate& today, const QString& command);
+    // When the listed next year is due to be rolled over, as verdict says,
+    // and the command that does it, or what to do when no command can; ""
+    // when verdict names no day. command: the start of every command named
+    // (CommandLine::windowlessCommand).
+    static QString dueText(const RolloverVerdict& verdict, const QString& command);
 
 private:
     // How a run without a window went, before its output is checked.

@@ -117,7 +117,6 @@ BackUpOutcome BackUpWindow::startBackup()
             return BackUpOutcome::Refused;
         earlier = setEarlierBackupAside();
         db = services_.connections.createConnection();
-        db->setCursorLocation(CursorLocationClient);
         db->open(backUpConnectionString(BackUpServer, BackUpDatabase, BackUpUserId, BackUpPassword));
         db->setCommandTimeout(NoTimeLimit);
         EnableButtons(false);

@@ -363,9 +363,9 @@ void EmbeddedConnection::close()
     file_.clear();
 }
 
-int EmbeddedConnection::state() const
+bool EmbeddedConnection::isOpen() const
 {
-    return db_ ? StateOpen : StateClosed;
+    return db_ != nullptr;
 }
 
 void EmbeddedConnection::setConnectionTimeout(int seconds)
@@ -378,10 +378,6 @@ void EmbeddedConnection::setCommandTimeout(int seconds)
 {
     commandTimeout_ = seconds < 0 ? 0 : seconds;
     applyTimeouts();
-}
-
-void EmbeddedConnection::setCursorLocation(int)
-{
 }
 
 int EmbeddedConnection::progress(void* connection)

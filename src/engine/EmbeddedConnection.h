@@ -51,11 +51,10 @@ public:
     void openServer(const QString& folder, const QString& database, const QString& userId,
                     const QString& password);
     void close() override;
-    int state() const override;
+    bool isOpen() const override;
 
     void setConnectionTimeout(int seconds) override;
     void setCommandTimeout(int seconds) override;
-    void setCursorLocation(int location) override;
 
     void execute(const QString& sql) override;
     RecordSet openRecordSet(const QString& sql) override;

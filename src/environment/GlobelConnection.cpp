@@ -31,7 +31,6 @@ void openSharedConnection(Services& services, RunState& state)
 {
     state.Conn = services.connections.createConnection();
     state.Conn->open(state.ConnString);
-    state.Conn->setCursorLocation(CursorLocationClient);
 }
 
 // Why a connection could not be made. A missing file is named: the
@@ -177,10 +176,9 @@ void openSqlServerFirst(Services& services, RunState& state)
 {
     state.Conn = services.connections.createConnection();
     state.Conn->setConnectionTimeout(NoTimeLimit);
-    if (state.Conn->state() == StateOpen)
+    if (state.Conn->isOpen())
         state.Conn->close();
     state.Conn->open(state.ConnString);
-    state.Conn->setCursorLocation(CursorLocationClient);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "financial_year/FinancialYearTable.h"
 #include "financial_year/FinancialYearView.h"
 #include "financial_year/NextFinancialYear.h"
-#include "financial_year/RolloverSchedule.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "platform/Dialogs.h"
@@ -85,17 +84,6 @@ CommandOutcome FinancialYear::CmdExit_Click()
     return answer == MsgAnswer::Yes ? CommandOutcome::Exit : CommandOutcome::Nothing;
 }
 
-bool FinancialYear::dateGuardAllows(DateGuard guard, const QDate& today) const
-{
-    if (!listing_.next)
-        return false;
-    if (guard == DateGuard::FirstDay)
-        return listing_.next->start == today;
-    // A year is caught up while it runs: once it has ended, the year after
-    // it is the one due, and rolling over to a past year would be wrong.
-    return listing_.next->start < today && today <= listing_.next->end;
-}
-
 CommandOutcome FinancialYear::cmdFYearUpdate_Click()
 {
     return updateFinancialYear(DateGuard::FirstDay);
@@ -110,26 +98,28 @@ QString isoDate(const QDate& date)
 
 } // namespace
 
-QString FinancialYear::dueLine(const QDate& today) const
+QString FinancialYear::dueLine(const RolloverVerdict& verdict) const
 {
-    const RolloverSchedule schedule = RolloverSchedule::of(listing_, today);
-    switch (schedule.when) {
-    case RolloverSchedule::When::Today:
-        return QStringLiteral("The rollover is due today, %1.").arg(isoDate(schedule.nextStart));
-    case RolloverSchedule::When::Later:
+    using Reason = RolloverVerdict::Reason;
+    switch (verdict.reason) {
+    case Reason::GoesAhead:
+    case Reason::DueToday:
+        return QStringLiteral("The rollover is due today, %1.").arg(isoDate(verdict.nextStart));
+    case Reason::DueLater:
         return QStringLiteral("The rollover is due on %1: press Update Financial Year on that day.")
-            .arg(isoDate(schedule.nextStart));
-    case RolloverSchedule::When::RolledOverToday:
+            .arg(isoDate(verdict.nextStart));
+    case Reason::RolledOverToday:
         return QStringLiteral("The financial year starting %1 was rolled over today; the next rollover is due on %2.")
-            .arg(isoDate(schedule.activeStart), isoDate(schedule.nextStart));
-    case RolloverSchedule::When::Missed:
-        if (dateGuardAllows(DateGuard::CatchUp, today))
-            return QStringLiteral("The rollover was due on %1 and did not run. It can be caught up until %2.")
-                .arg(isoDate(schedule.nextStart), isoDate(listing_.next->end));
+            .arg(isoDate(verdict.activeStart), isoDate(verdict.nextStart));
+    case Reason::Missed:
+        return QStringLiteral("The rollover was due on %1 and did not run. It can be caught up until %2.")
+            .arg(isoDate(verdict.nextStart), isoDate(verdict.nextEnd));
+    case Reason::YearEnded:
         return QStringLiteral("The rollover was due on %1 and did not run; that financial year ended on %2, so it "
                               "can no longer be caught up. Contact your application vendor.")
-            .arg(isoDate(schedule.nextStart), isoDate(listing_.next->end));
-    case RolloverSchedule::When::NoNextYear:
+            .arg(isoDate(verdict.nextStart), isoDate(verdict.nextEnd));
+    case Reason::NoNextYear:
+    case Reason::PlanRefused:
         break;
     }
     return QString();
@@ -143,9 +133,9 @@ CommandOutcome FinancialYear::updateFromWindow()
     CommandOutcome outcome = update(DateGuard::FirstDay, Attempt::Again);
     if (outcome == CommandOutcome::Refused) {
         Services& services = globel_.services();
-        const QDate today = services.clock.now().date();
-        view_.setLblmsgCaption(dueLine(today));
-        if (!dateGuardAllows(DateGuard::CatchUp, today))
+        view_.setLblmsgCaption(dueLine(lastVerdict_));
+        // A missed first day while its year runs: the catch-up may write.
+        if (lastVerdict_.reason != RolloverVerdict::Reason::Missed)
             return outcome;
         const NextYear& next = *listing_.next;
         const QString question =
@@ -187,13 +177,14 @@ CommandOutcome FinancialYear::update(DateGuard guard, Attempt attempt)
     attempt_ = attempt;
     Services& services = globel_.services();
     try {
+        lastVerdict_ = RolloverVerdict::of(listing_, services.clock.now().date(), guard);
         // Without a next year there is nothing to add.
-        if (!listing_.next) {
+        if (lastVerdict_.reason == RolloverVerdict::Reason::NoNextYear) {
             services.dialogs.messageBox(QStringLiteral("Next Financial Year not Found.\r\nFinancial Year not Updated."),
                                         MsgStyle::Critical, QString());
             return CommandOutcome::Failed;
         }
-        if (!dateGuardAllows(guard, services.clock.now().date())) {
+        if (!lastVerdict_.goesAhead()) {
             const QString text =
                 guard == DateGuard::FirstDay
                     ? QStringLiteral("You Can not Update Financial Year\r\nCheck Your System Date.")

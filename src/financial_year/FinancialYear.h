@@ -5,6 +5,7 @@
 #include "financial_year/FinancialYearListing.h"
 #include "financial_year/Rollover.h"
 #include "financial_year/RolloverPlan.h"
+#include "financial_year/RolloverVerdict.h"
 
 #include <QDate>
 #include <QString>
@@ -27,11 +28,9 @@ class Globel;
 // event loop), any other command is turned away and reports Nothing.
 class FinancialYear {
 public:
-    // The days on which the rollover may run.
-    enum class DateGuard {
-        FirstDay, // the listed next year's first day only: the window's guard
-        CatchUp,  // after that first day, up to the next year's last day: a missed first day caught up
-    };
+    // The days on which the rollover may run; the window's button keeps to
+    // the first day.
+    using DateGuard = fyear::DateGuard;
 
     FinancialYear(Globel& globel, FinancialYearView& view);
 
@@ -53,9 +52,9 @@ public:
     // After a rollover, a message names its backup file, so that it can be
     // read and copied.
     CommandOutcome updateFromWindow();
-    // The message line's text after a refusal on today: when the rollover is
+    // The message line's text after verdict's refusal: when the rollover is
     // due; "" without a next year.
-    QString dueLine(const QDate& today) const;
+    QString dueLine(const RolloverVerdict& verdict) const;
     // Whether the listing serves again after a rollover's attempt.
     enum class Attempt {
         Again, // the window: a failed write may be tried again with the same listing
@@ -63,8 +62,8 @@ public:
                // next year's dates, number and tag only, and its rows' other
                // texts are the rollover's alone, let go of once written
     };
-    // The same command under the date guard given; Refused on a day it
-    // does not allow.
+    // The same command under the date guard given; Refused when the verdict
+    // on today does not let it write (lastVerdict says why).
     CommandOutcome updateFinancialYear(DateGuard guard, Attempt attempt = Attempt::Again);
 
     // The rollovers of the plan made now; errors go to the caller.
@@ -79,8 +78,9 @@ public:
     // included: nothing is written. Needs a listed next year. Errors go to
     // the caller.
     RolloverPlan planUpdate();
-    // Whether guard lets the listed next year be rolled over today.
-    bool dateGuardAllows(DateGuard guard, const QDate& today) const;
+    // The verdict the last attempt at a rollover was given, before anything
+    // was read again: what the commands without a window report after it.
+    const RolloverVerdict& lastVerdict() const { return lastVerdict_; }
     // The full name of the last rollover's backup, as written; "" before one.
     const QString& lastBackup() const { return lastBackup_; }
     // True while a command runs; the window is not closed meanwhile.
@@ -109,6 +109,7 @@ private:
     FinancialYearListing listing_;
     // The attempt the rollover under way is.
     Attempt attempt_ = Attempt::Again;
+    RolloverVerdict lastVerdict_;
     Rollover rollover_;
 };
 

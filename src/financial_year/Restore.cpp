@@ -283,7 +283,6 @@ RestoreResult Restore::runServer(const RestorePlan& plan)
     Services& services = globel_.services();
     try {
         std::unique_ptr<Connection> connection = services.connections.createConnection();
-        connection->setCursorLocation(CursorLocationClient);
         connection->open(
             backUpConnectionString(state.ServerName, ServerOwnDatabase, state.UserId, state.Password));
         connection->setCommandTimeout(NoTimeLimit);

@@ -234,7 +234,6 @@ QString Rollover::backUp(const RolloverPlan& plan)
         return target;
     }
     std::unique_ptr<Connection> connection = services.connections.createConnection();
-    connection->setCursorLocation(CursorLocationClient);
     connection->open(backUpConnectionString(state.ServerName, state.DatabaseName, state.UserId, state.Password));
     connection->setCommandTimeout(NoTimeLimit);
     backupConnection_ = std::move(connection);

@@ -12,14 +12,8 @@
 
 namespace fyear {
 
-// Where a record set's cursor lives. Accepted and ignored by every backend:
-// record sets are always fetched whole, with an exact count, as a client-side
-// static cursor gives them. The connection steps still set it all the same.
-inline constexpr int CursorLocationClient = 3;
 // A time-out of this many seconds is no limit.
 inline constexpr int NoTimeLimit = 0;
-inline constexpr int StateClosed = 0;
-inline constexpr int StateOpen = 1;
 
 // A database connection. A new object is closed; open() decides from the
 // connection string which database engine serves it. Destroying the object
@@ -34,16 +28,13 @@ public:
     // connection is open, or RunTimeError was thrown and it stays closed.
     virtual void open(const QString& connectionString) = 0;
     virtual void close() = 0;
-    // StateOpen or StateClosed.
-    virtual int state() const = 0;
+    // True from a successful open() until close().
+    virtual bool isOpen() const = 0;
 
     // Seconds an open may take; NoTimeLimit (0) is no limit. Set before open().
     virtual void setConnectionTimeout(int seconds) = 0;
     // Seconds a statement may take; NoTimeLimit (0) is no limit.
     virtual void setCommandTimeout(int seconds) = 0;
-    // Accepted and ignored (see CursorLocationClient): record counts are
-    // always exact.
-    virtual void setCursorLocation(int location) = 0;
 
     // Runs a statement to its end (every result and message it sends
     // consumed); throws if it or any of its results failed.

@@ -166,9 +166,10 @@ TEST_F(FyearFaults, KilledAtAnyMomentTheTableIsAsItWasOrRolledOverAndTheNextRunC
                 ++killedAfter;
                 EXPECT_EQ(now, after);
             }
-            // Usable again: the next run rolls over, or finds it done.
+            // Usable again: the next run rolls over, or finds it done (a year
+            // already rolled over, status 2).
             const RunResult next = run({QStringLiteral("--update")});
-            EXPECT_EQ(next.status, now == before ? 0 : 1) << next.err.toStdString();
+            EXPECT_EQ(next.status, now == before ? 0 : 2) << next.err.toStdString();
             EXPECT_EQ(tableOf(database), after);
         }
         // The kills did land on both sides of the commit.
@@ -225,9 +226,10 @@ TEST_F(FyearFaults, ManyRunsAtOnceRollTheYearOverExactlyOnce)
                         continue;
                     }
                     // The loser listed the old table and was refused inside the
-                    // transaction, or listed the new one and met the date guard.
-                    EXPECT_TRUE((r.status == 2 && r.err.contains(refused)) || (r.status == 1 && r.err.contains(dateGuard)))
-                        << r.status << " " << r.err.toStdString();
+                    // transaction, or listed the new one and met the date guard:
+                    // a year already rolled over either way, status 2.
+                    EXPECT_EQ(r.status, 2) << r.err.toStdString();
+                    EXPECT_TRUE(r.err.contains(refused) || r.err.contains(dateGuard)) << r.err.toStdString();
                     EXPECT_FALSE(r.err.contains(QStringLiteral("Successfully"))) << r.err.toStdString();
                 }
                 EXPECT_EQ(winners, 1);

@@ -267,7 +267,7 @@ TEST_F(FyearHostileInput, TheProgramsEndClosesItsConnectionsSoAWalDatabaseKeepsN
 
     // A second run the same day ends on its refusal; nothing is left open either.
     const RunResult again = run({QStringLiteral("--update")});
-    EXPECT_EQ(again.status, 1) << again.err.toStdString();
+    EXPECT_EQ(again.status, 2) << again.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(accessFile() + QStringLiteral("-wal")));
     EXPECT_FALSE(QFileInfo::exists(accessFile() + QStringLiteral("-shm")));
 }

@@ -172,9 +172,11 @@ TEST_F(FyearRollover, ASecondRunTheSameDayFindsTheYearRolledOverAndWritesNothing
     install(Kind::Vel, yearsEndingToday());
     ASSERT_EQ(run({QStringLiteral("--update")}).status, 0);
     const QByteArray rolled = bytesOf(accessFile());
-    // Its next year now starts a year from today.
+    // Its next year now starts a year from today: refused as a year already
+    // rolled over, with the status a dry run gives it.
     const RunResult again = run({QStringLiteral("--update")});
-    EXPECT_EQ(again.status, 1) << again.err.toStdString();
+    EXPECT_EQ(again.status, 2) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains(QStringLiteral("was rolled over today"))) << again.err.toStdString();
     EXPECT_EQ(bytesOf(accessFile()), rolled);
 }
 
@@ -194,12 +196,13 @@ TEST_F(FyearRollover, TwoRunsAtOnceRollTheYearOverOnce)
         std::sort(statuses.begin(), statuses.end());
         EXPECT_EQ(statuses[0], 0) << a.err.toStdString() << b.err.toStdString();
         // The loser either listed the old table and was refused inside the
-        // transaction, or listed the new one and met the date guard.
-        EXPECT_TRUE(statuses[1] == 1 || statuses[1] == 2) << a.err.toStdString() << b.err.toStdString();
+        // transaction, or listed the new one and found it rolled over today:
+        // a year already rolled over either way, with the same status.
+        EXPECT_EQ(statuses[1], 2) << a.err.toStdString() << b.err.toStdString();
         const RunResult& loser = a.status == 0 ? b : a;
-        if (loser.status == 2) {
-            EXPECT_TRUE(loser.err.contains(QStringLiteral("Financial Year Already Updated!!!"))) << loser.err.toStdString();
-        }
+        EXPECT_TRUE(loser.err.contains(QStringLiteral("Financial Year Already Updated!!!"))
+                    || loser.err.contains(QStringLiteral("was rolled over today")))
+            << loser.err.toStdString();
         const QList<QStringList> after = tableOf(accessFile());
         EXPECT_EQ(after.size(), 4);
         EXPECT_EQ(activeRows(after), 1);

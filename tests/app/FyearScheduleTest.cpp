@@ -432,6 +432,12 @@ TEST_F(FyearSchedule, ADryRunShowsThePlanWritesNothingAndSaysWhetherItWouldGoAhe
                                     "Nothing was written.\n"));
     EXPECT_EQ(linesStarting(r.out, QStringLiteral("Statement")), statements(5));
     EXPECT_EQ(linesStarting(r.out, QStringLiteral("After")).size(), 5);
+    // The rollover asked again that day refuses with the dry run's status.
+    r = runOn(NewYear, {QStringLiteral("--update")}, 15);
+    EXPECT_EQ(r.status, 2) << r.err.toStdString();
+    EXPECT_EQ(r.err, QStringLiteral("Financial Year: You Can not Update Financial Year\nCheck Your System Date.\n"
+                                    "Date guard: The financial year starting 2027-04-01 was rolled over today; the "
+                                    "next rollover is due on 2028-04-01.\n"));
     r = runOn(NewYear.addDays(1), dryRun);
     EXPECT_EQ(r.status, 1) << r.err.toStdString();
     EXPECT_EQ(files(), before);

@@ -65,7 +65,6 @@ protected:
     QList<QStringList> rowsOf(const QString& connectionString)
     {
         auto conn = connections.createConnection();
-        conn->setCursorLocation(CursorLocationClient);
         conn->open(connectionString);
         return conn->openRecordSet(ListAll).rows();
     }

@@ -413,7 +413,6 @@ TEST_F(BackUpWindowTest, StartBackupConnectsDisablesButtonsRunsTheStatementAndRe
 
     const QStringList expected = {
         s("create"),
-        s("cursorLocation 3"),
         s("open Provider=SQLOLEDB;Server=SRV;Database=Records ;User Id='sa' ;Password='secret' "),
         s("commandTimeout 0"),
         s("buttons off"),

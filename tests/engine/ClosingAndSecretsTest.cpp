@@ -120,7 +120,7 @@ TEST_F(ClosingAndSecrets, AConnectionClosedBeforeItIsDestroyedKeepsWhatWasCommit
         writer->commit();
         // Closed, then destroyed: the second close the destruction makes is harmless.
         writer->close();
-        EXPECT_EQ(writer->state(), StateClosed);
+        EXPECT_FALSE(writer->isOpen());
     }
 #ifdef Q_OS_LINUX
     EXPECT_EQ(descriptorsOpenOn(file), 0);

@@ -85,8 +85,7 @@ protected:
     std::unique_ptr<Connection> connect(const QString& connectionString)
     {
         auto conn = factory.createConnection();
-        EXPECT_EQ(conn->state(), StateClosed);
-        conn->setCursorLocation(CursorLocationClient);
+        EXPECT_FALSE(conn->isOpen());
         conn->open(connectionString);
         return conn;
     }
@@ -409,7 +408,7 @@ TEST_F(EmbeddedEngine, BackupWaitsForABusyDatabaseWithinTheCommandTimeout)
         writer.execute(QStringLiteral("Begin Exclusive Transaction"));
         writer.execute(QStringLiteral("Update FinancialYear Set Tag='/written' Where SessionID=1"));
         clock.afterSleep = [&](qint64 now) {
-            if (now >= c.writerDoneAt && writer.state() == StateOpen)
+            if (now >= c.writerDoneAt && writer.isOpen())
                 writer.close(); // commits nothing: the update is rolled back
         };
         const qint64 before = clock.now;
@@ -555,7 +554,7 @@ TEST_F(EmbeddedEngine, WrongLoginsAndUnknownDatabasesAreRefusedLikeAServer)
         } catch (const RunTimeError& e) {
             EXPECT_EQ(e.description(), c.expected);
         }
-        EXPECT_EQ(conn->state(), StateClosed);
+        EXPECT_FALSE(conn->isOpen());
     }
     // A server name that is mapped to a folder that does not exist.
     settings.setValue(PlatformSettings::Application, PlatformSettings::EmbeddedServersSection, QStringLiteral("GONE"),
@@ -579,7 +578,7 @@ TEST_F(EmbeddedEngine, AccessStringForANonSqliteFileGoesToOdbcAndHidesThePasswor
         EXPECT_FALSE(e.description().isEmpty());
         EXPECT_FALSE(e.description().contains(QStringLiteral("tvkqmzrwd"))) << e.description().toStdString();
     }
-    EXPECT_EQ(conn->state(), StateClosed);
+    EXPECT_FALSE(conn->isOpen());
 }
 
 TEST_F(EmbeddedEngine, AccessStringForAMissingFileFailsAsAMissingFile)
@@ -594,7 +593,7 @@ TEST_F(EmbeddedEngine, AccessStringForAMissingFileFailsAsAMissingFile)
             EXPECT_EQ(e.number(), ErrorNumber::FileNotFound);
             EXPECT_TRUE(e.description().contains(file)) << e.description().toStdString();
         }
-        EXPECT_EQ(conn->state(), StateClosed);
+        EXPECT_FALSE(conn->isOpen());
     }
 }
 
@@ -602,10 +601,10 @@ TEST_F(EmbeddedEngine, ConnectionStateFollowsOpenAndClose)
 {
     const QString file = makeAccessFile();
     auto conn = connect(QStringLiteral("DBQ=") + file + AccessTail);
-    EXPECT_EQ(conn->state(), StateOpen);
+    EXPECT_TRUE(conn->isOpen());
     EXPECT_THROW(conn->open(QStringLiteral("DBQ=") + file + AccessTail), RunTimeError);
     conn->close();
-    EXPECT_EQ(conn->state(), StateClosed);
+    EXPECT_FALSE(conn->isOpen());
     EXPECT_THROW(conn->openRecordSet(ListAll), RunTimeError);
     conn->open(QStringLiteral("DBQ=") + file + AccessTail);
     EXPECT_EQ(conn->openRecordSet(ListAll).recordCount(), 5);

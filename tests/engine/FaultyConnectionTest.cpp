@@ -148,11 +148,11 @@ TEST_P(EngineBehindFaultSwitches, OpenSwitchFailsOneOpenAndTheConnectionStaysClo
     auto conn = faulty.createConnection();
     EXPECT_EQ(failureOf([&] { conn->open(connectionString); }),
               QStringLiteral("%1 Server does not exist").arg(ErrorNumber::DatabaseError));
-    EXPECT_EQ(conn->state(), StateClosed);
+    EXPECT_FALSE(conn->isOpen());
     EXPECT_EQ(faulty.faultsFired(), 1);
 
     conn->open(connectionString);
-    EXPECT_EQ(conn->state(), StateOpen);
+    EXPECT_TRUE(conn->isOpen());
     EXPECT_EQ(conn->openRecordSet(ListAll).recordCount(), 5);
 }
 

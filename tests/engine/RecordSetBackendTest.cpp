@@ -60,7 +60,7 @@ protected:
 TEST_P(RecordSetBackend, ListsTheTableInTextFormsWithAnExactCount)
 {
     auto conn = open();
-    ASSERT_EQ(conn->state(), StateOpen);
+    ASSERT_TRUE(conn->isOpen());
     RecordSet rs = conn->openRecordSet(QStringLiteral("Select * From FinancialYear Order By SessionID"));
     ASSERT_EQ(rs.recordCount(), 3);
     EXPECT_EQ(rs.columns(), QStringList({"SessionID", "SDOFY", "EDOFY", "ODOFY", "Tag", "IsActive", "CompanyCode",
@@ -137,7 +137,7 @@ TEST_P(RecordSetBackend, FailuresCarryTheEnginesDescriptionAndClosedConnectionsR
     }
     EXPECT_THROW(conn->execute(QStringLiteral("INSERT INTO NoSuchTable VALUES (1)")), RunTimeError);
     conn->close();
-    EXPECT_EQ(conn->state(), StateClosed);
+    EXPECT_FALSE(conn->isOpen());
     try {
         conn->execute(QStringLiteral("DELETE FROM FinancialYear"));
         FAIL() << "a closed connection must refuse";

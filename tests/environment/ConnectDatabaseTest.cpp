@@ -67,7 +67,7 @@ TEST_F(ConnectDatabase, MakesHiddenTempFoldersVisibleInsteadOfCreatingThem)
                            QStringLiteral("setAttributesNormal C:\\Prog\\temp\\All")}));
     EXPECT_TRUE(fakes.files.folderListed(at(QStringLiteral("\\temp\\All"))));
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
-    EXPECT_EQ(state.Conn->state(), StateOpen);
+    EXPECT_TRUE(state.Conn->isOpen());
 }
 
 // Two runs started at the same moment both find a folder missing; the one
@@ -84,7 +84,7 @@ TEST_F(ConnectDatabase, AFolderAnotherRunMadeMeanwhileIsTakenAsMade)
     for (const char* name : {"\\temp", "\\Images", "\\temp\\All", "\\Layouts"})
         EXPECT_TRUE(fakes.files.folderListed(at(QString::fromLatin1(name)))) << name;
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
-    EXPECT_EQ(state.Conn->state(), StateOpen);
+    EXPECT_TRUE(state.Conn->isOpen());
 }
 
 // What took the name meanwhile is a file, not the folder: that still stops.
@@ -139,11 +139,10 @@ TEST_P(ConnectDatabaseAccess, OpensTheFolderOfTheFirstLineAsItIs)
     EXPECT_EQ(state.DataPath, c.dataPath);
     EXPECT_EQ(state.DatabaseName, c.dataPath);
     EXPECT_EQ(state.ServerName, QStringLiteral("ACC"));
-    EXPECT_EQ(calls(), (QStringList{QStringLiteral("create"), QStringLiteral("open ") + cs,
-                                    QStringLiteral("cursorLocation 3")}));
+    EXPECT_EQ(calls(), (QStringList{QStringLiteral("create"), QStringLiteral("open ") + cs}));
     EXPECT_EQ(fakes.program.eventsProcessed, 1);
     EXPECT_EQ(callsBeforeEvents, 0);
-    EXPECT_EQ(state.Conn->state(), StateOpen);
+    EXPECT_TRUE(state.Conn->isOpen());
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
     EXPECT_EQ(prompts(), 0);
 }
@@ -184,7 +183,7 @@ TEST_F(ConnectDatabase, AnErrorBeforeANewConnectionKeepsTheEarlierOne)
     EXPECT_EQ(onlyMessage().text,
               QStringLiteral("Simulated failure: read C:\\Prog\\Layouts\\MivraPath.txt\r\nContact your application vendor"));
     EXPECT_EQ(state.Conn.get(), earlier);
-    EXPECT_EQ(state.Conn->state(), StateOpen);
+    EXPECT_TRUE(state.Conn->isOpen());
 }
 
 // --- Unknown kinds -------------------------------------------------------------
@@ -238,13 +237,12 @@ TEST_F(ConnectDatabase, SqlServerOpensTwiceAndKeepsTheSecond)
     EXPECT_EQ(state.DataPath, QStringLiteral("C:\\Prog"));
     EXPECT_EQ(state.ConnString, SqlString);
     EXPECT_EQ(calls(), (QStringList{QStringLiteral("create"), QStringLiteral("connectionTimeout 0"),
-                                    QStringLiteral("open ") + SqlString, QStringLiteral("cursorLocation 3"),
-                                    QStringLiteral("create"), QStringLiteral("open ") + SqlString,
-                                    QStringLiteral("cursorLocation 3")}));
+                                    QStringLiteral("open ") + SqlString, QStringLiteral("create"),
+                                    QStringLiteral("open ") + SqlString}));
     EXPECT_EQ(fakes.program.eventsProcessed, 1);
-    EXPECT_EQ(callsBeforeEvents, 4);
+    EXPECT_EQ(callsBeforeEvents, 3);
     EXPECT_EQ(fakes.database.connectionsAlive, 1);
-    EXPECT_EQ(state.Conn->state(), StateOpen);
+    EXPECT_TRUE(state.Conn->isOpen());
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
     EXPECT_FALSE(fakes.program.busy);
 }
@@ -556,7 +554,7 @@ TEST_F(ConnectDatabase, AFailedFirstOpenSkipsTheFinalOpen)
     EXPECT_EQ(calls(), (QStringList{QStringLiteral("create"), QStringLiteral("connectionTimeout 0"),
                                     QStringLiteral("open ") + SqlString}));
     EXPECT_EQ(fakes.program.eventsProcessed, 0);
-    EXPECT_EQ(state.Conn->state(), StateClosed);
+    EXPECT_FALSE(state.Conn->isOpen());
 }
 
 TEST_F(ConnectDatabase, AFailedFinalOpenLeavesTheNewClosedConnection)
@@ -569,7 +567,7 @@ TEST_F(ConnectDatabase, AFailedFinalOpenLeavesTheNewClosedConnection)
     EXPECT_EQ(fakes.program.eventsProcessed, 1);
     EXPECT_EQ(fakes.database.connectionsCreated, 2);
     EXPECT_EQ(fakes.database.connectionsAlive, 1);
-    EXPECT_EQ(state.Conn->state(), StateClosed);
+    EXPECT_FALSE(state.Conn->isOpen());
 }
 
 TEST_F(ConnectDatabase, AFailureNeverShowsThePassword)
@@ -613,7 +611,7 @@ TEST_F(ConnectDatabase, ANumberNotSavedIsAFailureEvenWhenTheConnectionOpens)
     EXPECT_EQ(shown.caption, ApplicationTitle);
     EXPECT_EQ(state.ConnString, SqlString);
     EXPECT_EQ(fakes.database.connectionsCreated, 2);
-    EXPECT_EQ(state.Conn->state(), StateOpen);
+    EXPECT_TRUE(state.Conn->isOpen());
 }
 
 // The path file is there when the connection looks for it and gone when it
@@ -648,7 +646,7 @@ TEST_F(ConnectDatabase, APathFileGoneWhenReadIsAFailureEvenWhenTheConnectionOpen
     EXPECT_EQ(shown.caption, QStringLiteral("Information..."));
     // Without the line the database is the program folder's.
     EXPECT_EQ(state.DataPath, QStringLiteral("C:\\Prog\\Data.mdb"));
-    EXPECT_EQ(state.Conn->state(), StateOpen);
+    EXPECT_TRUE(state.Conn->isOpen());
 }
 
 class ConnectDatabaseOutcome;
@@ -717,7 +715,7 @@ TEST_P(ConnectDatabaseOutcome, TellsWhatTheCallCameTo)
     EXPECT_EQ(globel.ConnectDatabase(), c.outcome);
 
     EXPECT_EQ(messages().size(), c.messages) << fakes.dialogs.texts().join(QStringLiteral(" | ")).toStdString();
-    EXPECT_EQ(state.Conn && state.Conn->state() == StateOpen, c.connectionOpen);
+    EXPECT_EQ(state.Conn && state.Conn->isOpen(), c.connectionOpen);
     if (c.outcome == ConnectOutcome::FatalStop) {
         // The stop is the last thing shown, and nothing was opened before it.
         ASSERT_FALSE(fakes.dialogs.shown.isEmpty());

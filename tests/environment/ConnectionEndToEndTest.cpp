@@ -168,7 +168,7 @@ TEST_F(Installation, VelWithoutADatabaseShowsTheFailureAndGoesOn)
 #endif
     EXPECT_FALSE(dialogs.shown[0].text.contains(QStringLiteral("tvkqmzrwd")));
     EXPECT_EQ(dialogs.shown[0].style, MsgStyle::OkOnly);
-    EXPECT_NE(state.Conn->state(), StateOpen);
+    EXPECT_FALSE(state.Conn->isOpen());
 }
 
 TEST_F(Installation, Ka5OnAccessOpensTheFirstPathFileFolderAndMakesTheWorkingFolders)

@@ -21,10 +21,9 @@ TEST_F(OpenAccessDatabase, WithoutAPathFileOpensTheProgramFoldersDatabase)
         "UID=admin;UserCommitSync=Yes;");
     EXPECT_EQ(state.ConnString, expected);
     EXPECT_EQ(state.DataPath, QStringLiteral("C:\\Prog\\Data.mdb"));
-    EXPECT_EQ(calls(), (QStringList{QStringLiteral("create"), QStringLiteral("open ") + expected,
-                                    QStringLiteral("cursorLocation 3")}));
+    EXPECT_EQ(calls(), (QStringList{QStringLiteral("create"), QStringLiteral("open ") + expected}));
     ASSERT_TRUE(state.Conn);
-    EXPECT_EQ(state.Conn->state(), StateOpen);
+    EXPECT_TRUE(state.Conn->isOpen());
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
     EXPECT_EQ(fakes.program.eventsProcessed, 0);
     EXPECT_EQ(state.DBType, QStringLiteral("whatever the caller set"));
@@ -93,7 +92,7 @@ TEST_F(OpenAccessDatabase, EveryCallReplacesTheConnection)
     EXPECT_NE(state.Conn.get(), first);
     EXPECT_EQ(fakes.database.connectionsCreated, 2);
     EXPECT_EQ(fakes.database.connectionsAlive, 1);
-    EXPECT_EQ(state.Conn->state(), StateOpen);
+    EXPECT_TRUE(state.Conn->isOpen());
 }
 
 TEST_F(OpenAccessDatabase, AFailedOpenIsShownWithTheVendorAdviceOnALineOfItsOwn)
@@ -109,8 +108,10 @@ TEST_F(OpenAccessDatabase, AFailedOpenIsShownWithTheVendorAdviceOnALineOfItsOwn)
     EXPECT_EQ(state.DataPath, QStringLiteral("C:\\Prog\\Data.mdb"));
     EXPECT_TRUE(state.ConnString.startsWith(QStringLiteral("DBQ=C:\\Prog\\Data.mdb;")));
     ASSERT_TRUE(state.Conn);
-    EXPECT_EQ(state.Conn->state(), StateClosed);
-    EXPECT_FALSE(calls().contains(QStringLiteral("cursorLocation 3")));
+    EXPECT_FALSE(state.Conn->isOpen());
+    // Nothing is asked of a connection after its open failed.
+    ASSERT_FALSE(calls().isEmpty());
+    EXPECT_TRUE(calls().last().startsWith(QStringLiteral("open "))) << calls().join(u'|').toStdString();
 }
 
 TEST_F(OpenAccessDatabase, AMissingDatabaseIsNamedWhereItWasLookedFor)
@@ -173,7 +174,7 @@ TEST_F(OpenAccessDatabase, AnUnreadablePathFileKeepsTheEarlierConnection)
     EXPECT_EQ(onlyMessage().text,
               QStringLiteral("Simulated failure: read C:\\Prog\\Layouts\\MivraPath.txt\r\nContact your application vendor"));
     EXPECT_EQ(state.Conn.get(), earlier);
-    EXPECT_EQ(state.Conn->state(), StateOpen);
+    EXPECT_TRUE(state.Conn->isOpen());
     EXPECT_EQ(fakes.database.connectionsCreated, 1);
 }
 

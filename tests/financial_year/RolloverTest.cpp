@@ -184,9 +184,9 @@ TEST_F(RolloverPlanAndRun, Ka5OnSqlServerHasTheServerBackUpOnItsOwnConnection)
     ASSERT_EQ(loadAndUpdate(), ExitStatus::Ok);
 
     const QStringList calls = executedCalls();
-    const QStringList backup = calls.mid(0, 5);
+    const QStringList backup = calls.mid(0, 4);
     EXPECT_EQ(backup, (QStringList{
-                          QStringLiteral("create"), QStringLiteral("cursorLocation 3"),
+                          QStringLiteral("create"),
                           QStringLiteral("open Provider=SQLOLEDB;Server=SRV1;Database=Mivra ;User Id='sa' "
                                          ";Password='qovnd' "),
                           QStringLiteral("commandTimeout 0"),

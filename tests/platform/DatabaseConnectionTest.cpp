@@ -77,7 +77,7 @@ TEST_F(DatabaseConnectionEngines, WithNoEngineRegisteredEveryStringThatNeedsOneI
     for (const QString& text : {accessString(), SqlServerString, mapped}) {
         DatabaseConnection connection(settings, RegionalSettings(), DatabaseEngines());
         EXPECT_EQ(openError(connection, text), ErrorNumber::EngineNotRegistered) << text.toStdString();
-        EXPECT_EQ(connection.state(), StateClosed);
+        EXPECT_FALSE(connection.isOpen());
         EXPECT_EQ(connection.engine(), DatabaseConnection::Engine::None);
     }
 }
@@ -115,7 +115,7 @@ TEST_F(DatabaseConnectionEngines, EachStringGoesToTheRegisteredEngineThatServesI
         EXPECT_EQ(openError(connection, c.text), 0) << c.text.toStdString();
         EXPECT_EQ(asked, QStringList{c.asked}) << c.text.toStdString();
         EXPECT_EQ(connection.engine(), c.engine) << c.text.toStdString();
-        EXPECT_EQ(connection.state(), StateOpen) << c.text.toStdString();
+        EXPECT_TRUE(connection.isOpen()) << c.text.toStdString();
     }
 }
 
@@ -223,7 +223,7 @@ TEST_F(DatabaseConnectionEngines, AnAccessStringReachesTheInstalledAccessDriverO
             EXPECT_EQ(asked, QStringList{c.asked}) << c.label;
             const QStringList opens = database.log.calls.filter(QRegularExpression(QStringLiteral("^open ")));
             EXPECT_EQ(opens, QStringList{QStringLiteral("open ") + c.received}) << c.label;
-            EXPECT_EQ(connection.state(), StateOpen) << c.label;
+            EXPECT_TRUE(connection.isOpen()) << c.label;
         } else {
             try {
                 connection.open(c.text);
@@ -233,7 +233,7 @@ TEST_F(DatabaseConnectionEngines, AnAccessStringReachesTheInstalledAccessDriverO
                 EXPECT_EQ(e.description(), c.message) << c.label;
             }
             EXPECT_TRUE(asked.isEmpty()) << c.label;
-            EXPECT_EQ(connection.state(), StateClosed) << c.label;
+            EXPECT_FALSE(connection.isOpen()) << c.label;
         }
     }
 }

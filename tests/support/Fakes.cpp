@@ -108,17 +108,16 @@ public:
         if (db_.failOpen && ordinal > db_.failOpenAfter
             && (db_.failOpenIf.isEmpty() || cs.contains(db_.failOpenIf)))
             throw RunTimeError(db_.failOpenNumber, *db_.failOpen);
-        state_ = StateOpen;
+        open_ = true;
     }
     void close() override
     {
         db_.log.calls << QStringLiteral("close");
-        state_ = StateClosed;
+        open_ = false;
     }
-    int state() const override { return state_; }
+    bool isOpen() const override { return open_; }
     void setConnectionTimeout(int s) override { db_.log.calls << QStringLiteral("connectionTimeout %1").arg(s); }
     void setCommandTimeout(int s) override { db_.log.calls << QStringLiteral("commandTimeout %1").arg(s); }
-    void setCursorLocation(int l) override { db_.log.calls << QStringLiteral("cursorLocation %1").arg(l); }
 
     void execute(const QString& sql) override
     {
@@ -142,7 +141,7 @@ public:
 private:
     void requireOpen() const
     {
-        if (state_ != StateOpen)
+        if (!open_)
             throw RunTimeError(ErrorNumber::OperationNotAllowed,
                                QStringLiteral("Operation is not allowed when the object is closed."));
     }
@@ -153,7 +152,7 @@ private:
     }
 
     FakeDatabase& db_;
-    int state_ = StateClosed;
+    bool open_ = false;
 };
 
 } // namespace

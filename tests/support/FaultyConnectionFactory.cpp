@@ -18,10 +18,9 @@ public:
         real_->open(connectionString);
     }
     void close() override { real_->close(); }
-    int state() const override { return real_->state(); }
+    bool isOpen() const override { return real_->isOpen(); }
     void setConnectionTimeout(int seconds) override { real_->setConnectionTimeout(seconds); }
     void setCommandTimeout(int seconds) override { real_->setCommandTimeout(seconds); }
-    void setCursorLocation(int location) override { real_->setCursorLocation(location); }
 
     void execute(const QString& sql) override
     {

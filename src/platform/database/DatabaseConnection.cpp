@@ -87,7 +87,7 @@ DatabaseConnection::~DatabaseConnection() = default;
 
 void DatabaseConnection::open(const QString& connectionString)
 {
-    if (state() == StateOpen)
+    if (isOpen())
         throw RunTimeError(ErrorNumber::ObjectIsOpen, QStringLiteral("Operation is not allowed when the object is open."));
     backend_.reset();
     engine_ = Engine::None;
@@ -142,9 +142,9 @@ void DatabaseConnection::close()
     engine_ = Engine::None;
 }
 
-int DatabaseConnection::state() const
+bool DatabaseConnection::isOpen() const
 {
-    return backend_ ? backend_->state() : StateClosed;
+    return backend_ && backend_->isOpen();
 }
 
 void DatabaseConnection::setConnectionTimeout(int seconds)
@@ -161,14 +161,9 @@ void DatabaseConnection::setCommandTimeout(int seconds)
         backend_->setCommandTimeout(seconds);
 }
 
-void DatabaseConnection::setCursorLocation(int)
-{
-    // Every engine here fetches record sets whole.
-}
-
 Connection& DatabaseConnection::backend() const
 {
-    if (!backend_ || backend_->state() != StateOpen)
+    if (!backend_ || !backend_->isOpen())
         throw RunTimeError(ErrorNumber::OperationNotAllowed,
                            QStringLiteral("Operation is not allowed when the object is closed."));
     return *backend_;

@@ -36,11 +36,10 @@ public:
 
     void open(const QString& connectionString) override;
     void close() override;
-    int state() const override;
+    bool isOpen() const override;
 
     void setConnectionTimeout(int seconds) override;
     void setCommandTimeout(int seconds) override;
-    void setCursorLocation(int location) override;
 
     void execute(const QString& sql) override;
     RecordSet openRecordSet(const QString& sql) override;

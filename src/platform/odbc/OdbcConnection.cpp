@@ -196,7 +196,7 @@ OdbcConnection::~OdbcConnection()
 
 void OdbcConnection::open(const QString& connectionString)
 {
-    if (state() == StateOpen)
+    if (isOpen())
         throw RunTimeError(ErrorNumber::ObjectIsOpen, QStringLiteral("Operation is not allowed when the object is open."));
     const ConnectionString parsed = ConnectionString::parse(connectionString);
     const QStringList secrets = {parsed.password(), parsed.value(QStringLiteral("PWD"))};
@@ -241,7 +241,7 @@ void OdbcConnection::open(const QString& connectionString)
 void OdbcConnection::openOdbc(const QString& odbcConnectionString, const QStringList& secrets,
                               const QStringList& loginNames)
 {
-    if (state() == StateOpen)
+    if (isOpen())
         throw RunTimeError(ErrorNumber::ObjectIsOpen, QStringLiteral("Operation is not allowed when the object is open."));
     close(); // a connection the driver lost still holds its QtSql name
     secrets_ = secrets;
@@ -285,10 +285,10 @@ QSqlDatabase OdbcConnection::db() const
     return name_.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(name_, false);
 }
 
-int OdbcConnection::state() const
+bool OdbcConnection::isOpen() const
 {
     const QSqlDatabase database = db();
-    return database.isValid() && database.isOpen() ? StateOpen : StateClosed;
+    return database.isValid() && database.isOpen();
 }
 
 void OdbcConnection::setConnectionTimeout(int seconds)
@@ -301,14 +301,9 @@ void OdbcConnection::setCommandTimeout(int seconds)
     commandTimeout_ = seconds < 0 ? 0 : seconds;
 }
 
-void OdbcConnection::setCursorLocation(int)
-{
-    // Record sets are always fetched whole, which is what client-side cursors give.
-}
-
 void OdbcConnection::requireOpen() const
 {
-    if (state() != StateOpen)
+    if (!isOpen())
         throw RunTimeError(ErrorNumber::OperationNotAllowed, NotAllowedWhenClosed);
 }
 

@@ -45,11 +45,10 @@ public:
     void openOdbc(const QString& odbcConnectionString, const QStringList& secrets = {},
                   const QStringList& loginNames = {});
     void close() override;
-    int state() const override;
+    bool isOpen() const override;
 
     void setConnectionTimeout(int seconds) override;
     void setCommandTimeout(int seconds) override;
-    void setCursorLocation(int location) override;
 
     void execute(const QString& sql) override;
     RecordSet openRecordSet(const QString& sql) override;

@@ -42,7 +42,7 @@ TEST(OdbcConnection, UnreachableSqlServerFailsWithTheDriversDescriptionAndNoPass
         EXPECT_FALSE(e.description().contains(QStringLiteral("Secr"))) << e.description().toStdString();
     }
     EXPECT_LT(clock.elapsed(), 30000);
-    EXPECT_EQ(conn->state(), StateClosed);
+    EXPECT_FALSE(conn->isOpen());
     EXPECT_EQ(dynamic_cast<DatabaseConnection&>(*conn).engine(), DatabaseConnection::Engine::None);
 }
 
@@ -60,7 +60,7 @@ TEST(OdbcConnection, ValueFreeTdsCannotCarryIsRefusedBeforeConnecting)
         EXPECT_TRUE(e.description().contains(QStringLiteral("\"}\""))) << e.description().toStdString();
         EXPECT_FALSE(e.description().contains(QStringLiteral("a}b")));
     }
-    EXPECT_EQ(conn->state(), StateClosed);
+    EXPECT_FALSE(conn->isOpen());
 }
 
 TEST(OdbcConnection, EachObjectHasItsOwnConnectionAndOpensAgainAfterClose)

@@ -92,7 +92,7 @@ TEST_F(TdsWire, EveryCredentialArrivesByteForByte)
         const qsizetype before = server.events(QStringLiteral("login")).size();
         try {
             auto conn = open(server, c.database, c.user, c.password);
-            EXPECT_EQ(conn->state(), StateOpen);
+            EXPECT_TRUE(conn->isOpen());
         } catch (const RunTimeError& e) {
             ADD_FAILURE() << e.description().toStdString();
         }

@@ -1,0 +1,274 @@
+// One verdict on a day, seen through every command that rolls over: the
+// verdict itself, the dry run, --update, --update --catch-up, --if-due and
+// the window's button with its catch-up offer, over fakes, for a table of
+// days. Each must say what the verdict says.
+
+#include "app/Windowless.h"
+
+#include "environment/Globel.h"
+#include "financial_year/FinancialYear.h"
+#include "financial_year/MemoryFinancialYearView.h"
+#include "financial_year/RolloverPlan.h"
+#include "financial_year/RolloverVerdict.h"
+#include "platform/Program.h"
+#include "platform/console/ConsoleDialogs.h"
+#include "support/FakeFinancialYearTable.h"
+#include "support/Fakes.h"
+
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace fyear {
+
+using Reason = RolloverVerdict::Reason;
+
+const char* reasonName(Reason reason)
+{
+    switch (reason) {
+    case Reason::GoesAhead:
+        return "GoesAhead";
+    case Reason::NoNextYear:
+        return "NoNextYear";
+    case Reason::PlanRefused:
+        return "PlanRefused";
+    case Reason::RolledOverToday:
+        return "RolledOverToday";
+    case Reason::DueLater:
+        return "DueLater";
+    case Reason::DueToday:
+        return "DueToday";
+    case Reason::Missed:
+        return "Missed";
+    case Reason::YearEnded:
+        return "YearEnded";
+    }
+    return "?";
+}
+
+// Failures name the reason, not its number.
+void PrintTo(Reason reason, std::ostream* os)
+{
+    *os << reasonName(reason);
+}
+
+namespace {
+
+using test::year;
+
+// Year 2 (2020-21) active: the next year is 3, 1 April 2021 to 31 March 2022.
+const QList<QStringList> BeforeTheRollover = {year(1, false), year(2, true)};
+// The same table once year 3 was rolled over: the next year is 4, due on 1 April 2022.
+const QList<QStringList> AfterTheRollover = {year(1, false), year(2, false), year(3, true)};
+// No active year: no next year can be worked out.
+const QList<QStringList> NoneActive = {year(1, false), year(2, false)};
+
+// A day, the table on it, and what each command says about a rollover then.
+struct DayCase {
+    const char* name;
+    QList<QStringList> rows;
+    QDate day;
+    Reason firstDay; // the verdict under the first day's guard
+    Reason catchUp;  // the verdict under the catch-up's guard
+    int dryRun;      // exit statuses: --update --dry-run
+    int update;      // --update
+    int dryRunCatchUp; // --update --catch-up --dry-run
+    int updateCatchUp; // --update --catch-up
+    int ifDue;         // --update --if-due
+    CommandOutcome window; // the window's button, the catch-up offer declined
+    bool offersCatchUp;    // whether the window asks to catch up
+};
+
+void PrintTo(const DayCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+constexpr int Ok = ExitStatus::Ok;
+constexpr int Refused = ExitStatus::Refused;
+constexpr int Failed = ExitStatus::Failed;
+
+const DayCase Days[] = {
+    {"TheDayBefore", BeforeTheRollover, QDate(2021, 3, 31), Reason::DueLater, Reason::DueLater, Refused, Refused,
+     Refused, Refused, Ok, CommandOutcome::Refused, false},
+    {"TheFirstDay", BeforeTheRollover, QDate(2021, 4, 1), Reason::GoesAhead, Reason::DueToday, Ok, Ok, Refused,
+     Refused, Ok, CommandOutcome::RolledOver, false},
+    {"TheFirstDayOnceRolledOver", AfterTheRollover, QDate(2021, 4, 1), Reason::RolledOverToday,
+     Reason::RolledOverToday, Failed, Failed, Failed, Failed, Ok, CommandOutcome::Refused, false},
+    {"ALaterDayOfTheYearTheFirstDayMissed", BeforeTheRollover, QDate(2021, 4, 11), Reason::Missed, Reason::GoesAhead,
+     Refused, Refused, Ok, Ok, Refused, CommandOutcome::Refused, true},
+    {"TheLastDayOfTheYearTheFirstDayMissed", BeforeTheRollover, QDate(2022, 3, 31), Reason::Missed,
+     Reason::GoesAhead, Refused, Refused, Ok, Ok, Refused, CommandOutcome::Refused, true},
+    {"AfterTheYearEnded", BeforeTheRollover, QDate(2022, 4, 2), Reason::YearEnded, Reason::YearEnded, Refused,
+     Refused, Refused, Refused, Refused, CommandOutcome::Refused, false},
+    {"NoNextYear", NoneActive, QDate(2021, 4, 1), Reason::NoNextYear, Reason::NoNextYear, Failed, Failed, Failed,
+     Failed, Failed, CommandOutcome::Failed, false},
+};
+
+// A Vel installation over fakes holding the case's table on its day, the
+// rollover's reads scripted and its data file in place.
+struct Installation {
+    explicit Installation(const DayCase& c)
+    {
+        test::FakeFinancialYearTable(fakes.database).setRows(c.rows);
+        for (int id : {3, 4})
+            fakes.database.results[QStringLiteral("Select Count(*) From FinancialYear Where SessionID=%1").arg(id)] =
+                test::singleValue(QStringLiteral("0"));
+        fakes.files.addFile(QStringLiteral("C:\\Prog\\Data.mdb"), QStringLiteral("db"));
+        fakes.clock.set(QDateTime(c.day, QTime(9, 0)));
+    }
+
+    // Runs the windowless commands given, messages going to errText.
+    int run(bool catchUp, bool ifDue, bool dryRun)
+    {
+        CommandLine line;
+        line.mode = CommandLine::Mode::Windowless;
+        line.update = true;
+        line.catchUp = catchUp;
+        line.ifDue = ifDue;
+        line.dryRun = dryRun;
+        const Services s = fakes.services();
+        return Windowless::run(Services{s.files, s.settings, s.clock, s.regional, console, s.program, s.connections},
+                               line, out);
+    }
+
+    bool wrote() const { return !fakes.database.executed().isEmpty(); }
+
+    test::FakeServices fakes;
+    QString inText, outText, errText;
+    QTextStream in{&inText, QIODevice::ReadOnly};
+    QTextStream out{&outText, QIODevice::WriteOnly};
+    QTextStream err{&errText, QIODevice::WriteOnly};
+    ConsoleDialogs console{in, err};
+};
+
+// The window's handlers on a view in memory, with the fakes' dialogs.
+struct Window {
+    explicit Window(Installation& installation) : globel(installation.fakes.services(), state) {}
+
+    RunState state;
+    Globel globel;
+    MemoryFinancialYearView view;
+    FinancialYear handlers{globel, view};
+};
+
+class RolloverVerdictOnADay : public testing::TestWithParam<DayCase> {};
+
+TEST_P(RolloverVerdictOnADay, TheVerdictJudgesTheDayUnderEachGuard)
+{
+    const DayCase& c = GetParam();
+    Installation installation(c);
+    Window window(installation);
+    window.handlers.Form_Load();
+    const RolloverVerdict firstDay = RolloverVerdict::of(window.handlers.listing(), c.day, DateGuard::FirstDay);
+    const RolloverVerdict catchUp = RolloverVerdict::of(window.handlers.listing(), c.day, DateGuard::CatchUp);
+    EXPECT_EQ(firstDay.reason, c.firstDay);
+    EXPECT_EQ(catchUp.reason, c.catchUp);
+    if (c.firstDay != Reason::NoNextYear) {
+        EXPECT_EQ(firstDay.nextStart, QDate::fromString(c.rows.last()[2], QStringLiteral("dd/MM/yyyy")).addDays(1));
+        EXPECT_EQ(firstDay.nextEnd, firstDay.nextStart.addYears(1).addDays(-1));
+    }
+    // No day lets both guards write: the first day is the first day's
+    // alone, the days after it the catch-up's.
+    EXPECT_FALSE(firstDay.goesAhead() && catchUp.goesAhead());
+}
+
+TEST_P(RolloverVerdictOnADay, TheDryRunSaysWhatTheVerdictSaysAndWritesNothing)
+{
+    const DayCase& c = GetParam();
+    for (const bool catchUp : {false, true}) {
+        SCOPED_TRACE(catchUp ? "--catch-up" : "first day");
+        Installation installation(c);
+        const int status = installation.run(catchUp, false, true);
+        const Reason verdict = catchUp ? c.catchUp : c.firstDay;
+        EXPECT_EQ(status, catchUp ? c.dryRunCatchUp : c.dryRun) << installation.errText.toStdString();
+        EXPECT_EQ(installation.errText.contains(QStringLiteral("would go ahead today")), verdict == Reason::GoesAhead)
+            << installation.errText.toStdString();
+        EXPECT_FALSE(installation.wrote());
+    }
+}
+
+TEST_P(RolloverVerdictOnADay, UpdateAndItsCatchUpWriteWhereTheVerdictLetsThem)
+{
+    const DayCase& c = GetParam();
+    for (const bool catchUp : {false, true}) {
+        SCOPED_TRACE(catchUp ? "--catch-up" : "first day");
+        Installation installation(c);
+        const int status = installation.run(catchUp, false, false);
+        const Reason verdict = catchUp ? c.catchUp : c.firstDay;
+        EXPECT_EQ(status, catchUp ? c.updateCatchUp : c.update) << installation.errText.toStdString();
+        EXPECT_EQ(installation.wrote(), verdict == Reason::GoesAhead);
+        EXPECT_EQ(installation.outText.contains(QStringLiteral("Rolled over to financial year")),
+                  verdict == Reason::GoesAhead);
+        // A refusal on a day says, after its message, when the rollover is due.
+        const bool namesADay = verdict != Reason::GoesAhead && verdict != Reason::NoNextYear;
+        EXPECT_EQ(installation.errText.contains(QStringLiteral("\nDate guard: ")), namesADay)
+            << installation.errText.toStdString();
+    }
+}
+
+TEST_P(RolloverVerdictOnADay, TheScheduledRunRollsOverOnTheFirstDayAndIsQuietOnlyWhenNothingWasMissed)
+{
+    const DayCase& c = GetParam();
+    Installation installation(c);
+    EXPECT_EQ(installation.run(false, true, false), c.ifDue) << installation.errText.toStdString();
+    EXPECT_EQ(installation.wrote(), c.firstDay == Reason::GoesAhead);
+    const bool quiet = c.firstDay == Reason::DueLater || c.firstDay == Reason::RolledOverToday;
+    EXPECT_EQ(installation.errText.isEmpty(), quiet) << installation.errText.toStdString();
+}
+
+TEST_P(RolloverVerdictOnADay, TheWindowsButtonRefusesOrOffersTheCatchUpAsTheVerdictSays)
+{
+    const DayCase& c = GetParam();
+    for (const int answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        SCOPED_TRACE(answer == MsgAnswer::Yes ? "catch-up accepted" : "catch-up declined");
+        Installation installation(c);
+        Window window(installation);
+        window.handlers.Form_Load();
+        installation.fakes.dialogs.answers.enqueue(answer);
+        const qsizetype shownAtLoad = installation.fakes.dialogs.shown.size();
+        const CommandOutcome outcome = window.handlers.updateFromWindow();
+
+        bool offered = false;
+        for (const test::ShownDialog& d : installation.fakes.dialogs.shown.mid(shownAtLoad))
+            offered = offered || d.style == (MsgStyle::Question | MsgStyle::YesNo);
+        EXPECT_EQ(offered, c.offersCatchUp);
+        // Offered only where the catch-up's own verdict lets it write.
+        EXPECT_EQ(offered, c.firstDay == Reason::Missed && c.catchUp == Reason::GoesAhead);
+        const bool caughtUp = offered && answer == MsgAnswer::Yes;
+        EXPECT_EQ(outcome, caughtUp ? CommandOutcome::RolledOver : c.window);
+        EXPECT_EQ(installation.wrote(), c.firstDay == Reason::GoesAhead || caughtUp);
+        EXPECT_EQ(window.handlers.lastVerdict().reason, caughtUp ? c.catchUp : c.firstDay);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, RolloverVerdictOnADay, testing::ValuesIn(Days),
+                         [](const testing::TestParamInfo<DayCase>& info) { return std::string(info.param.name); });
+
+// What the table says when read again for the plan comes before every rule of
+// the day: a dry run the day before says that the rollover would fail.
+TEST(RolloverVerdict, ThePlansRefusalComesFirst)
+{
+    FinancialYearListing listing;
+    listing.activeStart = QDate(2021, 4, 1);
+    NextYear next;
+    next.start = QDate(2022, 4, 1);
+    next.end = QDate(2023, 3, 31);
+    listing.next = next;
+    RolloverPlan plan;
+    for (const QDate& day : {QDate(2021, 4, 1), QDate(2022, 3, 31), QDate(2022, 4, 1), QDate(2022, 5, 1)}) {
+        plan.refusal.clear();
+        EXPECT_NE(RolloverVerdict::of(listing, day, DateGuard::FirstDay, plan).reason, Reason::PlanRefused);
+        plan.refusal = QStringLiteral("Financial Year 5 Already Exists.\r\nNothing Updated.");
+        EXPECT_EQ(RolloverVerdict::of(listing, day, DateGuard::FirstDay, plan).reason, Reason::PlanRefused);
+        EXPECT_EQ(RolloverVerdict::of(listing, day, DateGuard::CatchUp, plan).reason, Reason::PlanRefused);
+    }
+    // Without a next year there is nothing to plan.
+    EXPECT_EQ(RolloverVerdict::of(FinancialYearListing(), QDate(2022, 4, 1), DateGuard::FirstDay, plan).reason,
+              Reason::NoNextYear);
+}
+
+} // namespace
+} // namespace fyear
