@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every state a power cut could leave on every writing path, checked: the
-# power-cut harness (tests/crash) with full enumeration instead of the
+# power-cut harness (tests/app/CrashStatesTest.cpp) with full enumeration instead of the
 # suite's seeded sample. Prints, per path and crash model, how many states
 # were enumerated, how many distinct ones were checked, and whether all held.
 #
@@ -20,7 +20,7 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
 FYEAR_CRASH_STATES=full FYEAR_CRASH_SEED=$seed FYEAR_CRASH_BUDGET=$budget \
-  QT_QPA_PLATFORM=offscreen "$build/tests/crash/crash_state_tests" >"$log" 2>&1 || status=$?
+  QT_QPA_PLATFORM=offscreen "$build/tests/app/crash_state_tests" >"$log" 2>&1 || status=$?
 grep -E '^\[crash-states\]|broken invariant|^\[  FAILED' "$log" || true
 echo "seed $seed, budget ${budget}s per path and model: $([ $status -eq 0 ] && echo 'every state held' || echo 'FAILED')"
 exit $status
