@@ -147,6 +147,8 @@ QString CommandLine::qtPlatform() const
         if (qtOptions[i] == QStringLiteral("-platform") || qtOptions[i] == QStringLiteral("--platform"))
             return qtOptions[i + 1];
     return {};
+}
+
 CommandLine::Shell CommandLine::platformShell()
 {
 #ifdef Q_OS_WIN

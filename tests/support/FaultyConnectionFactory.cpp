@@ -165,8 +165,18 @@ void FaultyFileSystem::copyFile(const QString& source, const QString& target)
     real_.copyFile(source, target);
 }
 
+void FaultyFileSystem::skipNextFlush(int skip)
+{
+    arm(skipFlush_, {}, skip);
+}
+
 void FaultyFileSystem::flushFile(const QString& path)
 {
+    if (skipFlush_.armed && skipFlush_.skip-- == 0) {
+        skipFlush_.armed = false;
+        ++fired_;
+        return;
+    }
     pass(flush_);
     real_.flushFile(path);
 }

@@ -94,8 +94,8 @@ private:
     int fired_ = 0;
 };
 
-// A file system whose next claim, copy, flush or rename fails, around a real
-// one (usually LocalFileSystem). Everything else goes straight through. With
+// A file system whose next claim, copy, flush or rename fails (or whose next
+// flush is skipped), around a real one (usually LocalFileSystem). Everything else goes straight through. With
 // skip, the switch lets that many calls of its kind through first, so that a
 // later step of a sequence can be broken.
 class FaultyFileSystem : public FileSystem {
@@ -119,6 +119,10 @@ public:
     void failNextCreate(InjectedFault fault = {ErrorNumber::PathFileAccessError,
                                                QStringLiteral("Injected create failure")},
                         int skip = 0);
+    // The next flushFile() does nothing and reports success, as a disk that
+    // loses its write cache would: the file and its name are left to the
+    // system. For the power-cut harness's check of itself.
+    void skipNextFlush(int skip = 0);
     int faultsFired() const { return fired_; }
 
     // The durable steps (see FileSystem), each of which a test can fail.
@@ -186,6 +190,7 @@ private:
     Switch create_;
     std::map<Step, Switch> steps_;
     QMap<quint64, QString> heldPaths_;
+    Switch skipFlush_;
     int fired_ = 0;
 
     void step(Step which, const QString& path);
