@@ -9,7 +9,10 @@
 // (FYEAR_CRASH_STATES=full), with its own seed (FYEAR_CRASH_SEED) and time
 // budget in seconds per path and model (FYEAR_CRASH_BUDGET).
 
+#include "app/BackupWindowless.h"
 #include "app/RestoreWindowless.h"
+#include "backup/BackupNames.h"
+#include "backup/BackupWindow.h"
 #include "app/Windowless.h"
 #include "make_db/FinancialYearDatabase.h"
 #include "platform/Services.h"
@@ -67,7 +70,7 @@ qint64 budgetMs()
     return ok && seconds > 0 ? seconds * 1000 : 0;
 }
 
-enum class Path { AccessRollover, CatchUp, Restore, ServerRollover };
+enum class Path { AccessRollover, CatchUp, Restore, ServerRollover, DataBackup };
 
 const char* pathName(Path path)
 {
@@ -80,6 +83,8 @@ const char* pathName(Path path)
         return "Restore";
     case Path::ServerRollover:
         return "ServerRollover";
+    case Path::DataBackup:
+        return "DataBackup";
     }
     return "";
 }
@@ -103,7 +108,8 @@ public:
             dataFile = QStringLiteral("prog/Data.mdb");
             FinancialYearDatabase::createFile(root + u'/' + dataFile, rows, FinancialYearDatabase::SessionIdKind::Plain);
             break;
-        case Path::ServerRollover: {
+        case Path::ServerRollover:
+        case Path::DataBackup: {
             const QString server = root + QStringLiteral("/server");
             FinancialYearDatabase::createServer(server, QStringLiteral("Records"), QStringLiteral("sa"),
                                                 QStringLiteral("qovnd"), rows,
@@ -126,6 +132,20 @@ public:
             clock.set(QDateTime(NextStart, QTime(10, 20, 30)));
             line.update = true;
             break;
+        case Path::DataBackup: {
+            // The backup window's default destination, where an earlier
+            // backup of the same name stands, and the server's login.
+            clock.set(QDateTime(NextStart.addDays(20), QTime(10, 20, 30)));
+            QDir().mkpath(root + QStringLiteral("/backups"));
+            writeFile(BackUpWindow::DefaultDestinationFile, (root + QStringLiteral("/backups")).toUtf8());
+            writeFile(BackUpWindow::ServerSettingsFile, "sa:qovnd:EMB:Records");
+            backupName = QStringLiteral("backups/") + generatedBackupFileName(clock.now());
+            FinancialYearDatabase::createFile(root + u'/' + backupName,
+                                              FinancialYearDatabase::generate(2, NextStart.addYears(-1),
+                                                                              QStringLiteral("MV01")),
+                                              FinancialYearDatabase::SessionIdKind::Plain);
+            break;
+        }
         case Path::CatchUp:
             clock.set(QDateTime(NextStart.addDays(9), QTime(10, 20, 30)));
             line.update = true;
@@ -159,8 +179,18 @@ public:
         QString text;
         QTextStream out(&text);
         dialogs.shown.clear();
-        const int status = path_ == Path::Restore ? runRestoreWindowless(services, line, out)
-                                                  : Windowless::run(services, line, out);
+        int status = ExitStatus::Failed;
+        switch (path_) {
+        case Path::Restore:
+            status = runRestoreWindowless(services, line, out);
+            break;
+        case Path::DataBackup:
+            status = runBackupWindowless(services);
+            out << dialogs.texts().join(u'\n');
+            break;
+        default:
+            status = Windowless::run(services, line, out);
+        }
         out.flush();
         if (printed)
             *printed = text.trimmed();
@@ -173,6 +203,7 @@ public:
         const Files initial = snapshot(root);
         const std::optional<Table> before = readTable(root + u'/' + dataFile);
         ASSERT_TRUE(before.has_value());
+        const QByteArray oldContent = contentOfFile(root + u'/' + dataFile);
         recorder.start();
         QString printed;
         const int status = run(&printed);
@@ -181,7 +212,12 @@ public:
             recorder.mark(expectation.done);
         }
         recorder.stop();
-        ASSERT_EQ(status, ExitStatus::Ok) << dialogs.texts().join(u'|').toStdString();
+        // FYEAR_CRASH_LOG=1: the recorded steps, one a line.
+        if (!qEnvironmentVariableIsEmpty("FYEAR_CRASH_LOG"))
+            for (qsizetype i = 0; i < recorder.steps().size(); ++i)
+                std::cout << "[crash-log] " << pathName(path_) << " #" << i + 1 << ' '
+                          << recorder.steps()[i].describe().toStdString() << std::endl;
+        ASSERT_EQ(status, ExitStatus::Ok) << printed.toStdString() << dialogs.texts().join(u'|').toStdString();
         states = std::make_unique<CrashStates>(recorder);
         final = snapshot(root);
         // What the log says the run left is what the disk holds: nothing the
@@ -195,7 +231,19 @@ public:
         const std::optional<Table> after = readTable(root + u'/' + dataFile);
         ASSERT_TRUE(after.has_value());
         expectation.after = *after;
-        ASSERT_NE(expectation.before, expectation.after);
+        if (path_ == Path::DataBackup) {
+            // The database is read, never changed; its backup replaces the
+            // earlier one under the same name.
+            ASSERT_EQ(expectation.before, expectation.after);
+            ASSERT_NE(final.value(backupName), initial.value(backupName));
+            expectation.dataBackup = true;
+            expectation.backups.insert(backupName, final.value(backupName));
+            expectation.earlierBytes = initial.value(backupName);
+            expectation.asideName = backupName + QStringLiteral(".previous");
+            ASSERT_EQ(contentOfFile(root + u'/' + backupName), contentOfFile(root + u'/' + dataFile));
+        } else {
+            ASSERT_NE(expectation.before, expectation.after);
+        }
         for (auto it = final.begin(); it != final.end(); ++it)
             if (!initial.contains(it.key()) && it.key() != dataFile)
                 expectation.backups.insert(it.key(), it.value());
@@ -203,7 +251,10 @@ public:
         if (path_ == Path::Restore) {
             expectation.restore = true;
             expectation.oldBytes = initial.value(dataFile);
-            expectation.newBytes = initial.value(restoreFrom);
+            expectation.oldContent = oldContent;
+            expectation.newContent = contentOfFile(root + u'/' + restoreFrom);
+            ASSERT_FALSE(expectation.oldContent.isEmpty());
+            ASSERT_EQ(contentOf(root + u'/' + dataFile), expectation.newContent);
         }
         expectation.rerun = [this] { run(); };
     }
@@ -214,6 +265,7 @@ public:
     const QString program = root + QStringLiteral("/prog");
     QString dataFile;
     QString restoreFrom;
+    QString backupName; // the data backup's final name
     CommandLine line;
     IniSettingsStore settings{temp.filePath(QStringLiteral("config"))};
     Recorder recorder{(QDir().mkpath(root), root)};
@@ -224,8 +276,9 @@ public:
     RegionalSettings regional = RegionalSettings::fromStore(settings);
     test::ScriptedDialogs dialogs;
     test::FakeProgram programService{program};
-    DatabaseConnectionFactory realConnections{settings, regional, test::registeredEngines()};
-    RecordingConnectionFactory connections{realConnections, recorder};
+    // The engine makes its copies through the program's file system, as
+    // the program registers it.
+    DatabaseConnectionFactory connections{settings, regional, test::registeredEngines(files)};
     Services services{files, settings, clock, regional, dialogs, programService, connections};
 
     Expectation expectation;
@@ -295,42 +348,6 @@ Tally checkStates(Installation& installation, Model model, bool full, const Gene
     return tally;
 }
 
-// Gaps the harness found that wait for their fix in the program, by path
-// and invariant, each with the issue that tracks it. A state that breaks
-// only these is reported, not failed; KnownGap.StillBreaks fails once the
-// gap is closed, so that its row goes.
-struct KnownGap {
-    Path path;
-    const char* invariant;
-    const char* why;
-};
-
-const std::vector<KnownGap>& knownGaps()
-{
-    static const std::vector<KnownGap> gaps = {
-        {Path::AccessRollover, "what the run reported done stays done",
-         "the commit deletes the rollback journal and nothing syncs the folder after it (issue 28, item 10)"},
-        {Path::CatchUp, "what the run reported done stays done",
-         "the commit deletes the rollback journal and nothing syncs the folder after it (issue 28, item 10)"},
-        {Path::Restore, "no file under a final backup name is partial",
-         "the kept copy's name is claimed empty and the copy renamed onto it before it is synced "
-         "(issue 28, items 10 and 12)"},
-        {Path::ServerRollover, "what the run reported done stays done",
-         "the commit deletes the rollback journal and nothing syncs the folder after it (issue 28, item 10)"},
-        {Path::ServerRollover, "after implies a complete backup under its final name",
-         "the embedded server names its .bak and nothing syncs the backup's folder"},
-    };
-    return gaps;
-}
-
-bool known(Path path, const QString& broken)
-{
-    for (const KnownGap& gap : knownGaps())
-        if (gap.path == path && broken.contains(QStringLiteral("broken invariant \"%1\"").arg(gap.invariant)))
-            return true;
-    return false;
-}
-
 // Each path recorded once per process.
 Installation& recorded(Path path)
 {
@@ -364,13 +381,7 @@ TEST_P(PowerCut, EveryStateHoldsEveryInvariant)
     GeneratorOptions options;
     options.seed = seed();
     const bool full = fullEnumeration();
-    Tally tally = checkStates(installation, c.model, full, options);
-    QStringList gaps;
-    for (const QString& line : std::as_const(tally.broken))
-        if (known(c.path, line))
-            gaps << line;
-    for (const QString& line : std::as_const(gaps))
-        tally.broken.removeOne(line);
+    const Tally tally = checkStates(installation, c.model, full, options);
     const QString summary = QStringLiteral("%1 %2: %3 steps, %4 states enumerated, %5 distinct, %6 checked (%7), %8")
                                 .arg(QString::fromLatin1(pathName(c.path)), modelName(c.model))
                                 .arg(installation.states->steps())
@@ -381,11 +392,8 @@ TEST_P(PowerCut, EveryStateHoldsEveryInvariant)
                                      : tally.checked < tally.chosen ? QStringLiteral("full, time budget reached")
                                                                     : QStringLiteral("full"))
                                 .arg(tally.broken.isEmpty() ? QStringLiteral("all held")
-                                                            : QStringLiteral("%1 broken").arg(tally.broken.size()))
-                                + (gaps.isEmpty() ? QString() : QStringLiteral(" (%1 by known gaps)").arg(gaps.size()));
+                                                            : QStringLiteral("%1 broken").arg(tally.broken.size()));
     std::cout << "[crash-states] " << summary.toStdString() << std::endl;
-    if (!gaps.isEmpty())
-        std::cout << "[crash-states] known gap: " << gaps.first().toStdString() << std::endl;
     EXPECT_GT(tally.checked, 0);
     // FYEAR_CRASH_SHOW: how many broken states to print (5).
     bool given = false;
@@ -397,7 +405,8 @@ TEST_P(PowerCut, EveryStateHoldsEveryInvariant)
 std::vector<Case> allCases()
 {
     std::vector<Case> cases;
-    for (const Path path : {Path::AccessRollover, Path::CatchUp, Path::Restore, Path::ServerRollover})
+    for (const Path path :
+         {Path::AccessRollover, Path::CatchUp, Path::Restore, Path::ServerRollover, Path::DataBackup})
         for (const Model model : {Model::Prefix, Model::DropUnsynced, Model::UnsyncedSubsets, Model::TornWrites,
                                   Model::SkipOne})
             cases.push_back({path, model});
@@ -410,43 +419,78 @@ INSTANTIATE_TEST_SUITE_P(Paths, PowerCut, testing::ValuesIn(allCases()),
                                     + modelName(info.param.model).toStdString();
                          });
 
-void PrintTo(const KnownGap& gap, std::ostream* out)
+// The states that broke before their fix, each kept as a case: the states
+// of the model whose name holds the text (the cut or the step that broke
+// it) are all checked, and must now hold every invariant.
+struct FixedGap {
+    const char* name;
+    Path path;
+    Model model;
+    const char* stateNames; // a text the states' names hold
+    const char* invariant;  // what they broke
+};
+
+void PrintTo(const FixedGap& gap, std::ostream* out)
 {
-    *out << pathName(gap.path) << ": " << gap.invariant;
+    *out << gap.name;
 }
 
-class KnownGapCase : public testing::TestWithParam<KnownGap> {};
+class FixedGapCase : public testing::TestWithParam<FixedGap> {};
 
-TEST_P(KnownGapCase, StillBreaks)
+TEST_P(FixedGapCase, TheStatesThatBrokeNowHold)
 {
-    const KnownGap& gap = GetParam();
+    const FixedGap& gap = GetParam();
     Installation& installation = recorded(gap.path);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
+    GeneratorOptions options;
+    options.seed = seed();
+    int matched = 0;
     QStringList broken;
-    for (const Model model : {Model::DropUnsynced, Model::SkipOne})
-        broken << checkStates(installation, model, true, GeneratorOptions{}).broken;
-    const QStringList naming = broken.filter(QStringLiteral("broken invariant \"%1\"").arg(gap.invariant));
-    ASSERT_FALSE(naming.isEmpty()) << "the gap is closed (" << gap.why
-                                   << "): remove its row from knownGaps()";
-    std::cout << "[crash-states] known gap, " << pathName(gap.path) << ": " << naming.first().toStdString()
-              << std::endl;
+    installation.states->forEach(gap.model, options, [&](const CrashState& state) {
+        if (!state.name.contains(QString::fromUtf8(gap.stateNames)))
+            return true;
+        ++matched;
+        materialise(installation.root, state.files);
+        broken << check(installation.root, state, installation.expectation);
+        return true;
+    });
+    materialise(installation.root, installation.final);
+    ASSERT_GT(matched, 0) << "no " << modelName(gap.model).toStdString() << " state names \"" << gap.stateNames
+                          << "\"";
+    EXPECT_TRUE(broken.isEmpty()) << "once broke \"" << gap.invariant << "\"; now:\n"
+                                  << broken.mid(0, 5).join(u'\n').toStdString();
+    std::cout << "[crash-states] fixed gap " << gap.name << ": " << matched << " states hold" << std::endl;
 }
 
-INSTANTIATE_TEST_SUITE_P(KnownGap, KnownGapCase, testing::ValuesIn(knownGaps()),
-                         [](const testing::TestParamInfo<KnownGap>& info) {
-                             std::string name = std::string(pathName(info.param.path)) + '_';
-                             for (const char* c = info.param.invariant; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += *c;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Regression, FixedGapCase,
+    testing::Values(
+        // The commit deleted the rollback journal and nothing synced the
+        // folder: after a power cut the journal came back and undid the
+        // year reported done (now PRAGMA synchronous=EXTRA).
+        FixedGap{"AccessRolloverJournalComesBack", Path::AccessRollover, Model::DropUnsynced, "reported",
+                 "what the run reported done stays done"},
+        FixedGap{"CatchUpJournalComesBack", Path::CatchUp, Model::DropUnsynced, "reported",
+                 "what the run reported done stays done"},
+        FixedGap{"ServerRolloverJournalComesBack", Path::ServerRollover, Model::DropUnsynced, "reported",
+                 "what the run reported done stays done"},
+        // The server named its .bak and nothing synced the folder before the
+        // table changed (now the engine syncs it once the copy is named).
+        FixedGap{"ServerBackupNameLost", Path::ServerRollover, Model::DropUnsynced, "reported",
+                 "after implies a complete backup under its final name"},
+        // The kept copy took its name before its bytes were on the disk (now
+        // synced, then named, then the folder synced).
+        FixedGap{"RestoreKeptCopyNamedBeforeSync", Path::Restore, Model::UnsyncedSubsets, "FileSystem::placeFile",
+                 "no file under a final backup name is partial"}),
+    [](const testing::TestParamInfo<FixedGap>& info) { return std::string(info.param.name); });
 
 // The harness can never pass for want of looking: a step the program needs,
 // skipped on purpose, makes it fail, naming the state and the invariant.
 struct SkippedStep {
     const char* name;
     Path path;
-    int flushesBefore; // the flushes that go through before the skipped one
+    test::FaultyFileSystem::Step step; // Sync or SyncFolder
+    int before;                        // the calls of it that go through first
     QString invariant;
 };
 
@@ -461,7 +505,7 @@ TEST_P(HarnessSelfCheck, ASkippedSyncBreaksAnInvariantInANamedState)
 {
     const SkippedStep& skip = GetParam();
     Installation installation(skip.path);
-    installation.files.skipNextFlush(skip.flushesBefore);
+    installation.files.skipNext(skip.step, skip.before);
     installation.record();
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     ASSERT_EQ(installation.files.faultsFired(), 1);
@@ -478,12 +522,25 @@ TEST_P(HarnessSelfCheck, ASkippedSyncBreaksAnInvariantInANamedState)
 INSTANTIATE_TEST_SUITE_P(
     Skipped, HarnessSelfCheck,
     testing::Values(
-        // The kept copy of the data file, never put on the disk.
-        SkippedStep{"RestoreKeptCopyNotSynced", Path::Restore, 0,
+        // The restore's kept copy of the data file, never put on the disk
+        // before it is named.
+        SkippedStep{"RestoreKeptCopyNotSynced", Path::Restore, test::FaultyFileSystem::Step::Sync, 0,
                     QStringLiteral("the kept copy is complete wherever the swap happened")},
-        // The folder after the rename over the data file, never synced.
-        SkippedStep{"RestoreRenameNotSynced", Path::Restore, 2,
-                    QStringLiteral("what the run reported done stays done")}),
+        // (The restore's folder syncs after naming cannot be skipped to any
+        // effect here: the engine syncs the same folder when it makes the
+        // data file's journal, before the first page changes.)
+        // The rollover's backup, never put on the disk before it is named.
+        SkippedStep{"RolloverBackupNotSynced", Path::AccessRollover, test::FaultyFileSystem::Step::Sync, 0,
+                    QStringLiteral("no file under a final backup name is partial")},
+        // The server's .bak named, its folder never synced before the table
+        // changes (the gap the harness found in the engine).
+        SkippedStep{"ServerBackupNameNotSynced", Path::ServerRollover, test::FaultyFileSystem::Step::SyncFolder, 0,
+                    QStringLiteral("after implies a complete backup under its final name")},
+        // The data backup's new file named, its folder never synced before
+        // the earlier one set aside is removed.
+        SkippedStep{"DataBackupNameNotSynced", Path::DataBackup, test::FaultyFileSystem::Step::SyncFolder, 0,
+                    QStringLiteral("the earlier backup stands whole under its name or its set-aside name until "
+                                   "the new one does")}),
     [](const testing::TestParamInfo<SkippedStep>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCryptographicHash>
 #include <QUrl>
+
+#include <functional>
 
 #include <sqlite3.h>
 
@@ -95,16 +98,84 @@ QString brokenNoPartialBackup(const QString&, const Observed& o, const Expectati
     return QString();
 }
 
+// What the data file holds, for a restore.
+QString whichContent(const Observed& o, const Expectation& e)
+{
+    if (o.content.isEmpty())
+        return QStringLiteral("no readable database");
+    if (o.content == e.oldContent)
+        return QStringLiteral("the old database");
+    if (o.content == e.newContent)
+        return QStringLiteral("the backup's database");
+    return QStringLiteral("a database that is neither the old one nor the backup's");
+}
+
+bool swapped(const Observed& o, const Expectation& e)
+{
+    return !o.content.isEmpty() && o.content == e.newContent;
+}
+
+// The data backup's one final name and its new bytes.
+QString finalName(const Expectation& e)
+{
+    return e.backups.isEmpty() ? QString() : e.backups.firstKey();
+}
+
+QString describeAt(const Observed& o, const Expectation& e, const QString& name)
+{
+    const auto it = o.files.constFind(name);
+    if (it == o.files.constEnd())
+        return QStringLiteral("nothing");
+    if (*it == e.earlierBytes)
+        return QStringLiteral("the earlier backup");
+    if (*it == e.backups.value(finalName(e)))
+        return QStringLiteral("the new backup");
+    return QStringLiteral("%1 bytes that are neither backup").arg(it->size());
+}
+
+QString brokenNoPartialUnderFinalName(const QString&, const Observed& o, const Expectation& e)
+{
+    const QString name = finalName(e);
+    const auto it = o.files.constFind(name);
+    if (it == o.files.constEnd() || *it == e.earlierBytes || *it == e.backups.value(name))
+        return QString();
+    return QStringLiteral("%1 holds %2").arg(name, describeAt(o, e, name));
+}
+
+QString brokenEarlierKept(const QString&, const Observed& o, const Expectation& e)
+{
+    const QString name = finalName(e);
+    if (o.files.value(name) == e.backups.value(name) || o.files.value(name) == e.earlierBytes)
+        return QString();
+    // Set aside under its own name, or the next free one of its kind.
+    for (auto it = o.files.begin(); it != o.files.end(); ++it)
+        if (it.key().startsWith(e.asideName) && it.value() == e.earlierBytes)
+            return QString();
+    QStringList aside;
+    for (auto it = o.files.begin(); it != o.files.end(); ++it)
+        if (it.key().startsWith(e.asideName))
+            aside << QStringLiteral("%1 holds %2").arg(it.key()).arg(
+                         it.value().isEmpty() ? QStringLiteral("nothing (0 bytes)")
+                                              : QStringLiteral("%1 bytes").arg(it.value().size()));
+    return QStringLiteral("%1 holds %2, and the earlier backup stands under no set-aside name%3")
+        .arg(name, describeAt(o, e, name),
+             aside.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(aside.join(QStringLiteral(", "))));
+}
+
 QString brokenReportedStays(const QString&, const Observed& o, const Expectation& e)
 {
     if (e.done.isEmpty() || !o.reported.contains(e.done))
         return QString();
-    if (e.restore) {
-        if (o.files.value(e.dataFile) == e.newBytes)
+    if (e.dataBackup) {
+        const QString name = finalName(e);
+        if (o.files.value(name) == e.backups.value(name))
             return QString();
-        return QStringLiteral("the run reported \"%1\", yet %2 is %3")
-            .arg(e.done, e.dataFile,
-                 o.files.value(e.dataFile) == e.oldBytes ? QStringLiteral("the old file") : QStringLiteral("changed"));
+        return QStringLiteral("the run reported \"%1\", yet %2 holds %3").arg(e.done, name, describeAt(o, e, name));
+    }
+    if (e.restore) {
+        if (swapped(o, e))
+            return QString();
+        return QStringLiteral("the run reported \"%1\", yet %2 holds %3").arg(e.done, e.dataFile, whichContent(o, e));
     }
     if (o.view && *o.view == e.after)
         return QString();
@@ -113,17 +184,18 @@ QString brokenReportedStays(const QString&, const Observed& o, const Expectation
 
 QString brokenOldOrBackup(const QString&, const Observed& o, const Expectation& e)
 {
-    const QByteArray data = o.files.value(e.dataFile);
     if (!o.files.contains(e.dataFile))
         return QStringLiteral("%1 is missing").arg(e.dataFile);
-    if (data != e.oldBytes && data != e.newBytes)
-        return QStringLiteral("%1 is neither the old file nor the backup (%2 bytes)").arg(e.dataFile).arg(data.size());
+    if (o.content != e.oldContent && o.content != e.newContent)
+        return QStringLiteral("a reader of %1 finds %2 (%3 bytes)")
+            .arg(e.dataFile, whichContent(o, e))
+            .arg(o.files.value(e.dataFile).size());
     return QString();
 }
 
 QString brokenKeptCopyComplete(const QString&, const Observed& o, const Expectation& e)
 {
-    if (o.files.value(e.dataFile) != e.newBytes)
+    if (!swapped(o, e))
         return QString();
     for (auto it = o.files.begin(); it != o.files.end(); ++it)
         if (it.key() != e.dataFile && it.value() == e.oldBytes)
@@ -131,18 +203,18 @@ QString brokenKeptCopyComplete(const QString&, const Observed& o, const Expectat
     return QStringLiteral("%1 is the backup, and no complete copy of the old file is kept").arg(e.dataFile);
 }
 
+// A journal or log beside the data file is a reader's to apply: it must
+// lead to the old database or the backup's, whole, never to a mix.
 QString brokenStaleJournal(const QString&, const Observed& o, const Expectation& e)
 {
-    if (o.files.value(e.dataFile) != e.newBytes)
-        return QString();
     QStringList beside;
     for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal")})
-        if (o.files.contains(e.dataFile + suffix))
+        if (!o.files.value(e.dataFile + suffix).isEmpty())
             beside << e.dataFile + suffix;
-    if (beside.isEmpty() || (o.view && *o.view == e.after))
+    if (beside.isEmpty() || (o.integrity == u"ok" && (o.content == e.oldContent || o.content == e.newContent)))
         return QString();
-    return QStringLiteral("%1 stands beside the swapped file, and a reader sees %2")
-        .arg(beside.join(QStringLiteral(" and ")), whichTable(o.view, e));
+    return QStringLiteral("%1 stands beside %2, and a reader finds %3 (integrity: %4)")
+        .arg(beside.join(QStringLiteral(" and ")), e.dataFile, whichContent(o, e), o.integrity);
 }
 
 QString brokenRerun(const QString& root, const Observed& o, const Expectation& e)
@@ -169,7 +241,10 @@ QString brokenRerun(const QString& root, const Observed& o, const Expectation& e
     bool backedUp = false;
     for (auto it = now.begin(); it != now.end() && !backedUp; ++it)
         backedUp = it.key() != e.dataFile
-                   && (e.restore ? it.value() == e.oldBytes : backupOfBefore(root, it.key(), it.value(), e));
+                   && (e.restore ? it.value() == e.oldBytes
+                                       || (it.value().startsWith(QByteArray("SQLite format 3\0", 16))
+                                           && contentOfFile(root + u'/' + it.key()) == e.oldContent)
+                                 : backupOfBefore(root, it.key(), it.value(), e));
     if (!backedUp)
         why << (e.restore ? QStringLiteral("after the rerun no file holds the old data file")
                           : QStringLiteral("after the rerun no complete backup of the table before stands"));
@@ -184,9 +259,17 @@ bool onlyRestore(const Expectation& e)
 {
     return e.restore;
 }
-bool notRestore(const Expectation& e)
+bool rollover(const Expectation& e)
 {
-    return !e.restore;
+    return !e.restore && !e.dataBackup;
+}
+bool notDataBackup(const Expectation& e)
+{
+    return !e.dataBackup;
+}
+bool onlyDataBackup(const Expectation& e)
+{
+    return e.dataBackup;
 }
 
 } // namespace
@@ -196,8 +279,12 @@ const QList<Invariant>& invariants()
     static const QList<Invariant> table = {
         {QStringLiteral("integrity_check passes"), always, brokenIntegrity},
         {QStringLiteral("FinancialYear is exactly before or exactly after"), always, brokenBeforeOrAfter},
-        {QStringLiteral("after implies a complete backup under its final name"), notRestore, brokenAfterHasBackup},
-        {QStringLiteral("no file under a final backup name is partial"), always, brokenNoPartialBackup},
+        {QStringLiteral("after implies a complete backup under its final name"), rollover, brokenAfterHasBackup},
+        {QStringLiteral("no file under a final backup name is partial"), notDataBackup, brokenNoPartialBackup},
+        {QStringLiteral("never a partial file under the data backup's final name"), onlyDataBackup,
+         brokenNoPartialUnderFinalName},
+        {QStringLiteral("the earlier backup stands whole under its name or its set-aside name until the new one does"),
+         onlyDataBackup, brokenEarlierKept},
         {QStringLiteral("what the run reported done stays done"), always, brokenReportedStays},
         {QStringLiteral("an interrupted restore leaves the old file or the backup, never a mix"), onlyRestore,
          brokenOldOrBackup},
@@ -258,14 +345,77 @@ std::optional<Table> readTable(const QString& path, QString* integrity)
     return result;
 }
 
+namespace {
+
+// An SQLite handle closed when it goes.
+struct Db {
+    sqlite3* db = nullptr;
+    ~Db() { sqlite3_close(db); }
+};
+
+} // namespace
+
+QByteArray contentOf(const QString& path)
+{
+    Db db;
+    const bool uri = path.startsWith(QStringLiteral("file:"));
+    const int flags = uri ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db.db, flags, nullptr) != SQLITE_OK)
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const auto each = [&](const QByteArray& sql, const std::function<void(sqlite3_stmt*)>& row) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db.db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
+            return false;
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+            row(statement);
+        sqlite3_finalize(statement);
+        return rc == SQLITE_DONE;
+    };
+    QList<QByteArray> tables;
+    if (!each("SELECT type, name, sql FROM sqlite_master ORDER BY type, name", [&](sqlite3_stmt* s) {
+            for (int c = 0; c < 3; ++c) {
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+                hash.addData(QByteArrayView(text ? text : "<null>"));
+                hash.addData(QByteArrayView("\0", 1));
+            }
+            if (QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "table")
+                tables << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+        }))
+        return QByteArray();
+    for (const QByteArray& table : std::as_const(tables)) {
+        QByteArray quoted = table;
+        quoted.replace('"', "\"\"");
+        if (!each("SELECT * FROM \"" + quoted + "\" ORDER BY rowid", [&](sqlite3_stmt* s) {
+                for (int c = 0; c < sqlite3_column_count(s); ++c) {
+                    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+                    hash.addData(QByteArrayView(text ? text : "<null>"));
+                    hash.addData(QByteArrayView("\0", 1));
+                }
+                hash.addData(QByteArrayView("\n", 1));
+            }))
+            return QByteArray();
+    }
+    return hash.result();
+}
+
+QByteArray contentOfFile(const QString& path)
+{
+    return contentOf(QUrl::fromLocalFile(path).toString() + QStringLiteral("?immutable=1"));
+}
+
 QStringList check(const QString& root, const CrashState& state, const Expectation& expectation)
 {
     Observed observed;
     observed.files = state.files;
     observed.reported = state.reported;
     observed.dataFileThere = state.files.contains(expectation.dataFile);
-    if (observed.dataFileThere)
+    if (observed.dataFileThere) {
         observed.view = readTable(root + u'/' + expectation.dataFile, &observed.integrity);
+        // After the reader above rolled back a hot journal, as any reader would.
+        observed.content = contentOf(root + u'/' + expectation.dataFile);
+    }
     QStringList broken;
     for (const Invariant& invariant : invariants()) {
         if (!invariant.applies(expectation))

@@ -34,11 +34,22 @@ struct Expectation {
     // rollover's backup, a server's .bak, the restore's kept copy), with
     // their bytes.
     Files backups;
-    // A restore: the data file's bytes before (old) and those it takes (the
-    // backup's).
+    // A restore: the data file's bytes before (old, which its kept copy
+    // holds), and the content of the database before (old) and of the
+    // backup it takes (new), see contentOf(). The engine writes the backup
+    // into the data file in a transaction of its own, so that the data file
+    // then holds the backup's content, not its bytes.
     bool restore = false;
     QByteArray oldBytes;
-    QByteArray newBytes;
+    QByteArray oldContent;
+    QByteArray newContent;
+    // The data backup: the earlier backup's bytes under the final name
+    // (backups' one name) before the run, and the name it is set aside
+    // under until the server has written the new one. The database itself
+    // does not change (before is after).
+    bool dataBackup = false;
+    QByteArray earlierBytes;
+    QString asideName;
     // What a success line of the run reads (a mark); once the cut holds it,
     // the state must be "after".
     QString done;
@@ -55,6 +66,7 @@ struct Observed {
     bool dataFileThere = false;
     QString integrity; // "ok", or what the engine said
     std::optional<Table> view;
+    QByteArray content; // see contentOf(); "" when unreadable
 };
 
 struct Invariant {
@@ -71,6 +83,14 @@ const QList<Invariant>& invariants();
 // The reader's table of the database at path, rows in order; none when it
 // cannot be read. integrity, when given, receives integrity_check's answer.
 std::optional<Table> readTable(const QString& path, QString* integrity = nullptr);
+
+// What a reader finds in the whole database at path (every table's schema
+// and rows, in order), as a digest; "" when it cannot be read. A path
+// starting with "file:" is opened as that URI, read only.
+QByteArray contentOf(const QString& path);
+// contentOf() of a file that must not change: opened read only and
+// immutable.
+QByteArray contentOfFile(const QString& path);
 
 // Checks the state materialised at root; each broken invariant gives one
 // line "<model> <state>: broken invariant "<name>": <why>".

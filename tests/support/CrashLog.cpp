@@ -140,7 +140,6 @@ void Recorder::start()
         live_.insert(it.key(), nextId_++);
     }
     active_ = true;
-    paused_ = false;
     activeRecorder = this;
 }
 

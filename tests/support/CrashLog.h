@@ -3,9 +3,9 @@
 // The persistence steps of one run, in the order the program made them, as a
 // power cut sees them: what was created, written, cut, synced, renamed,
 // linked and unlinked, and which folders were synced. Recorded by the
-// wrappers around the program's file system (RecordingFileSystem), around
-// the engine's file layer (RecordingVfs) and around the engine's own copy
-// (RecordingConnectionFactory), in the manner of ALICE's traces and
+// wrapper around the program's file system (RecordingFileSystem), through
+// which the engine makes its copies too, and around the engine's file layer
+// (RecordingVfs), in the manner of ALICE's traces and
 // CrashMonkey's block log; CrashStates turns it into the states a power cut
 // could leave.
 //
@@ -72,10 +72,7 @@ public:
     // engine's file layer reports to. stop() ends it.
     void start();
     void stop();
-    // While paused (the engine's own copy, recorded as a whole by its
-    // wrapper), the engine's file layer records nothing.
-    void pause(bool paused) { paused_ = paused; }
-    bool recording() const { return active_ && !paused_; }
+    bool recording() const { return active_; }
 
     // The recorder the engine's file layer reports to now, or none.
     static Recorder* active();
@@ -108,7 +105,6 @@ private:
 
     QString root_;
     bool active_ = false;
-    bool paused_ = false;
     Files initial_;
     QHash<QString, int> initialIds_;
     QHash<QString, int> live_;

@@ -95,7 +95,8 @@ private:
 };
 
 // A file system whose next claim, copy, flush or rename fails (or whose next
-// flush is skipped), around a real one (usually LocalFileSystem). Everything else goes straight through. With
+// sync is skipped), around a real one (usually LocalFileSystem). Everything
+// else goes straight through. With
 // skip, the switch lets that many calls of its kind through first, so that a
 // later step of a sequence can be broken.
 class FaultyFileSystem : public FileSystem {
@@ -119,10 +120,6 @@ public:
     void failNextCreate(InjectedFault fault = {ErrorNumber::PathFileAccessError,
                                                QStringLiteral("Injected create failure")},
                         int skip = 0);
-    // The next flushFile() does nothing and reports success, as a disk that
-    // loses its write cache would: the file and its name are left to the
-    // system. For the power-cut harness's check of itself.
-    void skipNextFlush(int skip = 0);
     int faultsFired() const { return fired_; }
 
     // The durable steps (see FileSystem), each of which a test can fail.
@@ -139,6 +136,11 @@ public:
     // 70 (75 for Create) as the system's refusal does.
     void failNext(Step step, int skip = 0);
     void failNext(Step step, InjectedFault fault, int skip = 0);
+    // The next syncFile() or syncFolder() (step Sync or SyncFolder; after
+    // skip calls of it pass) does nothing and reports success, as a disk
+    // that loses its write cache would. For the power-cut harness's check
+    // of itself.
+    void skipNext(Step step, int skip = 0);
     // Runs before every durable step that no switch fails, with the path the
     // step is about (the held file's name at that moment; the folder for
     // SyncFolder; the new name for Create): a test changes the files there,
@@ -190,10 +192,12 @@ private:
     Switch create_;
     std::map<Step, Switch> steps_;
     QMap<quint64, QString> heldPaths_;
-    Switch skipFlush_;
     int fired_ = 0;
 
     void step(Step which, const QString& path);
+    // True when the step is to be skipped now (and counts it as fired).
+    bool skipped(Step which);
+    std::map<Step, Switch> skips_;
 };
 
 } // namespace fyear::test

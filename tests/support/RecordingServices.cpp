@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace fyear::test::crash {
 
@@ -20,69 +19,6 @@ QString folderOf(const QString& path)
 {
     return QFileInfo(paths::normalized(path)).absolutePath();
 }
-
-// Pauses the engine's file layer while the engine copies on its own.
-class Paused {
-public:
-    explicit Paused(Recorder& recorder) : recorder_(recorder) { recorder_.pause(true); }
-    ~Paused() { recorder_.pause(false); }
-    Paused(const Paused&) = delete;
-    Paused& operator=(const Paused&) = delete;
-
-private:
-    Recorder& recorder_;
-};
-
-class RecordingConnection : public Connection {
-public:
-    RecordingConnection(std::unique_ptr<Connection> real, Recorder& recorder)
-        : real_(std::move(real)), recorder_(recorder)
-    {
-    }
-    void open(const QString& connectionString) override { real_->open(connectionString); }
-    void close() override { real_->close(); }
-    int state() const override { return real_->state(); }
-    void setConnectionTimeout(int seconds) override { real_->setConnectionTimeout(seconds); }
-    void setCommandTimeout(int seconds) override { real_->setCommandTimeout(seconds); }
-    void setCursorLocation(int location) override { real_->setCursorLocation(location); }
-    void execute(const QString& sql) override
-    {
-        const QString copy = engineCopy(sql);
-        if (copy.isEmpty()) {
-            real_->execute(sql);
-            return;
-        }
-        {
-            Paused paused(recorder_);
-            real_->execute(sql);
-        }
-        RecordingConnectionFactory::recordEngineCopy(recorder_, copy);
-    }
-    RecordSet openRecordSet(const QString& sql) override { return real_->openRecordSet(sql); }
-    void readRecordSet(const QString& sql, const RowBatches& batches) override
-    {
-        real_->readRecordSet(sql, batches);
-    }
-    void beginTransaction() override { real_->beginTransaction(); }
-    void commit() override { real_->commit(); }
-    void rollback() override { real_->rollback(); }
-
-private:
-    // The file a server's backup statement writes; "" for any other.
-    QString engineCopy(const QString& sql) const
-    {
-        static const QRegularExpression backup(
-            QStringLiteral("^\\s*backup\\s+database\\s+.*\\s+to\\s+disk\\s*=\\s*N?'((?:[^']|'')*)'"),
-            QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch m = backup.match(sql);
-        if (m.hasMatch())
-            return m.captured(1).replace(QStringLiteral("''"), QStringLiteral("'"));
-        return QString();
-    }
-
-    std::unique_ptr<Connection> real_;
-    Recorder& recorder_;
-};
 
 } // namespace
 
@@ -236,35 +172,6 @@ void RecordingFileSystem::syncFolder(const QString& folder)
 {
     real_.syncFolder(folder);
     recorder_.syncFolder(paths::normalized(folder), QStringLiteral("FileSystem::syncFolder"));
-}
-
-std::unique_ptr<Connection> RecordingConnectionFactory::createConnection()
-{
-    return std::make_unique<RecordingConnection>(real_.createConnection(), recorder_);
-}
-
-bool RecordingConnectionFactory::copyDatabaseFile(const QString& source, const QString& target)
-{
-    bool copied = false;
-    {
-        Paused paused(recorder_);
-        copied = real_.copyDatabaseFile(source, target);
-    }
-    if (copied)
-        recordEngineCopy(recorder_, target);
-    return copied;
-}
-
-void RecordingConnectionFactory::recordEngineCopy(Recorder& recorder, const QString& target)
-{
-    const QString to = paths::normalized(target);
-    const QString partial = to + QStringLiteral(".XXXXXX.partial");
-    const QString by = QStringLiteral("engine copy");
-    recorder.create(partial, by);
-    recorder.write(partial, 0, bytesOf(to), by);
-    recorder.sync(partial, by);
-    // renameat2(RENAME_NOREPLACE): for a power cut, a rename like any other.
-    recorder.rename(partial, to, by);
 }
 
 } // namespace fyear::test::crash

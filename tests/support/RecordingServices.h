@@ -7,7 +7,6 @@
 // registered with it), so that they are recorded here too; what the engine
 // writes into a database file is recorded by its file layer (RecordingVfs).
 
-#include "platform/Connection.h"
 #include "platform/FileSystem.h"
 #include "support/CrashLog.h"
 
@@ -58,24 +57,6 @@ private:
     FileSystem& real_;
     Recorder& recorder_;
     QHash<quint64, Held> held_;
-};
-
-// The real factory's connections and copies; a copy made by the engine
-// itself (the Access-style backup, a server's "Backup Database") is recorded
-// as a whole once it is done, the engine's file layer paused meanwhile.
-class RecordingConnectionFactory : public ConnectionFactory {
-public:
-    RecordingConnectionFactory(ConnectionFactory& real, Recorder& recorder) : real_(real), recorder_(recorder) {}
-    std::unique_ptr<Connection> createConnection() override;
-    bool copyDatabaseFile(const QString& source, const QString& target) override;
-
-    // Records the steps of an engine copy that left its whole content at
-    // target.
-    static void recordEngineCopy(Recorder& recorder, const QString& target);
-
-private:
-    ConnectionFactory& real_;
-    Recorder& recorder_;
 };
 
 } // namespace fyear::test::crash
