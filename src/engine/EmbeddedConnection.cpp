@@ -215,19 +215,11 @@ struct LongTexts {
 };
 } // namespace
 
-namespace {
-// The file system of a connection made without one.
-FileSystem& localFiles()
-{
-    static LocalFileSystem files;
-    return files;
-}
-} // namespace
-
 EmbeddedConnection::EmbeddedConnection(RegionalSettings regional, QString serverFolder, EngineClock& clock,
                                        FileSystem* files)
     : regional_(std::move(regional)), serverFolder_(std::move(serverFolder)), clock_(clock),
-      files_(files ? *files : localFiles()), lockWait_(clock)
+      ownFiles_(files ? nullptr : std::make_unique<LocalFileSystem>()), files_(files ? *files : *ownFiles_),
+      lockWait_(clock)
 {
 }
 

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <memory>
+
 struct sqlite3;
 
 namespace fyear {
@@ -101,6 +103,8 @@ private:
     RegionalSettings regional_;
     QString serverFolder_;
     EngineClock& clock_;
+    // The local file system of a connection made without one.
+    std::unique_ptr<FileSystem> ownFiles_;
     FileSystem& files_;
     LockWait lockWait_;
     sqlite3* db_ = nullptr;
