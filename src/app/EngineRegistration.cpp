@@ -5,10 +5,10 @@
 
 namespace fyear {
 
-DatabaseEngines registeredEngines()
+DatabaseEngines registeredEngines(FileSystem& files)
 {
     DatabaseEngines engines;
-    registerEmbeddedEngine(engines);
+    registerEmbeddedEngine(engines, files);
     registerOdbcEngine(engines);
     return engines;
 }

@@ -15,7 +15,7 @@ namespace fyear {
 
 RealServices::RealServices(const CommandLine& line, const WindowFrontEndMaker& window, const QString& settingsRoot)
     : settings_(settingsRoot), regional_(RegionalSettings::fromStore(settings_).withReferenceYear(clock_.now().date().year())),
-      window_(window), connections_(settings_, regional_, registeredEngines())
+      window_(window), connections_(settings_, regional_, registeredEngines(files_))
 {
     const QString folder = programFolder(line.programFolder);
     if (line.hasWindow()) {

@@ -3,7 +3,6 @@
 #include "engine/EngineClock.h"
 #include "platform/Paths.h"
 #include "platform/RunTimeError.h"
-#include "platform/local/LocalFileSystem.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -118,11 +117,10 @@ EmbeddedBackup::EmbeddedBackup(LockWait& lockWait, qint64 timeoutMs, FileSystem&
 {
 }
 
-bool EmbeddedBackup::copyDatabaseFile(const QString& sourceFile, const QString& targetFile, qint64 timeoutMs,
-                                      Source kind)
+bool EmbeddedBackup::copyDatabaseFile(FileSystem& files, const QString& sourceFile, const QString& targetFile,
+                                      qint64 timeoutMs, Source kind)
 {
     LockWait lockWait(EngineClock::steady());
-    LocalFileSystem files;
     const EmbeddedBackup backup(lockWait, timeoutMs, files);
     const Result written = backup.write(paths::normalized(sourceFile), paths::normalized(targetFile), kind);
     const QString source = paths::shownPath(sourceFile);
@@ -227,10 +225,18 @@ EmbeddedBackup::Result EmbeddedBackup::write(const QString& sourceFile, const QS
     try {
         if (!partial->place(targetFile, how_))
             return {Outcome::NameTaken, QString()};
-        partial->keep();
     } catch (const RunTimeError& error) {
         return {Outcome::CannotPlace, error.description()};
     }
+    // The name on the disk as well: a power cut after the copy is reported
+    // done (and a rollover has changed its table) still finds it under its
+    // name. A name the disk did not confirm is taken away again.
+    try {
+        files_.syncFolder(QFileInfo(targetFile).absolutePath());
+    } catch (const RunTimeError& error) {
+        return {Outcome::CopyFailed, error.description()};
+    }
+    partial->keep();
     return {};
 }
 

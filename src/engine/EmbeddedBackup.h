@@ -22,8 +22,10 @@ namespace fyear {
 // and renamed through the descriptors held), readable by no more people than
 // the source file, is written to the disk, and only then takes the target's
 // name, in one step that never follows or writes whatever holds that name
-// (and, unless told to replace, never replaces it): whatever fails, nothing
-// is left under the target's name and no partial copy beside it.
+// (and, unless told to replace, never replaces it); the folder is synced
+// then, so that the name is on the disk too before the copy is reported
+// done. Whatever fails, nothing is left under the target's name and no
+// partial copy beside it.
 class EmbeddedBackup {
 public:
     enum class Outcome {
@@ -52,12 +54,12 @@ public:
     Result write(const QString& sourceFile, const QString& targetFile, Source source = Source::Database) const;
 
     // The copy that ConnectionFactory::copyDatabaseFile promises, of files
-    // named as the program names them: true when written, false when
-    // something holds the target's name; every other outcome thrown as a
-    // RunTimeError that names the file. A writer holding the source longer
-    // than timeoutMs ends the wait.
-    static bool copyDatabaseFile(const QString& sourceFile, const QString& targetFile, qint64 timeoutMs,
-                                 Source kind = Source::Database);
+    // named as the program names them, made through files: true when
+    // written, false when something holds the target's name; every other
+    // outcome thrown as a RunTimeError that names the file. A writer holding
+    // the source longer than timeoutMs ends the wait.
+    static bool copyDatabaseFile(FileSystem& files, const QString& sourceFile, const QString& targetFile,
+                                 qint64 timeoutMs, Source kind = Source::Database);
     // The permissions of the copy of a file with these permissions: its read
     // and write permissions for owner, group and others; owner-only when they
     // are not known (none at all).

@@ -215,8 +215,11 @@ struct LongTexts {
 };
 } // namespace
 
-EmbeddedConnection::EmbeddedConnection(RegionalSettings regional, QString serverFolder, EngineClock& clock)
-    : regional_(std::move(regional)), serverFolder_(std::move(serverFolder)), clock_(clock), lockWait_(clock)
+EmbeddedConnection::EmbeddedConnection(RegionalSettings regional, QString serverFolder, EngineClock& clock,
+                                       FileSystem* files)
+    : regional_(std::move(regional)), serverFolder_(std::move(serverFolder)), clock_(clock),
+      ownFiles_(files ? nullptr : std::make_unique<LocalFileSystem>()), files_(files ? *files : *ownFiles_),
+      lockWait_(clock)
 {
 }
 
@@ -225,14 +228,15 @@ EmbeddedConnection::~EmbeddedConnection()
     close();
 }
 
-void registerEmbeddedEngine(DatabaseEngines& engines)
+void registerEmbeddedEngine(DatabaseEngines& engines, FileSystem& files)
 {
     engines.isEmbeddedFile = [](const QString& file) { return EmbeddedConnection::isSqliteFile(file); };
-    engines.embedded = [](const RegionalSettings& regional, const QString& serverFolder) -> std::unique_ptr<Connection> {
-        return std::make_unique<EmbeddedConnection>(regional, serverFolder);
+    engines.embedded = [&files](const RegionalSettings& regional,
+                                const QString& serverFolder) -> std::unique_ptr<Connection> {
+        return std::make_unique<EmbeddedConnection>(regional, serverFolder, EngineClock::steady(), &files);
     };
-    engines.copyEmbeddedFile = [](const QString& source, const QString& target, bool asDatabase) {
-        return EmbeddedBackup::copyDatabaseFile(source, target, BackupLockWaitMs,
+    engines.copyEmbeddedFile = [&files](const QString& source, const QString& target, bool asDatabase) {
+        return EmbeddedBackup::copyDatabaseFile(files, source, target, BackupLockWaitMs,
                                                 asDatabase ? EmbeddedBackup::Source::Database
                                                            : EmbeddedBackup::Source::OtherFile);
     };
@@ -800,8 +804,7 @@ bool EmbeddedConnection::backupStatement(const QString& sql)
 bool EmbeddedConnection::copyDatabase(const QString& source, const QString& target, const QString& terminating,
                                       const QString& notWritten, Placing how)
 {
-    LocalFileSystem files;
-    const EmbeddedBackup copy(lockWait_, qint64(commandTimeout_) * 1000, files, how);
+    const EmbeddedBackup copy(lockWait_, qint64(commandTimeout_) * 1000, files_, how);
     const EmbeddedBackup::Result written = copy.write(source, target);
     switch (written.outcome) {
     case EmbeddedBackup::Outcome::Done:

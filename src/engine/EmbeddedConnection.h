@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <memory>
+
 struct sqlite3;
 
 namespace fyear {
@@ -35,9 +37,11 @@ class EmbeddedConnection : public Connection {
 public:
     // serverFolder: the folder that serves SQL Server strings; empty when this
     // connection is only for Access strings. clock: what the time limits are
-    // measured by.
+    // measured by. files: where a "Backup Database" makes its file (the
+    // program's own file system; none: the local one), which must outlive
+    // the connection.
     explicit EmbeddedConnection(RegionalSettings regional, QString serverFolder = QString(),
-                                EngineClock& clock = EngineClock::steady());
+                                EngineClock& clock = EngineClock::steady(), FileSystem* files = nullptr);
     ~EmbeddedConnection() override;
     EmbeddedConnection(const EmbeddedConnection&) = delete;
     EmbeddedConnection& operator=(const EmbeddedConnection&) = delete;
@@ -98,6 +102,9 @@ private:
     RegionalSettings regional_;
     QString serverFolder_;
     EngineClock& clock_;
+    // The local file system of a connection made without one.
+    std::unique_ptr<FileSystem> ownFiles_;
+    FileSystem& files_;
     LockWait lockWait_;
     sqlite3* db_ = nullptr;
     bool serverMode_ = false;
@@ -113,7 +120,9 @@ private:
 };
 
 // Registers this engine with the connection factory's engines (its file test
-// and its connections, on the steady clock).
-void registerEmbeddedEngine(DatabaseEngines& engines);
+// and its connections, on the steady clock). The engine's copies (a backup,
+// a restore's kept copy) are made through files, the program's own file
+// system, which must outlive the engines.
+void registerEmbeddedEngine(DatabaseEngines& engines, FileSystem& files);
 
 } // namespace fyear

@@ -52,7 +52,12 @@ TEST_F(EmbeddedBackupFile, ACompleteCopyWrittenToTheDiskTakesAFreeNameInOneStep)
 {
     ASSERT_TRUE(QFile::remove(target));
     QStringList moves;
+    QList<Step> order;
+    QString syncedFolder;
     steps.beforeStep = [&](Step step, const QString& from) {
+        order << step;
+        if (step == Step::SyncFolder)
+            syncedFolder = from;
         if (step != Step::Place)
             return;
         moves << QFileInfo(from).fileName() + QStringLiteral(" -> Data.bak");
@@ -66,6 +71,11 @@ TEST_F(EmbeddedBackupFile, ACompleteCopyWrittenToTheDiskTakesAFreeNameInOneStep)
     ASSERT_EQ(moves.size(), 1);
     EXPECT_TRUE(moves[0].startsWith(QStringLiteral("Data.bak."))) << moves[0].toStdString();
     EXPECT_TRUE(moves[0].endsWith(QStringLiteral(".partial -> Data.bak"))) << moves[0].toStdString();
+    // Synced, then named, then the name written to the disk: a power cut
+    // after the copy is done never finds the name gone.
+    ASSERT_GE(order.size(), 3);
+    EXPECT_EQ(order.mid(order.size() - 3), (QList<Step>{Step::Sync, Step::Place, Step::SyncFolder}));
+    EXPECT_EQ(QFileInfo(syncedFolder).canonicalFilePath(), QFileInfo(dir.path()).canonicalFilePath());
     EmbeddedConnection copy{RegionalSettings()};
     copy.openFile(target);
     EXPECT_EQ(copy.openRecordSet(QStringLiteral("Select Count(*) From FinancialYear")).field(0),
@@ -172,13 +182,21 @@ TEST_F(EmbeddedBackupFile, WhateverHoldsTheTargetsNameStaysAsItWasAndNothingIsLe
 
 // A failure at the last step leaves nothing under the name, and nothing
 // half-made beside it.
+// A name the disk did not confirm is taken away again.
 TEST_F(EmbeddedBackupFile, ACopyThatCannotTakeItsNameLeavesNothingBehind)
 {
     ASSERT_TRUE(QFile::remove(target));
-    steps.failNext(Step::Place);
-    const EmbeddedBackup backup(lockWait, 0, steps);
-    EXPECT_EQ(backup.write(source, target).outcome, EmbeddedBackup::Outcome::CannotPlace);
-    EXPECT_EQ(files(), QStringList({QStringLiteral("Data.mdb")}));
+    const struct {
+        Step step;
+        EmbeddedBackup::Outcome outcome;
+    } cases[] = {{Step::Place, EmbeddedBackup::Outcome::CannotPlace},
+                 {Step::SyncFolder, EmbeddedBackup::Outcome::CopyFailed}};
+    for (const auto& c : cases) {
+        steps.failNext(c.step);
+        const EmbeddedBackup backup(lockWait, 0, steps);
+        EXPECT_EQ(backup.write(source, target).outcome, c.outcome) << int(c.step);
+        EXPECT_EQ(files(), QStringList({QStringLiteral("Data.mdb")})) << int(c.step);
+    }
 }
 
 TEST_F(EmbeddedBackupFile, ASourceThatIsNoDatabaseLeavesTheOldOneAndNoPartialFile)

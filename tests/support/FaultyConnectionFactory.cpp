@@ -195,6 +195,21 @@ void FaultyFileSystem::failNext(Step which, InjectedFault fault, int skip)
     arm(steps_[which], std::move(fault), skip);
 }
 
+void FaultyFileSystem::skipNext(Step which, int skip)
+{
+    arm(skips_[which], {}, skip);
+}
+
+bool FaultyFileSystem::skipped(Step which)
+{
+    Switch& sw = skips_[which];
+    if (!sw.armed || sw.skip-- > 0)
+        return false;
+    sw.armed = false;
+    ++fired_;
+    return true;
+}
+
 void FaultyFileSystem::step(Step which, const QString& path)
 {
     pass(steps_[which]);
@@ -238,7 +253,8 @@ void FaultyFileSystem::setFilePermissions(FileHandle file, QFileDevice::Permissi
 void FaultyFileSystem::syncFile(FileHandle file)
 {
     step(Step::Sync, heldPaths_.value(file.id));
-    real_.syncFile(file);
+    if (!skipped(Step::Sync))
+        real_.syncFile(file);
 }
 
 bool FaultyFileSystem::placeFile(FileHandle file, const QString& name, Placing how)
@@ -265,7 +281,8 @@ void FaultyFileSystem::discardFile(FileHandle file) noexcept
 void FaultyFileSystem::syncFolder(const QString& folder)
 {
     step(Step::SyncFolder, folder);
-    real_.syncFolder(folder);
+    if (!skipped(Step::SyncFolder))
+        real_.syncFolder(folder);
 }
 
 } // namespace fyear::test

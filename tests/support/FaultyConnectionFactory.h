@@ -94,8 +94,9 @@ private:
     int fired_ = 0;
 };
 
-// A file system whose next claim, copy, flush or rename fails, around a real
-// one (usually LocalFileSystem). Everything else goes straight through. With
+// A file system whose next claim, copy, flush or rename fails (or whose next
+// sync is skipped), around a real one (usually LocalFileSystem). Everything
+// else goes straight through. With
 // skip, the switch lets that many calls of its kind through first, so that a
 // later step of a sequence can be broken.
 class FaultyFileSystem : public FileSystem {
@@ -135,6 +136,11 @@ public:
     // 70 (75 for Create) as the system's refusal does.
     void failNext(Step step, int skip = 0);
     void failNext(Step step, InjectedFault fault, int skip = 0);
+    // The next syncFile() or syncFolder() (step Sync or SyncFolder; after
+    // skip calls of it pass) does nothing and reports success, as a disk
+    // that loses its write cache would. For the power-cut harness's check
+    // of itself.
+    void skipNext(Step step, int skip = 0);
     // Runs before every durable step that no switch fails, with the path the
     // step is about (the held file's name at that moment; the folder for
     // SyncFolder; the new name for Create): a test changes the files there,
@@ -189,6 +195,9 @@ private:
     int fired_ = 0;
 
     void step(Step which, const QString& path);
+    // True when the step is to be skipped now (and counts it as fired).
+    bool skipped(Step which);
+    std::map<Step, Switch> skips_;
 };
 
 } // namespace fyear::test
