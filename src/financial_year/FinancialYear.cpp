@@ -101,34 +101,28 @@ CommandOutcome FinancialYear::cmdFYearUpdate_Click()
     return updateFinancialYear(DateGuard::FirstDay);
 }
 
-namespace {
-
-QString isoDate(const QDate& date)
-{
-    return date.toString(Qt::ISODate);
-}
-
-} // namespace
-
 QString FinancialYear::dueLine(const QDate& today) const
 {
     const RolloverSchedule schedule = RolloverSchedule::of(listing_, today);
+    // In the regional short date, as the grid above shows the years' dates.
+    const RegionalSettings& regional = globel_.services().regional;
+    const auto shown = [&regional](const QDate& date) { return regional.formatDate(date); };
     switch (schedule.when) {
     case RolloverSchedule::When::Today:
-        return QStringLiteral("The rollover is due today, %1.").arg(isoDate(schedule.nextStart));
+        return QStringLiteral("The rollover is due today, %1.").arg(shown(schedule.nextStart));
     case RolloverSchedule::When::Later:
         return QStringLiteral("The rollover is due on %1: press Update Financial Year on that day.")
-            .arg(isoDate(schedule.nextStart));
+            .arg(shown(schedule.nextStart));
     case RolloverSchedule::When::RolledOverToday:
         return QStringLiteral("The financial year starting %1 was rolled over today; the next rollover is due on %2.")
-            .arg(isoDate(schedule.activeStart), isoDate(schedule.nextStart));
+            .arg(shown(schedule.activeStart), shown(schedule.nextStart));
     case RolloverSchedule::When::Missed:
         if (dateGuardAllows(DateGuard::CatchUp, today))
             return QStringLiteral("The rollover was due on %1 and did not run. It can be caught up until %2.")
-                .arg(isoDate(schedule.nextStart), isoDate(listing_.next->end));
+                .arg(shown(schedule.nextStart), shown(listing_.next->end));
         return QStringLiteral("The rollover was due on %1 and did not run; that financial year ended on %2, so it "
                               "can no longer be caught up. Contact your application vendor.")
-            .arg(isoDate(schedule.nextStart), isoDate(listing_.next->end));
+            .arg(shown(schedule.nextStart), shown(listing_.next->end));
     case RolloverSchedule::When::NoNextYear:
         break;
     }
@@ -148,11 +142,12 @@ CommandOutcome FinancialYear::updateFromWindow()
         if (!dateGuardAllows(DateGuard::CatchUp, today))
             return outcome;
         const NextYear& next = *listing_.next;
+        const auto shown = [&services](const QDate& date) { return services.regional.formatDate(date); };
         const QString question =
             QStringLiteral("The rollover due on %1 did not run.\r\nCatch it up now? The database is backed up "
                            "first; then the financial year %2 (%3 to %4) is added and every other year is marked "
                            "inactive, as on its first day.")
-                .arg(isoDate(next.start), next.row.Tag, isoDate(next.start), isoDate(next.end));
+                .arg(shown(next.start), next.row.Tag, shown(next.start), shown(next.end));
         if (services.dialogs.messageBox(question, MsgStyle::Question | MsgStyle::YesNo, QStringLiteral("Catch up"))
             != MsgAnswer::Yes)
             return outcome;

@@ -54,7 +54,8 @@ public:
     // read and copied.
     CommandOutcome updateFromWindow();
     // The message line's text after a refusal on today: when the rollover is
-    // due; "" without a next year.
+    // due, its dates in the regional short date as the grid shows them; ""
+    // without a next year.
     QString dueLine(const QDate& today) const;
     // Whether the listing serves again after a rollover's attempt.
     enum class Attempt {
