@@ -37,9 +37,9 @@ public:
     qint64 limit() const { return limit_; }
     EngineClock& clock() const { return clock_; }
 
-    // Makes db wait through this object, told as waiting for file. It must
-    // outlive db.
-    void install(sqlite3* db, const QString& file);
+    // Makes db wait through this object, told as waiting for file (a handle
+    // whose waits are told to nobody may leave it out). It must outlive db.
+    void install(sqlite3* db, const QString& file = QString());
 
     // Tells the notice that a wait it was told of is over; nothing otherwise.
     void noticeOver();
