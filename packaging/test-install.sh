@@ -5,7 +5,7 @@
 #    linked with full RELRO and bind-now and carry no .comment section;
 #  - in a fresh Debian 12 root with systemd (mmdebstrap), the packages served
 #    from a local repository so that apt sees both:
-#    * a plain apt-get install of fyear (recommends on, as Debian has it)
+#    * apt-get install ./fyear_*.deb (recommends on, as Debian has it)
 #      installs no widget or X library: fyear only suggests fyear-window;
 #    * the scheduled service's systemd-analyze security score, at most 2.0;
 #    * as an ordinary user: a demo installation made with the installed
@@ -82,14 +82,17 @@ echo "deb [trusted=yes] file:/srv/fyear-repo ./" >/etc/apt/sources.list.d/fyear.
 echo 'APT::Install-Recommends "true";' >/etc/apt/apt.conf.d/99install-recommends
 apt-get update -q >/tmp/apt.log 2>&1 || { tail -30 /tmp/apt.log; fail "apt could not read the local repository"; }
 
+# As the README says to install it: the package file itself, from its folder.
+cd /srv/fyear-repo
 echo "--- fyear only suggests fyear-window"
-simulated=$(apt-get install -s fyear)
+simulated=$(apt-get install -s ./fyear_*.deb)
 grep -q '^Inst fyear-window ' <<<"$simulated" && { echo "$simulated"; fail "apt would bring fyear-window with fyear"; }
 
 echo "--- fyear alone, as on a server"
 before=$(dpkg-query -W -f='${Package}\n' | sort)
-apt-get install -y -q fyear >/tmp/apt.log 2>&1 \
-  || { tail -30 /tmp/apt.log; fail "apt could not install fyear"; }
+apt-get install -y -q ./fyear_*.deb >/tmp/apt.log 2>&1 \
+  || { tail -30 /tmp/apt.log; fail "apt could not install ./fyear_*.deb"; }
+cd /
 added=$(comm -13 <(echo "$before") <(dpkg-query -W -f='${Package}\n' | sort))
 echo "Installed: $(dpkg-query -W -f='${Package} ${Version}' fyear), with $(echo "$added" | wc -l) packages" \
      "($(dpkg-query -W -f='${Installed-Size}\n' $added | awk '{ s += $1 } END { printf "%.1f MB", s / 1024 }'))"

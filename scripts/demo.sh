@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Builds the programs when needed (fyear, its window module and the database
-# maker; no test: scripts/test.sh builds those), creates a demo installation under demo/ and opens
-# the main window on it; without a display, or when the display cannot be
-# reached, it runs the same commands windowless and prints the listing.
+# Builds the programs when needed (fyear and the database maker, and fyear's
+# window module when a display is named; no test: scripts/test.sh builds
+# those), creates a demo installation under demo/ and opens the main window on
+# it; without a display, or when the display cannot be reached, it runs the
+# same commands windowless and prints the listing.
 # Arguments are passed on to fyear.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-scripts/setup.sh fyear fyear_window fyear_make_db >&2
+targets=(fyear fyear_make_db)
+[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || targets+=(fyear_window)
+scripts/setup.sh "${targets[@]}" >&2
 build=${FYEAR_BUILD_DIR:-build}
 
 # A fresh installation each time, so that its next year starts today.

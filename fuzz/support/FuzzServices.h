@@ -59,6 +59,9 @@ public:
     QString programFolder() const override;
     void processEvents() override {}
     void setBusy(bool) override {}
+    void lockWaitStarted(const QString&) override {}
+    void lockWaitGoesOn() override {}
+    void lockWaitEnded() override {}
 };
 
 class MemorySettings : public SettingsStore {

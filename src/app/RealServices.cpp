@@ -15,7 +15,7 @@ namespace fyear {
 
 RealServices::RealServices(const CommandLine& line, const WindowFrontEndMaker& window, const QString& settingsRoot)
     : settings_(settingsRoot), regional_(RegionalSettings::fromStore(settings_).withReferenceYear(clock_.now().date().year())),
-      window_(window), connections_(settings_, regional_, registeredEngines(files_))
+      window_(window), connections_(settings_, regional_, registeredEngines(files_), &lockWaitNotice_)
 {
     const QString folder = programFolder(line.programFolder);
     if (line.hasWindow()) {
@@ -30,7 +30,7 @@ RealServices::RealServices(const CommandLine& line, const WindowFrontEndMaker& w
     auto console = std::make_unique<ConsoleDialogs>(*input_, *error_);
     console_ = console.get();
     dialogs_ = std::move(console);
-    program_ = std::make_unique<ConsoleProgram>(folder);
+    program_ = std::make_unique<ConsoleProgram>(folder, *error_);
 }
 
 RealServices::~RealServices() = default;
@@ -64,7 +64,7 @@ std::optional<int> RealServices::findInstallation(const CommandLine& line)
     if (line.hasWindow())
         program_ = window_(folder).program;
     else
-        program_ = std::make_unique<ConsoleProgram>(folder);
+        program_ = std::make_unique<ConsoleProgram>(folder, *error_);
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "platform/Program.h"
 #include "platform/RegionalSettings.h"
 #include "platform/Services.h"
 #include "platform/database/DatabaseConnectionFactory.h"
@@ -82,6 +83,19 @@ private:
     std::unique_ptr<Dialogs> dialogs_;
     const ConsoleDialogs* console_ = nullptr;
     std::unique_ptr<Program> program_;
+    // Tells the run's program, the one in place when a wait comes, of the
+    // connections' long waits for a locked database.
+    class ProgramLockWaitNotice : public LockWaitNotice {
+    public:
+        explicit ProgramLockWaitNotice(const std::unique_ptr<Program>& program) : program_(program) {}
+        void lockWaitStarted(const QString& databaseFile) override { program_->lockWaitStarted(databaseFile); }
+        void lockWaitGoesOn() override { program_->lockWaitGoesOn(); }
+        void lockWaitEnded() override { program_->lockWaitEnded(); }
+
+    private:
+        const std::unique_ptr<Program>& program_;
+    };
+    ProgramLockWaitNotice lockWaitNotice_{program_};
     WindowFrontEndMaker window_;
     DatabaseConnectionFactory connections_;
 };

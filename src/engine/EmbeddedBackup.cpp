@@ -34,7 +34,7 @@ public:
     {
         if (sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr) != SQLITE_OK)
             return QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "out of memory");
-        lockWait.install(db_);
+        lockWait.install(db_, path);
         return QString();
     }
     sqlite3* get() const { return db_; }

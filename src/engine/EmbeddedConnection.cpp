@@ -216,10 +216,10 @@ struct LongTexts {
 } // namespace
 
 EmbeddedConnection::EmbeddedConnection(RegionalSettings regional, QString serverFolder, EngineClock& clock,
-                                       FileSystem* files)
+                                       FileSystem* files, LockWaitNotice* notice)
     : regional_(std::move(regional)), serverFolder_(std::move(serverFolder)), clock_(clock),
       ownFiles_(files ? nullptr : std::make_unique<LocalFileSystem>()), files_(files ? *files : *ownFiles_),
-      lockWait_(clock)
+      lockWait_(clock, notice)
 {
 }
 
@@ -231,9 +231,9 @@ EmbeddedConnection::~EmbeddedConnection()
 void registerEmbeddedEngine(DatabaseEngines& engines, FileSystem& files)
 {
     engines.isEmbeddedFile = [](const QString& file) { return EmbeddedConnection::isSqliteFile(file); };
-    engines.embedded = [&files](const RegionalSettings& regional,
-                                const QString& serverFolder) -> std::unique_ptr<Connection> {
-        return std::make_unique<EmbeddedConnection>(regional, serverFolder, EngineClock::steady(), &files);
+    engines.embedded = [&files](const RegionalSettings& regional, const QString& serverFolder,
+                                LockWaitNotice* notice) -> std::unique_ptr<Connection> {
+        return std::make_unique<EmbeddedConnection>(regional, serverFolder, EngineClock::steady(), &files, notice);
     };
     engines.copyEmbeddedFile = [&files](const QString& source, const QString& target, bool asDatabase) {
         return EmbeddedBackup::copyDatabaseFile(files, source, target, BackupLockWaitMs,
@@ -259,6 +259,7 @@ bool EmbeddedConnection::isSqliteFile(const QString& path)
 
 void EmbeddedConnection::open(const QString& connectionString)
 {
+    const auto waitOver = noticeWaitOverOnReturn();
     const ConnectionString parsed = ConnectionString::parse(connectionString);
     switch (parsed.form()) {
     case ConnectionString::Form::Access:
@@ -277,6 +278,7 @@ void EmbeddedConnection::open(const QString& connectionString)
 
 void EmbeddedConnection::openFile(const QString& path, bool readOnly)
 {
+    const auto waitOver = noticeWaitOverOnReturn();
     if (db_)
         throw RunTimeError(ErrorNumber::ObjectIsOpen, QStringLiteral("Operation is not allowed when the object is open."));
     if (!QFileInfo(nativePath(path)).isFile())
@@ -288,6 +290,7 @@ void EmbeddedConnection::openFile(const QString& path, bool readOnly)
 void EmbeddedConnection::openServer(const QString& folder, const QString& database, const QString& userId,
                                     const QString& password)
 {
+    const auto waitOver = noticeWaitOverOnReturn();
     if (db_)
         throw RunTimeError(ErrorNumber::ObjectIsOpen, QStringLiteral("Operation is not allowed when the object is open."));
     const EmbeddedServerFolder server(folder);
@@ -331,7 +334,7 @@ void EmbeddedConnection::openHandle(const QString& path, bool readOnly)
     // Before the first read: another program holding the file locked at this
     // moment is waited for, as long as an open may take.
     lockWait_.setLimit(qint64(connectionTimeout_) * 1000);
-    lockWait_.install(db);
+    lockWait_.install(db, path);
     // A file that is no database fails only when first read.
     if (const int read = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr); read != SQLITE_OK) {
         // Still locked by another program once the wait is over.
@@ -877,6 +880,7 @@ bool EmbeddedConnection::serverStatement(const QString& sql)
 
 void EmbeddedConnection::execute(const QString& sql)
 {
+    const auto waitOver = noticeWaitOverOnReturn();
     requireOpen();
     if (serverStatement(sql))
         return;
@@ -885,6 +889,7 @@ void EmbeddedConnection::execute(const QString& sql)
 
 RecordSet EmbeddedConnection::openRecordSet(const QString& sql)
 {
+    const auto waitOver = noticeWaitOverOnReturn();
     requireOpen();
     RecordSet result;
     if (serverStatement(sql))
@@ -895,6 +900,7 @@ RecordSet EmbeddedConnection::openRecordSet(const QString& sql)
 
 void EmbeddedConnection::readRecordSet(const QString& sql, const RowBatches& batches)
 {
+    const auto waitOver = noticeWaitOverOnReturn();
     requireOpen();
     if (serverStatement(sql))
         return;
@@ -903,6 +909,7 @@ void EmbeddedConnection::readRecordSet(const QString& sql, const RowBatches& bat
 
 void EmbeddedConnection::beginTransaction()
 {
+    const auto waitOver = noticeWaitOverOnReturn();
     requireOpen();
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         fail();
@@ -910,6 +917,7 @@ void EmbeddedConnection::beginTransaction()
 
 void EmbeddedConnection::commit()
 {
+    const auto waitOver = noticeWaitOverOnReturn();
     requireOpen();
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         fail();
@@ -917,6 +925,7 @@ void EmbeddedConnection::commit()
 
 void EmbeddedConnection::rollback()
 {
+    const auto waitOver = noticeWaitOverOnReturn();
     requireOpen();
     if (sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
         fail();

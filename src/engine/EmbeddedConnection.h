@@ -7,6 +7,7 @@
 #include "platform/Connection.h"
 #include "platform/RegionalSettings.h"
 
+#include <QScopeGuard>
 #include <QString>
 
 #include <memory>
@@ -31,17 +32,19 @@ struct DatabaseEngines;
 // Dates are stored as ISO text and yes/no flags as 0/1, as any SQLite tool
 // writes them; values are read as text by the rule of ValueText. A lock that
 // another connection holds is waited for (see LockWait): while opening for as
-// long as the connection timeout, afterwards as long as the command timeout.
-// Window thread only.
+// long as the connection timeout, afterwards as long as the command timeout;
+// a wait that lasts is told to the notice given, and its end when the call
+// that waited returns. Window thread only.
 class EmbeddedConnection : public Connection {
 public:
     // serverFolder: the folder that serves SQL Server strings; empty when this
     // connection is only for Access strings. clock: what the time limits are
     // measured by. files: where a "Backup Database" makes its file (the
-    // program's own file system; none: the local one), which must outlive
-    // the connection.
+    // program's own file system; none: the local one). notice: told of long
+    // lock waits, or null. Both must outlive the connection.
     explicit EmbeddedConnection(RegionalSettings regional, QString serverFolder = QString(),
-                                EngineClock& clock = EngineClock::steady(), FileSystem* files = nullptr);
+                                EngineClock& clock = EngineClock::steady(), FileSystem* files = nullptr,
+                                LockWaitNotice* notice = nullptr);
     ~EmbeddedConnection() override;
     EmbeddedConnection(const EmbeddedConnection&) = delete;
     EmbeddedConnection& operator=(const EmbeddedConnection&) = delete;
@@ -98,6 +101,12 @@ private:
     bool serverStatement(const QString& sql);
     void applyTimeouts();
     static int progress(void* connection);
+    // Tells the notice, when the caller returns, that a lock wait it was told
+    // of is over: held by every call that may wait.
+    [[nodiscard]] auto noticeWaitOverOnReturn()
+    {
+        return qScopeGuard([this] { lockWait_.noticeOver(); });
+    }
 
     RegionalSettings regional_;
     QString serverFolder_;

@@ -89,35 +89,29 @@ CommandOutcome FinancialYear::cmdFYearUpdate_Click()
     return updateFinancialYear(DateGuard::FirstDay);
 }
 
-namespace {
-
-QString isoDate(const QDate& date)
-{
-    return date.toString(Qt::ISODate);
-}
-
-} // namespace
-
 QString FinancialYear::dueLine(const RolloverVerdict& verdict) const
 {
     using Reason = RolloverVerdict::Reason;
+    // In the regional short date, as the grid above shows the years' dates.
+    const RegionalSettings& regional = globel_.services().regional;
+    const auto shown = [&regional](const QDate& date) { return regional.formatDate(date); };
     switch (verdict.reason) {
     case Reason::GoesAhead:
     case Reason::DueToday:
-        return QStringLiteral("The rollover is due today, %1.").arg(isoDate(verdict.nextStart));
+        return QStringLiteral("The rollover is due today, %1.").arg(shown(verdict.nextStart));
     case Reason::DueLater:
         return QStringLiteral("The rollover is due on %1: press Update Financial Year on that day.")
-            .arg(isoDate(verdict.nextStart));
+            .arg(shown(verdict.nextStart));
     case Reason::RolledOverToday:
         return QStringLiteral("The financial year starting %1 was rolled over today; the next rollover is due on %2.")
-            .arg(isoDate(verdict.activeStart), isoDate(verdict.nextStart));
+            .arg(shown(verdict.activeStart), shown(verdict.nextStart));
     case Reason::Missed:
         return QStringLiteral("The rollover was due on %1 and did not run. It can be caught up until %2.")
-            .arg(isoDate(verdict.nextStart), isoDate(verdict.nextEnd));
+            .arg(shown(verdict.nextStart), shown(verdict.nextEnd));
     case Reason::YearEnded:
         return QStringLiteral("The rollover was due on %1 and did not run; that financial year ended on %2, so it "
                               "can no longer be caught up. Contact your application vendor.")
-            .arg(isoDate(verdict.nextStart), isoDate(verdict.nextEnd));
+            .arg(shown(verdict.nextStart), shown(verdict.nextEnd));
     case Reason::NoNextYear:
     case Reason::PlanRefused:
         break;
@@ -138,11 +132,12 @@ CommandOutcome FinancialYear::updateFromWindow()
         if (lastVerdict_.reason != RolloverVerdict::Reason::Missed)
             return outcome;
         const NextYear& next = *listing_.next;
+        const auto shown = [&services](const QDate& date) { return services.regional.formatDate(date); };
         const QString question =
             QStringLiteral("The rollover due on %1 did not run.\r\nCatch it up now? The database is backed up "
                            "first; then the financial year %2 (%3 to %4) is added and every other year is marked "
                            "inactive, as on its first day.")
-                .arg(isoDate(next.start), next.row.Tag, isoDate(next.start), isoDate(next.end));
+                .arg(shown(next.start), next.row.Tag, shown(next.start), shown(next.end));
         if (services.dialogs.messageBox(question, MsgStyle::Question | MsgStyle::YesNo, QStringLiteral("Catch up"))
             != MsgAnswer::Yes)
             return outcome;

@@ -53,7 +53,8 @@ public:
     // read and copied.
     CommandOutcome updateFromWindow();
     // The message line's text after verdict's refusal: when the rollover is
-    // due; "" without a next year.
+    // due, its dates in the regional short date as the grid shows them; ""
+    // without a next year.
     QString dueLine(const RolloverVerdict& verdict) const;
     // Whether the listing serves again after a rollover's attempt.
     enum class Attempt {

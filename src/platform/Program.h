@@ -1,11 +1,16 @@
 #pragma once
 
+#include "platform/LockWaitNotice.h"
+
 #include <QString>
 
 namespace fyear {
 
 // Process-wide services of the running program. Called on the window thread.
-class Program {
+// It is also what the operator is told by while a database that another
+// program holds locked is waited for: with a window, the hourglass and a
+// notice that names the file; without one, a line on standard error.
+class Program : public LockWaitNotice {
 public:
     virtual ~Program() = default;
 

@@ -3,10 +3,14 @@
 
 #include "FyearInstallation.h"
 
+#include "platform/RunTimeError.h"
 #include "platform/SettingsStore.h"
 #include "support/FinancialYearFixture.h"
 
+#include <chrono>
 #include <functional>
+#include <future>
+#include <thread>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -150,6 +154,57 @@ TEST_F(FyearWindowless, AMissingDatabaseIsReportedThenEndsTheRun)
     EXPECT_TRUE(messages[0].contains(QStringLiteral("Not Found software requires this file to run properly")))
         << r.err.toStdString();
     EXPECT_FALSE(r.err.contains(QStringLiteral("Operation is not allowed"))) << r.err.toStdString();
+}
+
+// A database that another program holds locked is waited for, and one line
+// says so when the wait starts; then the run goes on once the lock is gone,
+// or ends with the one message that names the file, the cause and what to
+// do when it stayed locked past the wait. The lock is a real one, held here
+// by a connection of this process for at most a minute.
+TEST_F(FyearWindowless, ALockedDatabaseIsWaitedForWithALineThatSaysSo)
+{
+    createAccess(threeYears());
+    const QString waiting = QStringLiteral("Financial Year: Waiting for %1: another program is using it…\n")
+                                .arg(shown(accessFile()));
+    struct Case {
+        const char* name;
+        int holdMs; // at most; the lock is let go when the run has ended in any case
+        int status;
+        QString err;
+    };
+    const Case cases[] = {
+        {"let go after two seconds", 2'000, 0, waiting},
+        {"held past the wait", 60'000, 2,
+         waiting
+             + QStringLiteral("Financial Year: The database %1 is in use: another program holds it locked (database "
+                              "is locked).\nClose the other programs that use it, on this computer and on the others, "
+                              "then try again.\n")
+                   .arg(shown(accessFile()))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::promise<void> holding;
+        std::promise<void> runEnded;
+        std::thread other([&] {
+            try {
+                EmbeddedConnection connection{RegionalSettings()};
+                connection.openFile(accessFile());
+                connection.execute(QStringLiteral("Begin Exclusive Transaction"));
+                holding.set_value();
+                runEnded.get_future().wait_for(std::chrono::milliseconds(c.holdMs));
+            } catch (const RunTimeError& e) {
+                ADD_FAILURE() << e.description().toStdString();
+                holding.set_value();
+            }
+        });
+        holding.get_future().wait();
+        const RunResult r = run({});
+        runEnded.set_value();
+        other.join();
+        EXPECT_EQ(r.status, c.status) << r.err.toStdString();
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out.size(), c.status == 0 ? 7 : 0) << r.out.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(FyearWindowless, Ka5WithoutTypeFileIsASilentFatalStop)

@@ -530,6 +530,70 @@ TEST_F(EmbeddedEngine, ASecondConnectionWaitsForTheFirstToCommit)
     }
 }
 
+// A wait for a database another program holds locked is told to the notice
+// once it has lasted half a second, naming the file; it goes on being told
+// between tries and ends, before the call returns, whether the lock was
+// granted or the wait gave up. A shorter wait is told nothing.
+TEST_F(EmbeddedEngine, ALongLockWaitIsToldToTheNoticeUntilItEnds)
+{
+    const QString file = makeAccessFile();
+    enum class Waits { Opening, Writing };
+    struct Case {
+        const char* name;
+        Waits waits;
+        qint64 releasedAt; // by the engine's clock; never within the time limit when 0
+        bool told;
+    };
+    const Case cases[] = {
+        {"opening, released at once", Waits::Opening, 100, false},
+        {"opening, released after two seconds", Waits::Opening, 2'000, true},
+        {"opening, never released", Waits::Opening, 0, true},
+        {"writing, released at once", Waits::Writing, 100, false},
+        {"writing, released after two seconds", Waits::Writing, 2'000, true},
+        {"writing, never released", Waits::Writing, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ManualEngineClock clock;
+        test::FakeProgram notice;
+        EmbeddedConnection conn(regional, QString(), clock, nullptr, &notice);
+        conn.setConnectionTimeout(5);
+        conn.setCommandTimeout(5);
+        if (c.waits == Waits::Writing)
+            conn.openFile(file);
+
+        EmbeddedConnection other(regional);
+        other.openFile(file);
+        other.execute(QStringLiteral("Begin Exclusive Transaction"));
+        const qint64 start = clock.now;
+        QStringList toldAtRelease;
+        clock.afterSleep = [&](qint64 now) {
+            if (c.releasedAt > 0 && now - start >= c.releasedAt && other.state() == StateOpen) {
+                toldAtRelease = notice.lockWaits;
+                other.close();
+            }
+        };
+        bool failed = false;
+        try {
+            if (c.waits == Waits::Opening)
+                conn.openFile(file);
+            else
+                conn.beginTransaction();
+        } catch (const RunTimeError&) {
+            failed = true;
+        }
+        EXPECT_EQ(failed, c.releasedAt == 0);
+        const QStringList told = {QStringLiteral("started ") + QDir::toNativeSeparators(file),
+                                  QStringLiteral("goes on"), QStringLiteral("ended")};
+        EXPECT_EQ(notice.lockWaits, c.told ? told : QStringList());
+        if (c.told && c.releasedAt > 0) {
+            EXPECT_EQ(toldAtRelease, told.mid(0, 2));
+        }
+        if (conn.state() == StateOpen && c.waits == Waits::Writing && !failed)
+            conn.rollback();
+    }
+}
+
 TEST_F(EmbeddedEngine, WrongLoginsAndUnknownDatabasesAreRefusedLikeAServer)
 {
     makeServerDatabase(QStringLiteral("Records"), FinancialYearDatabase::SessionIdKind::Plain);

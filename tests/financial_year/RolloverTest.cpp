@@ -267,14 +267,15 @@ TEST_F(RolloverPlanAndRun, TheDateGuardAdmitsTheFirstDayOnly)
 }
 
 // The window's button: after the date guard's refusal the message line says
-// when the rollover is due; after a missed first day, while that year runs,
-// a Yes/No question offers the catch-up; a rollover names its backup.
+// when the rollover is due, in the regional short date the grid shows; after
+// a missed first day, while that year runs, a Yes/No question offers the
+// catch-up; a rollover names its backup.
 TEST_F(RolloverPlanAndRun, TheWindowSaysWhenTheRolloverIsDueAndOffersTheCatchUpOfAMissedDay)
 {
     const QString refusal = QStringLiteral("You Can not Update Financial Year\r\nCheck Your System Date.");
     const QString question = QStringLiteral(
-        "The rollover due on 2021-04-01 did not run.\r\nCatch it up now? The database is backed up first; then the "
-        "financial year /21-22 (2021-04-01 to 2022-03-31) is added and every other year is marked inactive, as on "
+        "The rollover due on 01/04/2021 did not run.\r\nCatch it up now? The database is backed up first; then the "
+        "financial year /21-22 (01/04/2021 to 31/03/2022) is added and every other year is marked inactive, as on "
         "its first day.");
     const auto backupNamed = [](const QString& file) {
         return QStringLiteral("The database as it was before the rollover is kept as:\r\n%1\r\nTo put it back, "
@@ -293,16 +294,16 @@ TEST_F(RolloverPlanAndRun, TheWindowSaysWhenTheRolloverIsDueAndOffersTheCatchUpO
     const QString backup = QStringLiteral("C:\\Prog\\11042021090000_Data.mdb");
     const Case cases[] = {
         {"TheDayBefore", QDate(2021, 3, 31), std::nullopt, CommandOutcome::Refused,
-         QStringLiteral("The rollover is due on 2021-04-01: press Update Financial Year on that day."), {refusal},
+         QStringLiteral("The rollover is due on 01/04/2021: press Update Financial Year on that day."), {refusal},
          false},
         {"MissedAndDeclined", QDate(2021, 4, 11), MsgAnswer::No, CommandOutcome::Refused,
-         QStringLiteral("The rollover was due on 2021-04-01 and did not run. It can be caught up until 2022-03-31."),
+         QStringLiteral("The rollover was due on 01/04/2021 and did not run. It can be caught up until 31/03/2022."),
          {refusal, question}, false},
         {"MissedAndCaughtUp", QDate(2021, 4, 11), MsgAnswer::Yes, CommandOutcome::RolledOver, QString(),
          {refusal, question, BackupSaved + paths::shownPath(DataFile), Success, backupNamed(backup)}, true},
         {"TheYearHasEnded", QDate(2022, 4, 2), std::nullopt, CommandOutcome::Refused,
-         QStringLiteral("The rollover was due on 2021-04-01 and did not run; that financial year ended on "
-                        "2022-03-31, so it can no longer be caught up. Contact your application vendor."),
+         QStringLiteral("The rollover was due on 01/04/2021 and did not run; that financial year ended on "
+                        "31/03/2022, so it can no longer be caught up. Contact your application vendor."),
          {refusal}, false},
         {"TheFirstDay", QDate(2021, 4, 1), std::nullopt, CommandOutcome::RolledOver, QString(),
          {BackupSaved + paths::shownPath(DataFile), Success,

@@ -1,5 +1,7 @@
 #include "platform/database/DatabaseConnection.h"
 
+#include "platform/database/DatabaseConnectionFactory.h"
+
 #include "platform/RunTimeError.h"
 #include "platform/SettingsStore.h"
 #include "support/Fakes.h"
@@ -31,8 +33,9 @@ protected:
     {
         DatabaseEngines engines;
         engines.isEmbeddedFile = [embeddedFile](const QString&) { return embeddedFile; };
-        engines.embedded = [this](const RegionalSettings&, const QString& folder) {
+        engines.embedded = [this](const RegionalSettings&, const QString& folder, LockWaitNotice* notice) {
             asked << QStringLiteral("embedded ") + folder;
+            noticesGiven << notice;
             return database.createConnection();
         };
         engines.odbcDriverInstalled = [](const QString&) { return true; };
@@ -64,6 +67,7 @@ protected:
     test::MemorySettingsStore settings;
     test::FakeDatabase database;
     QStringList asked;
+    QList<LockWaitNotice*> noticesGiven;
 };
 
 const QString SqlServerString =
@@ -80,6 +84,23 @@ TEST_F(DatabaseConnectionEngines, WithNoEngineRegisteredEveryStringThatNeedsOneI
         EXPECT_FALSE(connection.isOpen());
         EXPECT_EQ(connection.engine(), DatabaseConnection::Engine::None);
     }
+}
+
+// The factory's notice of lock waits reaches every embedded connection it
+// makes, for a file and for a server folder alike.
+TEST_F(DatabaseConnectionEngines, TheFactorysLockWaitNoticeReachesTheEmbeddedEngine)
+{
+    settings.setValue(PlatformSettings::Application, PlatformSettings::EmbeddedServersSection,
+                      QStringLiteral("MAPPED"), dir.path());
+    test::FakeProgram program;
+    DatabaseConnectionFactory withNotice(settings, RegionalSettings(), fakeEngines(true), &program);
+    DatabaseConnectionFactory withoutNotice(settings, RegionalSettings(), fakeEngines(true));
+    const QString mapped = QString(SqlServerString).replace(QStringLiteral("SRV"), QStringLiteral("MAPPED"));
+    for (const QString& text : {accessString(), mapped}) {
+        withNotice.createConnection()->open(text);
+        withoutNotice.createConnection()->open(text);
+    }
+    EXPECT_EQ(noticesGiven, (QList<LockWaitNotice*>{&program, nullptr, &program, nullptr}));
 }
 
 TEST_F(DatabaseConnectionEngines, AMissingAccessFileIsMissingWhateverIsRegistered)

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,9 @@ TEST(ProgramEnd, DestroyingAConnectionReleasesTheEnginesConnectionItOpened)
     test::FakeDatabase engine;
     DatabaseEngines engines;
     engines.isEmbeddedFile = [](const QString&) { return true; };
-    engines.embedded = [&engine](const RegionalSettings&, const QString&) { return engine.createConnection(); };
+    engines.embedded = [&engine](const RegionalSettings&, const QString&, LockWaitNotice*) {
+        return engine.createConnection();
+    };
     test::MemorySettingsStore settings;
     DatabaseConnectionFactory factory(settings, RegionalSettings(), engines);
 
@@ -52,12 +55,29 @@ TEST(ProgramEnd, DestroyingAConnectionReleasesTheEnginesConnectionItOpened)
 
 TEST(ProgramEnd, TheConsoleProgramReportsItsFolderAndRunsWhatIsPending)
 {
-    ConsoleProgram program(QStringLiteral("/opt/records"));
+    QString error;
+    QTextStream errorStream(&error);
+    ConsoleProgram program(QStringLiteral("/opt/records"), errorStream);
     EXPECT_EQ(program.programFolder(), QStringLiteral("/opt/records"));
     bool ran = false;
     QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { ran = true; }, Qt::QueuedConnection);
     program.processEvents();
     EXPECT_TRUE(ran);
+    EXPECT_TRUE(error.isEmpty());
+}
+
+// Without a window, a lock wait is told in one line when it starts, as the
+// console's boxes are written; how it goes on and ends adds nothing.
+TEST(ProgramEnd, TheConsoleProgramTellsALockWaitInOneLine)
+{
+    QString error;
+    QTextStream errorStream(&error);
+    ConsoleProgram program(QStringLiteral("/opt/records"), errorStream);
+    program.lockWaitStarted(QStringLiteral("/srv/mivra/Data.mdb"));
+    program.lockWaitGoesOn();
+    program.lockWaitGoesOn();
+    program.lockWaitEnded();
+    EXPECT_EQ(error, QStringLiteral("Financial Year: Waiting for /srv/mivra/Data.mdb: another program is using it…\n"));
 }
 
 } // namespace

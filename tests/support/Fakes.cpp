@@ -94,6 +94,22 @@ void FakeProgram::setBusy(bool b)
     busyChanges << b;
 }
 
+void FakeProgram::lockWaitStarted(const QString& databaseFile)
+{
+    lockWaits << QStringLiteral("started ") + databaseFile;
+}
+
+void FakeProgram::lockWaitGoesOn()
+{
+    if (lockWaits.isEmpty() || lockWaits.last() != QStringLiteral("goes on"))
+        lockWaits << QStringLiteral("goes on");
+}
+
+void FakeProgram::lockWaitEnded()
+{
+    lockWaits << QStringLiteral("ended");
+}
+
 namespace {
 
 class FakeConnection : public Connection {

@@ -85,8 +85,14 @@ public:
     void setProgramFolder(QString folder) { folder_ = std::move(folder); }
     void processEvents() override;
     void setBusy(bool busy) override;
+    // Each lock wait as "started FILE", "goes on" and "ended", in order
+    // ("goes on" once for a run of them).
+    void lockWaitStarted(const QString& databaseFile) override;
+    void lockWaitGoesOn() override;
+    void lockWaitEnded() override;
 
     int eventsProcessed = 0;
+    QStringList lockWaits;
     QList<bool> busyChanges;
     bool busy = false;
     std::function<void()> onProcessEvents; // runs inside processEvents()

@@ -22,8 +22,9 @@ namespace {
 
 } // namespace
 
-DatabaseConnection::DatabaseConnection(SettingsStore& settings, RegionalSettings regional, DatabaseEngines engines)
-    : settings_(settings), regional_(std::move(regional)), engines_(std::move(engines))
+DatabaseConnection::DatabaseConnection(SettingsStore& settings, RegionalSettings regional, DatabaseEngines engines,
+                                       LockWaitNotice* notice)
+    : settings_(settings), regional_(std::move(regional)), engines_(std::move(engines)), notice_(notice)
 {
 }
 
@@ -105,7 +106,7 @@ void DatabaseConnection::open(const QString& connectionString)
     QString backendString = connectionString;
     if (parsed.form() == ConnectionString::Form::Access && !parsed.databaseFile().isEmpty()
         && engines_.hasEmbedded() && engines_.isEmbeddedFile(parsed.databaseFile())) {
-        backend = engines_.embedded(regional_, QString());
+        backend = engines_.embedded(regional_, QString(), notice_);
         engine = Engine::Embedded;
     } else if (parsed.form() == ConnectionString::Form::Access && !parsed.databaseFile().isEmpty()) {
         backendString = odbcAccessString(parsed);
@@ -115,7 +116,7 @@ void DatabaseConnection::open(const QString& connectionString)
         if (!folder.trimmed().isEmpty()) {
             if (!engines_.hasEmbedded())
                 notRegistered(QStringLiteral("embedded engine"));
-            backend = engines_.embedded(regional_, folder.trimmed());
+            backend = engines_.embedded(regional_, folder.trimmed(), notice_);
             engine = Engine::EmbeddedServer;
         }
     }

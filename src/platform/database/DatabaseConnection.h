@@ -29,9 +29,12 @@ class SettingsStore;
 //   fyear / Odbc / SqlServerDriver (when unset, FreeTDS; on Windows "SQL Server").
 class DatabaseConnection : public Connection {
 public:
-    // The settings store must outlive the connection. Destroying it closes
-    // it: a transaction left open is rolled back.
-    DatabaseConnection(SettingsStore& settings, RegionalSettings regional, DatabaseEngines engines);
+    // The settings store, and the notice told of long waits for a database
+    // that another program holds locked (null: none), must outlive the
+    // connection. Destroying it closes it: a transaction left open is rolled
+    // back.
+    DatabaseConnection(SettingsStore& settings, RegionalSettings regional, DatabaseEngines engines,
+                       LockWaitNotice* notice = nullptr);
     ~DatabaseConnection() override;
 
     void open(const QString& connectionString) override;
@@ -62,6 +65,7 @@ private:
     SettingsStore& settings_;
     RegionalSettings regional_;
     DatabaseEngines engines_;
+    LockWaitNotice* notice_;
     std::unique_ptr<Connection> backend_;
     Engine engine_ = Engine::None;
     // Seconds an open and a statement may take until the caller says otherwise.

@@ -11,14 +11,14 @@
 namespace fyear {
 
 DatabaseConnectionFactory::DatabaseConnectionFactory(SettingsStore& settings, const RegionalSettings& regional,
-                                                     DatabaseEngines engines)
-    : settings_(settings), regional_(regional), engines_(std::move(engines))
+                                                     DatabaseEngines engines, LockWaitNotice* notice)
+    : settings_(settings), regional_(regional), engines_(std::move(engines)), notice_(notice)
 {
 }
 
 std::unique_ptr<Connection> DatabaseConnectionFactory::createConnection()
 {
-    return std::make_unique<DatabaseConnection>(settings_, regional_, engines_);
+    return std::make_unique<DatabaseConnection>(settings_, regional_, engines_, notice_);
 }
 
 bool DatabaseConnectionFactory::copyDatabaseFile(const QString& source, const QString& target)

@@ -13,9 +13,11 @@ class SettingsStore;
 // here (the entry point registers them; see DatabaseEngines).
 class DatabaseConnectionFactory : public ConnectionFactory {
 public:
-    // The settings store must outlive the factory and every connection it makes.
+    // The settings store must outlive the factory and every connection it
+    // makes; so must the notice, which the connections tell of long waits for
+    // a database that another program holds locked (null: nobody is told).
     DatabaseConnectionFactory(SettingsStore& settings, const RegionalSettings& regional,
-                              DatabaseEngines engines);
+                              DatabaseEngines engines, LockWaitNotice* notice = nullptr);
     std::unique_ptr<Connection> createConnection() override;
     // Through the embedded engine, whichever engine opens the file: only it
     // reads a database's committed state whole.
@@ -28,6 +30,7 @@ private:
     SettingsStore& settings_;
     RegionalSettings regional_;
     DatabaseEngines engines_;
+    LockWaitNotice* notice_;
 };
 
 } // namespace fyear

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Connection.h"
+#include "platform/LockWaitNotice.h"
 #include "platform/RegionalSettings.h"
 
 #include <QString>
@@ -25,9 +26,11 @@ struct OdbcSettings {
 struct DatabaseEngines {
     // The embedded engine: whether a file is one of its databases, and a new,
     // closed connection of it (serverFolder empty: Access strings only;
-    // otherwise the folder that serves SQL Server strings).
+    // otherwise the folder that serves SQL Server strings; notice: told of
+    // long waits for a database that another program holds locked, or null).
     std::function<bool(const QString& file)> isEmbeddedFile;
-    std::function<std::unique_ptr<Connection>(const RegionalSettings& regional, const QString& serverFolder)>
+    std::function<std::unique_ptr<Connection>(const RegionalSettings& regional, const QString& serverFolder,
+                                              LockWaitNotice* notice)>
         embedded;
     // The embedded engine's copy of a file under a name nothing holds: one of
     // its own databases as one committed state (asDatabase), any other file

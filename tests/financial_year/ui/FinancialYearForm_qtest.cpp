@@ -315,7 +315,8 @@ private slots:
     }
 
     // Pressed on the wrong day, the button's refusal is followed by a line in
-    // the window that says when the rollover is due; after a missed first
+    // the window that says when the rollover is due, its dates as the grid
+    // shows them; after a missed first
     // day, a Yes/No question offers the catch-up, and Yes rolls over.
     void aRefusalSaysWhenTheRolloverIsDueAndOffersTheCatchUp_data()
     {
@@ -324,11 +325,11 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QList<int>>("ended");
         QTest::newRow("the day before") << QDate(2024, 3, 31) << int(MsgAnswer::No)
-                                        << QStringLiteral("The rollover is due on 2024-04-01: press Update Financial "
+                                        << QStringLiteral("The rollover is due on 01/04/2024: press Update Financial "
                                                           "Year on that day.")
                                         << QList<int>{};
         const QString missed = QStringLiteral(
-            "The rollover was due on 2024-04-01 and did not run. It can be caught up until 2025-03-31.");
+            "The rollover was due on 01/04/2024 and did not run. It can be caught up until 31/03/2025.");
         QTest::newRow("missed, declined") << QDate(2024, 4, 11) << int(MsgAnswer::No) << missed << QList<int>{};
         QTest::newRow("missed, caught up") << QDate(2024, 4, 11) << int(MsgAnswer::Yes) << QString()
                                            << QList<int>{ExitStatus::Ok};
@@ -360,6 +361,13 @@ private slots:
         if (!line.isEmpty()) {
             QCOMPARE(form.lblmsgCaption(), line);
             QCOMPARE(form.findChild<QLabel*>("lblmsg")->text(), line);
+            // The day it names as the grid shows the next year's first day.
+            const QAbstractItemModel* grid = form.findChild<QTableView*>("Grd")->model();
+            QStringList cells;
+            for (int row = 0; row < grid->rowCount(); ++row)
+                cells << grid->index(row, 1).data().toString();
+            QVERIFY2(cells.contains(QStringLiteral("01/04/2024")), qPrintable(cells.join(u' ')));
+            QVERIFY(line.contains(QStringLiteral("01/04/2024")));
         }
         QCOMPARE(fakes.database.executed().size(), ended.isEmpty() ? 0 : 2);
         // The line is the message line itself: the layout stays the design's.
