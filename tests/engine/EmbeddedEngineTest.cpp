@@ -568,7 +568,7 @@ TEST_F(EmbeddedEngine, ALongLockWaitIsToldToTheNoticeUntilItEnds)
         const qint64 start = clock.now;
         QStringList toldAtRelease;
         clock.afterSleep = [&](qint64 now) {
-            if (c.releasedAt > 0 && now - start >= c.releasedAt && other.state() == StateOpen) {
+            if (c.releasedAt > 0 && now - start >= c.releasedAt && other.isOpen()) {
                 toldAtRelease = notice.lockWaits;
                 other.close();
             }
@@ -589,7 +589,7 @@ TEST_F(EmbeddedEngine, ALongLockWaitIsToldToTheNoticeUntilItEnds)
         if (c.told && c.releasedAt > 0) {
             EXPECT_EQ(toldAtRelease, told.mid(0, 2));
         }
-        if (conn.state() == StateOpen && c.waits == Waits::Writing && !failed)
+        if (conn.isOpen() && c.waits == Waits::Writing && !failed)
             conn.rollback();
     }
 }
