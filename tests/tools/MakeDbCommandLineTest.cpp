@@ -225,8 +225,13 @@ TEST_P(MakeDbProgram, AnswersWithItsOwnNameAndStatus)
     QProcess run;
     run.start(program, arguments);
     ASSERT_TRUE(run.waitForFinished(30000));
-    const QString output = QString::fromUtf8(run.readAllStandardOutput());
-    const QString error = QString::fromUtf8(run.readAllStandardError()).replace(temporary.path(), QStringLiteral("@"));
+    // Windows ends a written line with CR LF.
+    const QString output = QString::fromUtf8(run.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString error = QString::fromUtf8(run.readAllStandardError())
+                              .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                              .replace(QDir::toNativeSeparators(temporary.path()), QStringLiteral("@"))
+                              .replace(temporary.path(), QStringLiteral("@"))
+                              .replace(u'\\', u'/'); // a path as Windows shows it
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.exitCode(), c.status) << error.toStdString();
     EXPECT_TRUE(error.startsWith(c.errorStart)) << error.toStdString();
