@@ -75,7 +75,8 @@ public:
     static bool isSqliteFile(const QString& path);
 
 private:
-    void openHandle(const QString& path, bool readOnly = false);
+    // shownAs: the file as the program named it, for the operator; "": path.
+    void openHandle(const QString& path, bool readOnly = false, const QString& shownAs = QString());
     void requireOpen() const;
     [[noreturn]] void fail(const QString& description = QString()) const;
     QString translate(const QString& sql) const;
