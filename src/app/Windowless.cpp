@@ -350,7 +350,9 @@ int Windowless::runCommands(Services& services, const CommandLine& line, QTextSt
     if (const auto status = programEndStatus(loaded))
         return *status;
 
-    if (!line.update)
+    // A load that failed has said why, and an update has nothing listed to
+    // work on: the failure ends the command, with no second message.
+    if (!line.update || loaded == CommandOutcome::Failed)
         return exitStatusOf(loaded);
     const FinancialYear::DateGuard guard =
         line.catchUp ? FinancialYear::DateGuard::CatchUp : FinancialYear::DateGuard::FirstDay;

@@ -144,16 +144,26 @@ TEST_F(FyearWindowless, ANullOrUnreadableDateIsReportedAndTheListingStays)
 
 TEST_F(FyearWindowless, AMissingDatabaseIsReportedThenEndsTheRun)
 {
-    const RunResult r = run({});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_TRUE(r.out.isEmpty()) << r.out.join(u'\n').toStdString();
-    // The connection's own message alone: a failure already reported ends
-    // the command, with no follow-on from a listing on a closed connection.
-    const QStringList messages = r.err.split(QStringLiteral("Financial Year: "), Qt::SkipEmptyParts);
-    ASSERT_EQ(messages.size(), 1) << r.err.toStdString();
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("Not Found software requires this file to run properly")))
-        << r.err.toStdString();
-    EXPECT_FALSE(r.err.contains(QStringLiteral("Operation is not allowed"))) << r.err.toStdString();
+    // The listing, and every command that would have gone on from it.
+    const QStringList commands[] = {{},
+                                    {QStringLiteral("--update")},
+                                    {QStringLiteral("--update"), QStringLiteral("--catch-up")},
+                                    {QStringLiteral("--update"), QStringLiteral("--if-due")},
+                                    {QStringLiteral("--update"), QStringLiteral("--dry-run")}};
+    for (const QStringList& command : commands) {
+        SCOPED_TRACE(command.join(u' ').toStdString());
+        const RunResult r = run(command);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.join(u'\n').toStdString();
+        // The connection's own message alone: a failure already reported ends
+        // the command, with no follow-on from a listing on a closed connection
+        // or from an update with nothing listed.
+        const QStringList messages = r.err.split(QStringLiteral("Financial Year: "), Qt::SkipEmptyParts);
+        ASSERT_EQ(messages.size(), 1) << r.err.toStdString();
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("Not Found software requires this file to run properly")))
+            << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("Operation is not allowed"))) << r.err.toStdString();
+    }
 }
 
 // A database that another program holds locked is waited for, and one line
