@@ -838,6 +838,22 @@ bool LocalFileSystem::placeFile(FileHandle file, const QString& name, Placing ho
             return false;
         fail(ErrorNumber::PermissionDenied, windowsError(error), name);
     }
+    // The file is held from here on through a handle taken from the one that
+    // renamed it, at the same place in the file. On Windows it is the same
+    // file either way; Wine opens a handle again by the name its original
+    // was opened under, so only one taken after the rename still finds the
+    // file to remove it if its name is not kept.
+    const HANDLE renamed = ReOpenFile(renaming.get(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      FILE_FLAG_OPEN_REPARSE_POINT);
+    LARGE_INTEGER position{};
+    if (renamed != INVALID_HANDLE_VALUE && SetFilePointerEx(h.file, LARGE_INTEGER{}, &position, FILE_CURRENT)
+        && SetFilePointerEx(renamed, position, nullptr, FILE_BEGIN)) {
+        CloseHandle(h.file);
+        h.file = renamed;
+    } else if (renamed != INVALID_HANDLE_VALUE) {
+        CloseHandle(renamed);
+    }
     h.name = target.fileName();
     h.shown = name;
     return true;
