@@ -284,7 +284,7 @@ void EmbeddedConnection::openFile(const QString& path, bool readOnly)
     if (!QFileInfo(nativePath(path)).isFile())
         refuse(QStringLiteral("Could not find file '%1'.").arg(path));
     serverMode_ = false;
-    openHandle(nativePath(path), readOnly, path);
+    openHandle(nativePath(path), readOnly);
 }
 
 void EmbeddedConnection::openServer(const QString& folder, const QString& database, const QString& userId,
@@ -316,7 +316,7 @@ void EmbeddedConnection::openServer(const QString& folder, const QString& databa
                                nullptr, nullptr);
 }
 
-void EmbeddedConnection::openHandle(const QString& path, bool readOnly, const QString& shownAs)
+void EmbeddedConnection::openHandle(const QString& path, bool readOnly)
 {
     sqlite3* db = nullptr;
     // A connection is used on the window thread only, so the engine need not
@@ -334,7 +334,7 @@ void EmbeddedConnection::openHandle(const QString& path, bool readOnly, const QS
     // Before the first read: another program holding the file locked at this
     // moment is waited for, as long as an open may take.
     lockWait_.setLimit(qint64(connectionTimeout_) * 1000);
-    lockWait_.install(db, shownAs.isEmpty() ? path : shownAs);
+    lockWait_.install(db, path);
     // A file that is no database fails only when first read.
     if (const int read = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr); read != SQLITE_OK) {
         // Still locked by another program once the wait is over.

@@ -75,8 +75,7 @@ public:
     static bool isSqliteFile(const QString& path);
 
 private:
-    // shownAs: the file as the program named it, for the operator; "": path.
-    void openHandle(const QString& path, bool readOnly = false, const QString& shownAs = QString());
+    void openHandle(const QString& path, bool readOnly = false);
     void requireOpen() const;
     [[noreturn]] void fail(const QString& description = QString()) const;
     QString translate(const QString& sql) const;

@@ -13,6 +13,10 @@
 #include <atomic>
 #include <thread>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace fyear {
 namespace {
 
@@ -240,9 +244,18 @@ TEST_F(FyearRestore, OutputThatCannotBeWrittenIsRefusedAtStartOrSaidOnStandardEr
     for (const bool closed : {true, false}) {
         SCOPED_TRACE(closed ? "closed" : "/dev/full");
         QProcess process;
+#ifdef Q_OS_WIN
+        // Started without a standard output handle; under Wine /dev/full is
+        // the host's device.
+        if (closed)
+            process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* arguments) {
+                arguments->startupInfo->hStdOutput = INVALID_HANDLE_VALUE;
+            });
+#else
         if (closed)
             launcher = {QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\" >&-")};
-        else
+#endif
+        if (!closed)
             process.setStandardOutputFile(QStringLiteral("/dev/full"));
         start(process, {QStringLiteral("--restore"), backup});
         const RunResult r = finish(process);
@@ -260,10 +273,12 @@ TEST_F(FyearRestore, OutputThatCannotBeWrittenIsRefusedAtStartOrSaidOnStandardEr
     }
 }
 
+#ifdef Q_OS_UNIX
 // Names the program has just made swapped for links to a file outside the
 // installation, as fast as another process can, while the real program
 // restores and rolls over: the file outside is never written, no final name
-// is ever a link, and a success names a real copy. Bounded: 6 runs.
+// is ever a link, and a success names a real copy. Bounded: 6 runs. (On
+// Windows QFile::link makes a shortcut, an ordinary file, not a link.)
 TEST_F(FyearRestore, NamesSwappedForLinksAsTheyAreMadeNeverWriteOutsideOrBecomeTheBackup)
 {
     const QString outside = temp.filePath(QStringLiteral("outside.txt"));
@@ -321,6 +336,7 @@ TEST_F(FyearRestore, NamesSwappedForLinksAsTheyAreMadeNeverWriteOutsideOrBecomeT
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("outside the installation"));
 }
+#endif
 
 // A program keeps the data file open in write-ahead mode the whole time:
 // the restore waits as long as a rollover would, then is refused (status 1)

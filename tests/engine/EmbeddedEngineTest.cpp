@@ -3,6 +3,7 @@
 #include "platform/database/DatabaseConnection.h"
 #include "platform/database/DatabaseConnectionFactory.h"
 
+#include "platform/Paths.h"
 #include "platform/RegionalSettings.h"
 #include "platform/RunTimeError.h"
 #include "platform/SettingsStore.h"
@@ -583,7 +584,9 @@ TEST_F(EmbeddedEngine, ALongLockWaitIsToldToTheNoticeUntilItEnds)
             failed = true;
         }
         EXPECT_EQ(failed, c.releasedAt == 0);
-        const QStringList told = {QStringLiteral("started ") + QDir::toNativeSeparators(file),
+        // The file as the engine opened it; the notice shows it as the
+        // platform writes paths (LockWaitNotice::waitingLine).
+        const QStringList told = {QStringLiteral("started ") + paths::normalized(file),
                                   QStringLiteral("goes on"), QStringLiteral("ended")};
         EXPECT_EQ(notice.lockWaits, c.told ? told : QStringList());
         if (c.told && c.releasedAt > 0) {

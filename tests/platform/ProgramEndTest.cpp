@@ -77,7 +77,10 @@ TEST(ProgramEnd, TheConsoleProgramTellsALockWaitInOneLine)
     program.lockWaitGoesOn();
     program.lockWaitGoesOn();
     program.lockWaitEnded();
-    EXPECT_EQ(error, QStringLiteral("Financial Year: Waiting for /srv/mivra/Data.mdb: another program is using it…\n"));
+    // The file as the engine opened it, shown as the platform writes paths.
+    EXPECT_EQ(error, QStringLiteral("Financial Year: Waiting for ")
+                         + QDir::toNativeSeparators(QStringLiteral("/srv/mivra/Data.mdb"))
+                         + QStringLiteral(": another program is using it…\n"));
 }
 
 } // namespace

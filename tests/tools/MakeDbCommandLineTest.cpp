@@ -225,13 +225,15 @@ TEST_P(MakeDbProgram, AnswersWithItsOwnNameAndStatus)
     QProcess run;
     run.start(program, arguments);
     ASSERT_TRUE(run.waitForFinished(30000));
-    // Windows ends a written line with CR LF.
-    const QString output = QString::fromUtf8(run.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const QString error = QString::fromUtf8(run.readAllStandardError())
-                              .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+    // Lines end as the platform ends them in text (CR LF on Windows), and
+    // paths are shown with its separators.
+    const auto text = [](const QByteArray& bytes) {
+        return QString::fromUtf8(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    };
+    const QString output = text(run.readAllStandardOutput());
+    const QString error = text(run.readAllStandardError())
                               .replace(QDir::toNativeSeparators(temporary.path()), QStringLiteral("@"))
-                              .replace(temporary.path(), QStringLiteral("@"))
-                              .replace(u'\\', u'/'); // a path as Windows shows it
+                              .replace(temporary.path(), QStringLiteral("@"));
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.exitCode(), c.status) << error.toStdString();
     EXPECT_TRUE(error.startsWith(c.errorStart)) << error.toStdString();
@@ -249,7 +251,10 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"UnknownOption", {"--colour"}, 2, QStringLiteral("Unknown option 'colour'.\nUsage: fyear_make_db "),
                 QString()},
         RunCase{"FolderMissing", {"--file", "@/missing/deeper/Data.mdb", "--years", "2", "--next-start", "2027-04-01"},
-                1, QStringLiteral("The folder @/missing/deeper does not exist"), QString()},
+                1,
+                QStringLiteral("The folder @") + QDir::toNativeSeparators(QStringLiteral("/missing/deeper"))
+                    + QStringLiteral(" does not exist"),
+                QString()},
         RunCase{"Created", {"--file", "@/Data.mdb", "--years", "2", "--next-start", "2027-04-01"}, 0, QString(),
                 QString()}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -152,9 +152,26 @@ bool LocalFileSystem::writable(const QString& path) const
         return false;
     const QString p = local(path);
 #ifdef Q_OS_WIN
-    // The read-only attribute; a folder's says nothing about its files.
+    // Asked of the system by opening it as a write would, without writing:
+    // a file for its data, a folder for adding files. The read-only mark, the
+    // access list for this user and a write-protected disk all refuse the
+    // open (a folder's read-only mark says nothing about its files). Another
+    // program holding it open without sharing it says nothing about the
+    // right to write it.
     const QFileInfo info(p);
-    return info.exists() && (info.isDir() || info.isWritable());
+    if (!info.exists())
+        return false;
+    const bool folder = info.isDir();
+    const HANDLE opened = CreateFileW(QDir::toNativeSeparators(p).toStdWString().c_str(),
+                                      folder ? FILE_ADD_FILE : FILE_WRITE_DATA,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      folder ? FILE_FLAG_BACKUP_SEMANTICS : FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+    }
+    CloseHandle(opened);
+    return true;
 #else
     // The system's own answer for the effective user, which counts a
     // read-only mount and an immutable file even for the superuser.
@@ -664,6 +681,35 @@ std::wstring nativeName(const QString& path)
     return QDir::toNativeSeparators(path).toStdWString();
 }
 
+// A second handle of the very file held, with the right to rename and
+// remove it (whatever is at its name now), closed when it goes. Windows
+// grants it only while no other program has the file open without
+// allowing that, as when the engine still has it open.
+class Deleting {
+public:
+    explicit Deleting(HANDLE file)
+        : handle_(ReOpenFile(file, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             FILE_FLAG_OPEN_REPARSE_POINT)),
+          error_(handle_ == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS)
+    {
+    }
+    ~Deleting()
+    {
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+    }
+    Deleting(const Deleting&) = delete;
+    Deleting& operator=(const Deleting&) = delete;
+
+    HANDLE get() const { return handle_; }
+    // Why it was not granted: ERROR_SUCCESS when it was.
+    DWORD error() const { return error_; }
+
+private:
+    HANDLE handle_;
+    DWORD error_;
+};
+
 } // namespace
 
 std::optional<FileHandle> LocalFileSystem::createFile(const QString& path)
@@ -675,8 +721,12 @@ std::optional<FileHandle> LocalFileSystem::createFile(const QString& path)
     // A reparse point (a link) at the name is opened, never followed; with
     // CREATE_NEW any entry at the name fails the call. Other programs may
     // read and write it (the engine writes a database copy into it by its
-    // name), and the handle may rename and remove it.
-    const HANDLE file = CreateFileW(nativeName(p).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+    // name).
+    // The handle asks for no right to delete: every other program opening
+    // the file (the engine, a reader of the copy) would then have to allow
+    // its deletion, which none does, and would be refused. Renaming and
+    // removing go through a second handle of the same file (deleting()).
+    const HANDLE file = CreateFileW(nativeName(p).c_str(), GENERIC_READ | GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -779,11 +829,30 @@ bool LocalFileSystem::placeFile(FileHandle file, const QString& name, Placing ho
     rename->FileNameLength = DWORD(to.size() * sizeof(wchar_t));
     std::copy(to.begin(), to.end(), rename->FileName);
     rename->FileName[to.size()] = L'\0';
-    if (!SetFileInformationByHandle(h.file, FileRenameInfo, rename, DWORD(buffer.size()))) {
+    const Deleting renaming(h.file);
+    if (renaming.error() != ERROR_SUCCESS)
+        fail(ErrorNumber::PermissionDenied, windowsError(renaming.error()), h.shown);
+    if (!SetFileInformationByHandle(renaming.get(), FileRenameInfo, rename, DWORD(buffer.size()))) {
         const DWORD error = GetLastError();
         if (how == Placing::NoReplace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS))
             return false;
         fail(ErrorNumber::PermissionDenied, windowsError(error), name);
+    }
+    // The file is held from here on through a handle taken from the one that
+    // renamed it, at the same place in the file. On Windows it is the same
+    // file either way; Wine opens a handle again by the name its original
+    // was opened under, so only one taken after the rename still finds the
+    // file to remove it if its name is not kept.
+    const HANDLE renamed = ReOpenFile(renaming.get(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      FILE_FLAG_OPEN_REPARSE_POINT);
+    LARGE_INTEGER position{};
+    if (renamed != INVALID_HANDLE_VALUE && SetFilePointerEx(h.file, LARGE_INTEGER{}, &position, FILE_CURRENT)
+        && SetFilePointerEx(renamed, position, nullptr, FILE_BEGIN)) {
+        CloseHandle(h.file);
+        h.file = renamed;
+    } else if (renamed != INVALID_HANDLE_VALUE) {
+        CloseHandle(renamed);
     }
     h.name = target.fileName();
     h.shown = name;
@@ -804,10 +873,15 @@ void LocalFileSystem::discardFile(FileHandle file) noexcept
     const auto it = held_.find(file.id);
     if (it == held_.end())
         return;
-    // Removed through its own handle: the file made, whatever its name.
-    FILE_DISPOSITION_INFO remove{};
-    remove.DeleteFile = TRUE;
-    SetFileInformationByHandle(it->second->file, FileDispositionInfo, &remove, sizeof remove);
+    // Removed through a handle of its own: the file made, whatever its name.
+    // It goes when the last handle closes.
+    {
+        const Deleting removing(it->second->file);
+        FILE_DISPOSITION_INFO remove{};
+        remove.DeleteFile = TRUE;
+        if (removing.error() == ERROR_SUCCESS)
+            SetFileInformationByHandle(removing.get(), FileDispositionInfo, &remove, sizeof remove);
+    }
     CloseHandle(it->second->file);
     held_.erase(it);
 }
