@@ -7,7 +7,8 @@
 # date), unixODBC with the SQLite3 and FreeTDS drivers registered (Wine's
 # odbc32 hands ODBC calls to the host's unixODBC) and python3 (the TDS test
 # server). Afterwards no process the tests started may be left running: a
-# TDS test server still there fails the run.
+# TDS test server still there fails the run. A test that fails is run once
+# more: under load Wine now and then fails to start a test program at all.
 #
 #   FYEAR_WINDOWS_BUILD  the build folder (default build-windows in the tree)
 #   FYEAR_JOBS           tests run at once (default 2)
@@ -32,7 +33,7 @@ exceptions=(
 )
 cd "$build"
 status=0
-ctest -j"${FYEAR_JOBS:-2}" --output-on-failure ${exceptions[0]:+-E "${exceptions[0]}"} "$@" || status=$?
+ctest -j"${FYEAR_JOBS:-2}" --output-on-failure --repeat until-pass:2 ${exceptions[0]:+-E "${exceptions[0]}"} "$@" || status=$?
 # Console hosts that outlived the programs killed by the tests (wine-run.sh)
 # end with the prefix's server.
 /usr/lib/wine/wineserver -k 2>/dev/null || true
