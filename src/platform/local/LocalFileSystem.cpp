@@ -66,6 +66,23 @@ std::filesystem::path osPath(const QString& p)
     throw RunTimeError(number, QStringLiteral("%1: %2").arg(reason, path));
 }
 
+// Opens the regular file a copy reads: 53 when it is missing, 70 when it is
+// no regular file or cannot be read.
+void openSourceFile(QFile& in, const QString& source)
+{
+    QString reason;
+    switch (filetext::openRegularFile(in, local(source), &reason)) {
+    case filetext::RegularOpen::Opened:
+        return;
+    case filetext::RegularOpen::Missing:
+        throw RunTimeError::fileNotFound(source);
+    case filetext::RegularOpen::NotRegular:
+        fail(ErrorNumber::PermissionDenied, QStringLiteral("Not a regular file"), source);
+    case filetext::RegularOpen::Failed:
+        fail(ErrorNumber::PermissionDenied, reason, source);
+    }
+}
+
 bool isHidden(const QFileInfo& info)
 {
     const QString name = info.fileName();
@@ -530,17 +547,7 @@ void LocalFileSystem::copyIntoFile(FileHandle file, const QString& source)
 {
     Held& h = held(file);
     QFile in;
-    QString reason;
-    switch (filetext::openRegularFile(in, local(source), &reason)) {
-    case filetext::RegularOpen::Opened:
-        break;
-    case filetext::RegularOpen::Missing:
-        throw RunTimeError::fileNotFound(source);
-    case filetext::RegularOpen::NotRegular:
-        fail(ErrorNumber::PermissionDenied, QStringLiteral("Not a regular file"), source);
-    case filetext::RegularOpen::Failed:
-        fail(ErrorNumber::PermissionDenied, reason, source);
-    }
+    openSourceFile(in, source);
     QFile out;
     if (!out.open(h.file, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
         fail(ErrorNumber::PermissionDenied, out.errorString(), h.shown);
@@ -766,17 +773,7 @@ void LocalFileSystem::copyIntoFile(FileHandle file, const QString& source)
 {
     Held& h = held(file);
     QFile in;
-    QString reason;
-    switch (filetext::openRegularFile(in, local(source), &reason)) {
-    case filetext::RegularOpen::Opened:
-        break;
-    case filetext::RegularOpen::Missing:
-        throw RunTimeError::fileNotFound(source);
-    case filetext::RegularOpen::NotRegular:
-        fail(ErrorNumber::PermissionDenied, QStringLiteral("Not a regular file"), source);
-    case filetext::RegularOpen::Failed:
-        fail(ErrorNumber::PermissionDenied, reason, source);
-    }
+    openSourceFile(in, source);
     constexpr qint64 chunkSize = 1 << 20;
     QByteArray buffer(chunkSize, Qt::Uninitialized);
     for (;;) {
