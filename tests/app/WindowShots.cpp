@@ -7,15 +7,22 @@
 //   file PATH        choose PATH in the file dialog up now
 //   shot FILE        save the screen (an Xvfb display) as FILE
 //   window FILE      save the main window alone as FILE
+//   press X Y        click the main window at X, Y (pixels in the window)
+//   tip X Y          ask the main window for its tooltip at X, Y
+//   scroll X Y       scroll the grid to X, Y (its scroll bars' values)
 //   quit             end the program
 #include "app/Application.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTimer>
 
@@ -75,6 +82,34 @@ void next()
     } else if (verb == QStringLiteral("window")) {
         if (QWidget* window = named(QStringLiteral("FinancialYear")))
             window->grab().save(argument);
+    } else if (verb == QStringLiteral("press") || verb == QStringLiteral("tip")) {
+        QWidget* window = named(QStringLiteral("FinancialYear"));
+        const QPoint at(argument.section(u' ', 0, 0).toInt(), argument.section(u' ', 1, 1).toInt());
+        QWidget* target = window ? window->childAt(at) : nullptr;
+        if (target) {
+            const QPoint local = target->mapFrom(window, at);
+            const QPoint global = target->mapToGlobal(local);
+            if (verb == QStringLiteral("tip")) {
+                QHelpEvent help(QEvent::ToolTip, local, global);
+                QApplication::sendEvent(target, &help);
+            } else {
+                for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                    QMouseEvent mouse(type, QPointF(local), QPointF(global), Qt::LeftButton,
+                                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                      Qt::NoModifier);
+                    QApplication::sendEvent(target, &mouse);
+                }
+            }
+        } else {
+            qWarning("nothing at %d, %d", at.x(), at.y());
+        }
+    } else if (verb == QStringLiteral("scroll")) {
+        if (auto* grid = qobject_cast<QAbstractScrollArea*>(named(QStringLiteral("Grd")))) {
+            grid->horizontalScrollBar()->setValue(argument.section(u' ', 0, 0).toInt());
+            grid->verticalScrollBar()->setValue(argument.section(u' ', 1, 1).toInt());
+        } else {
+            qWarning("no grid");
+        }
     } else if (verb == QStringLiteral("quit")) {
         QCoreApplication::exit(0);
         return;
