@@ -1,12 +1,10 @@
 #pragma once
 
-#include "financial_year/ListingGrid.h"
+#include "financial_year/ListingModel.h"
 
 #include <QString>
 
 namespace fyear {
-
-class Grid;
 
 // The controls of the main window as its handlers see them. The Qt form and
 // the windowless front end each provide one. Window thread only.
@@ -31,17 +29,19 @@ public:
     virtual void setLblmsgCaption(const QString& text) = 0;
     virtual QString lblmsgCaption() const = 0;
 
-    // The grid Grd; owned by the view.
-    virtual Grid& grid() = 0;
+    // The listing the grid Grd shows; owned by the view.
+    virtual ListingModel& listingModel() = 0;
 
     // Shows a listing as it is loaded: its headings before the table is
     // read, its rows a batch at a time as they are read, the columns laid
-    // out once they are all there, then its next year. The grid, unless a
-    // view shows the listing another way (the windowless mode writes it out).
-    virtual void showHeadings() { ListingGrid::showHeadings(grid()); }
-    virtual void showRows(const YearRows& rows) { ListingGrid::showRows(grid(), rows); }
-    virtual void showColumns() { ListingGrid::showColumns(grid()); }
-    virtual void showNextYear(const YearRow& next) { ListingGrid::showNextYear(grid(), next); }
+    // out once they are all there (their widths, scroll bars and resizing,
+    // where the view has a grid), then its next year. Through the listing
+    // model, unless a view shows the listing another way (the windowless
+    // mode writes it out).
+    virtual void showHeadings() { listingModel().clear(); }
+    virtual void showRows(const YearRows& rows) { listingModel().appendRows(rows); }
+    virtual void showColumns() {}
+    virtual void showNextYear(const YearRow& next) { listingModel().setNextYear(next); }
 };
 
 } // namespace fyear

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "financial_year/FinancialYearView.h"
-#include "platform/MemoryGrid.h"
+#include "financial_year/ListingModel.h"
 
 namespace fyear {
 
@@ -22,7 +22,7 @@ public:
     void setLblmsgCaption(const QString& text) override { lblmsg_ = text; }
     QString lblmsgCaption() const override { return lblmsg_; }
 
-    MemoryGrid& grid() override { return grid_; }
+    ListingModel& listingModel() override { return listing_; }
 
 private:
     enum class Version { None, Vel, Ka };
@@ -30,7 +30,7 @@ private:
     QString location_;
     QString fileName_;
     QString lblmsg_;
-    MemoryGrid grid_;
+    ListingModel listing_;
 };
 
 } // namespace fyear

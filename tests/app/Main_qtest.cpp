@@ -51,7 +51,7 @@ private slots:
         });
         QCOMPARE(Main(fakes.services()).run(), 0);
         QCOMPARE(shown, QStringList{QStringLiteral("FinancialYear")});
-        QCOMPARE(gridRows, 3); // loaded before it became visible
+        QCOMPARE(gridRows, 2); // loaded before it became visible
     }
 
     void aFatalStopWhileLoadingNeverShowsTheWindow()

@@ -2,6 +2,7 @@
 
 #include "environment/Globel.h"
 #include "financial_year/FinancialYearTable.h"
+#include "financial_year/ListingModel.h"
 #include "financial_year/MemoryFinancialYearView.h"
 #include "platform/Paths.h"
 #include "platform/RunTimeError.h"
@@ -22,18 +23,22 @@ using test::year;
 
 class FinancialYearHandlers : public testing::Test {
 protected:
-    QStringList gridRow(int r) const
+    // The texts of a row of the listing the window shows.
+    QStringList listedRow(int r) const
     {
+        const ListingModel& model = view.listingModel();
         QStringList cells;
-        for (int c = 0; c < view.grid().cols(); ++c)
-            cells << view.grid().textMatrix(r, c);
+        for (int c = 0; c < model.columnCount(); ++c)
+            cells << model.index(r, c).data().toString();
         return cells;
     }
+    int listed() const { return view.listingModel().rowCount(); }
     QList<int> yellowRows() const
     {
+        const ListingModel& model = view.listingModel();
         QList<int> rows;
-        for (int r = 0; r < view.grid().rows(); ++r)
-            if (view.grid().cellBackColor(r, 0) == Yellow)
+        for (int r = 0; r < model.rowCount(); ++r)
+            if (model.index(r, 0).data(Qt::BackgroundRole).value<Colour>() == Yellow)
                 rows << r;
         return rows;
     }
@@ -65,12 +70,13 @@ TEST_F(FinancialYearHandlers, FirstStartWithoutTypeFileChoosesVelAndListsTheAcce
     EXPECT_EQ(view.locationText(), QStringLiteral("ACC"));
     EXPECT_EQ(view.fileNameText(), paths::shownPath(QStringLiteral("C:\\Prog\\Data.mdb")));
 
-    ASSERT_EQ(view.grid().rows(), 5);
-    ASSERT_EQ(view.grid().cols(), 9);
-    EXPECT_EQ(gridRow(0), FinancialYearTable::Columns);
+    ASSERT_EQ(listed(), 4);
+    ASSERT_EQ(view.listingModel().columnCount(), 9);
+    for (int c = 0; c < 9; ++c)
+        EXPECT_EQ(view.listingModel().headerData(c, Qt::Horizontal).toString(), FinancialYearTable::Columns[c]);
     for (int i = 1; i <= 3; ++i)
-        EXPECT_EQ(gridRow(i), year(i, i == 3));
-    EXPECT_EQ(gridRow(4), (QStringList{"4", "01/04/2022", "31/03/2023", "01/04/2022", "/22-23", "True", "MV01",
+        EXPECT_EQ(listedRow(i - 1), year(i, i == 3));
+    EXPECT_EQ(listedRow(3), (QStringList{"4", "01/04/2022", "31/03/2023", "01/04/2022", "/22-23", "True", "MV01",
                                        "False", "True"}));
     EXPECT_EQ(window.Tag(), QStringLiteral("/22-23"));
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty()) << fakes.dialogs.texts().join(u'|').toStdString();
@@ -79,26 +85,20 @@ TEST_F(FinancialYearHandlers, FirstStartWithoutTypeFileChoosesVelAndListsTheAcce
                                       QStringLiteral("query ") + AccessActive}));
 }
 
-TEST_F(FinancialYearHandlers, TheGridGetsItsWidthsScrollBarsAndResizing)
-{
-    table.setRows({year(1, true)});
-    window.Form_Load();
-    for (int c = 0; c < 9; ++c)
-        EXPECT_EQ(view.grid().colWidth(c), FinancialYearTable::ColumnWidths[c]) << c;
-    EXPECT_EQ(view.grid().scrollBars(), GridScrollBars::Both);
-    EXPECT_EQ(view.grid().allowUserResizing(), GridResizing::Columns);
-}
-
-TEST_F(FinancialYearHandlers, TheNextYearRowIsYellowAcrossAndLeftCurrent)
+TEST_F(FinancialYearHandlers, TheNextYearRowIsYellowAcrossAndHeadedByItsSession)
 {
     table.setRows({year(1, false), year(2, true)});
     window.Form_Load();
-    const int last = view.grid().rows() - 1;
+    const ListingModel& model = view.listingModel();
+    const int last = listed() - 1;
     ASSERT_EQ(yellowRows(), QList<int>{last});
+    EXPECT_TRUE(model.isNextYearRow(last));
     for (int c = 0; c < 9; ++c)
-        EXPECT_EQ(view.grid().cellBackColor(last, c), Yellow) << c;
-    EXPECT_EQ(view.grid().currentRow(), last);
-    EXPECT_EQ(view.grid().currentCol(), 8);
+        EXPECT_EQ(model.index(last, c).data(Qt::BackgroundRole).value<Colour>(), Yellow) << c;
+    EXPECT_EQ(model.headerData(last, Qt::Vertical, Qt::BackgroundRole).value<Colour>(), Yellow);
+    EXPECT_EQ(model.headerData(last, Qt::Vertical).toString(), QStringLiteral("3"));
+    EXPECT_EQ(model.headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
+    EXPECT_FALSE(model.headerData(0, Qt::Vertical, Qt::BackgroundRole).isValid());
 }
 
 TEST_F(FinancialYearHandlers, StartWithTypeFileChoosesKa5AndShowsWhatTheConnectionSet)
@@ -113,7 +113,7 @@ TEST_F(FinancialYearHandlers, StartWithTypeFileChoosesKa5AndShowsWhatTheConnecti
     EXPECT_EQ(view.locationText(), QStringLiteral("ACC"));
     EXPECT_EQ(view.fileNameText(), paths::shownPath(state.DatabaseName));
     EXPECT_EQ(view.fileNameText(), paths::shownPath(QStringLiteral("C:\\Prog\\Data.mdb")));
-    EXPECT_EQ(yellowRows(), QList<int>{2});
+    EXPECT_EQ(yellowRows(), QList<int>{1});
 }
 
 TEST_F(FinancialYearHandlers, Ka5OnSqlServerUsesTheQuotedActiveTest)
@@ -130,7 +130,7 @@ TEST_F(FinancialYearHandlers, Ka5OnSqlServerUsesTheQuotedActiveTest)
     EXPECT_EQ(view.locationText(), QStringLiteral("SRV1"));
     EXPECT_EQ(view.fileNameText(), QStringLiteral("Mivra"));
     EXPECT_TRUE(queries().contains(QStringLiteral("query ") + ServerActive));
-    EXPECT_EQ(yellowRows(), QList<int>{2});
+    EXPECT_EQ(yellowRows(), QList<int>{1});
 }
 
 TEST_F(FinancialYearHandlers, LoadingTwiceListsTheRowsOnceWithOneYellowRow)
@@ -139,11 +139,11 @@ TEST_F(FinancialYearHandlers, LoadingTwiceListsTheRowsOnceWithOneYellowRow)
     window.Form_Load();
     window.cmd_initial_Click();
 
-    ASSERT_EQ(view.grid().rows(), 4);
-    EXPECT_EQ(gridRow(1), year(1, false));
-    EXPECT_EQ(gridRow(2), year(2, true));
-    EXPECT_EQ(gridRow(3)[0], QStringLiteral("3"));
-    EXPECT_EQ(yellowRows(), QList<int>{3});
+    ASSERT_EQ(listed(), 3);
+    EXPECT_EQ(listedRow(0), year(1, false));
+    EXPECT_EQ(listedRow(1), year(2, true));
+    EXPECT_EQ(listedRow(2)[0], QStringLiteral("3"));
+    EXPECT_EQ(yellowRows(), QList<int>{2});
 }
 
 TEST_F(FinancialYearHandlers, ALaterLoadWithFewerRowsLeavesNoColourBehind)
@@ -152,9 +152,9 @@ TEST_F(FinancialYearHandlers, ALaterLoadWithFewerRowsLeavesNoColourBehind)
     window.Form_Load();
     table.setRows({year(1, true)});
     window.cmd_initial_Click();
-    ASSERT_EQ(view.grid().rows(), 3);
-    EXPECT_EQ(yellowRows(), QList<int>{2});
-    EXPECT_EQ(gridRow(2)[0], QStringLiteral("2"));
+    ASSERT_EQ(listed(), 2);
+    EXPECT_EQ(yellowRows(), QList<int>{1});
+    EXPECT_EQ(listedRow(1)[0], QStringLiteral("2"));
 }
 
 TEST_F(FinancialYearHandlers, AnEmptyTableShowsOnlyHeadingsThenAsksForTheVendor)
@@ -162,8 +162,8 @@ TEST_F(FinancialYearHandlers, AnEmptyTableShowsOnlyHeadingsThenAsksForTheVendor)
     table.setRows({});
     fakes.dialogs.onShow = [this](const test::ShownDialog&) {
         // The listing is complete before the message appears.
-        EXPECT_EQ(view.grid().rows(), 1);
-        EXPECT_EQ(gridRow(0), FinancialYearTable::Columns);
+        EXPECT_EQ(listed(), 0);
+        EXPECT_EQ(view.listingModel().headerData(4, Qt::Horizontal).toString(), QStringLiteral("Tag"));
     };
     window.Form_Load();
 
@@ -171,7 +171,7 @@ TEST_F(FinancialYearHandlers, AnEmptyTableShowsOnlyHeadingsThenAsksForTheVendor)
     EXPECT_EQ(fakes.dialogs.shown[0].text, QStringLiteral("Please Contact Your Vendor!!!"));
     EXPECT_EQ(toInt(fakes.dialogs.shown[0].style), 16);
     EXPECT_EQ(fakes.dialogs.shown[0].caption, ApplicationTitle);
-    EXPECT_EQ(view.grid().rows(), 1);
+    EXPECT_EQ(listed(), 0);
     EXPECT_TRUE(yellowRows().isEmpty());
     EXPECT_EQ(window.Tag(), QString());
 }
@@ -186,8 +186,8 @@ TEST_F(FinancialYearHandlers, NoActiveRowAfterAnEarlierLoadKeepsTheEarlierTag)
     window.cmd_initial_Click();
     EXPECT_EQ(fakes.dialogs.texts(), QStringList{QStringLiteral("Please Contact Your Vendor!!!")});
     EXPECT_EQ(window.Tag(), QStringLiteral("/21-22"));
-    ASSERT_EQ(view.grid().rows(), 3);
-    EXPECT_EQ(gridRow(2), year(2, true));
+    ASSERT_EQ(listed(), 2);
+    EXPECT_EQ(listedRow(1), year(2, true));
     EXPECT_TRUE(yellowRows().isEmpty());
 }
 
@@ -197,9 +197,9 @@ TEST_F(FinancialYearHandlers, SeveralActiveRowsTakeTheFirstReturned)
     table.setActive({year(3, true), year(2, true)});
     window.Form_Load();
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
-    ASSERT_EQ(view.grid().rows(), 5);
-    EXPECT_EQ(gridRow(4)[0], QStringLiteral("4"));
-    EXPECT_EQ(gridRow(4)[1], QStringLiteral("01/04/2022"));
+    ASSERT_EQ(listed(), 4);
+    EXPECT_EQ(listedRow(3)[0], QStringLiteral("4"));
+    EXPECT_EQ(listedRow(3)[1], QStringLiteral("01/04/2022"));
 }
 
 TEST_F(FinancialYearHandlers, AnEarlierActiveYearFollowsOnWithItsOwnNumber)
@@ -209,10 +209,10 @@ TEST_F(FinancialYearHandlers, AnEarlierActiveYearFollowsOnWithItsOwnNumber)
         rows << year(i, i == 3);
     table.setRows(rows);
     window.Form_Load();
-    ASSERT_EQ(view.grid().rows(), 7);
-    EXPECT_EQ(gridRow(6)[0], QStringLiteral("4"));
-    EXPECT_EQ(gridRow(6)[1], QStringLiteral("01/04/2022"));
-    EXPECT_EQ(yellowRows(), QList<int>{6});
+    ASSERT_EQ(listed(), 6);
+    EXPECT_EQ(listedRow(5)[0], QStringLiteral("4"));
+    EXPECT_EQ(listedRow(5)[1], QStringLiteral("01/04/2022"));
+    EXPECT_EQ(yellowRows(), QList<int>{5});
 }
 
 TEST_F(FinancialYearHandlers, ANullSessionIdAndAnUnknownTagShapeStillGiveARow)
@@ -222,9 +222,9 @@ TEST_F(FinancialYearHandlers, ANullSessionIdAndAnUnknownTagShapeStillGiveARow)
     active[0].clear();
     table.setRows({active});
     window.Form_Load();
-    ASSERT_EQ(view.grid().rows(), 3);
-    EXPECT_EQ(gridRow(2)[0], QStringLiteral("1"));
-    EXPECT_EQ(gridRow(2)[4], QString());
+    ASSERT_EQ(listed(), 2);
+    EXPECT_EQ(listedRow(1)[0], QStringLiteral("1"));
+    EXPECT_EQ(listedRow(1)[4], QString());
     EXPECT_EQ(window.Tag(), QString());
 }
 
@@ -244,8 +244,8 @@ TEST_F(FinancialYearHandlers, AnUnreadableDateIsReportedAndTheListingStays)
         ASSERT_EQ(fakes.dialogs.shown.size(), 1) << bad;
         EXPECT_EQ(fakes.dialogs.shown[0].text, QStringLiteral("Type mismatch"));
         EXPECT_EQ(toInt(fakes.dialogs.shown[0].style), 16);
-        ASSERT_EQ(view.grid().rows(), 3);
-        EXPECT_EQ(gridRow(2), broken);
+        ASSERT_EQ(listed(), 2);
+        EXPECT_EQ(listedRow(1), broken);
         EXPECT_TRUE(yellowRows().isEmpty());
         EXPECT_EQ(window.Tag(), QStringLiteral("/21-22"));
     }
@@ -278,14 +278,14 @@ TEST_F(FinancialYearHandlers, LoadWithoutAVersionAsksForOneAndTouchesNothing)
     EXPECT_EQ(fakes.dialogs.shown[0].caption, ApplicationTitle);
     EXPECT_EQ(fakes.database.connectionsCreated, 0);
     EXPECT_EQ(state.DBType, QString());
-    EXPECT_EQ(view.grid().rows(), 2); // the grid as it was designed
+    EXPECT_EQ(listed(), 0);
 }
 
 TEST_F(FinancialYearHandlers, Ka5ChosenWithoutTypeFileEndsTheProgramSilently)
 {
     table.setRows({year(1, true)});
     window.Form_Load();
-    const int rowsBefore = view.grid().rows();
+    const int rowsBefore = listed();
     fakes.dialogs.shown.clear();
 
     view.selectOptKa();
@@ -293,7 +293,7 @@ TEST_F(FinancialYearHandlers, Ka5ChosenWithoutTypeFileEndsTheProgramSilently)
     EXPECT_EQ(outcome, CommandOutcome::FatalStop);
     EXPECT_EQ(programEndStatus(outcome), ExitStatus::FatalStop);
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
-    EXPECT_EQ(view.grid().rows(), rowsBefore);
+    EXPECT_EQ(listed(), rowsBefore);
 }
 
 TEST_F(FinancialYearHandlers, ExitAnsweredYesEndsTheProgram)
@@ -312,15 +312,15 @@ TEST_F(FinancialYearHandlers, ExitAnsweredNoLeavesEverythingAsItWas)
 {
     table.setRows({year(1, false), year(2, true)});
     window.Form_Load();
-    const QStringList lastRow = gridRow(3);
+    const QStringList lastRow = listedRow(2);
     const int callsBefore = static_cast<int>(fakes.database.log.calls.size());
 
     fakes.dialogs.answers.enqueue(MsgAnswer::No);
     EXPECT_NO_THROW(window.CmdExit_Click());
     EXPECT_EQ(fakes.dialogs.texts(), QStringList{QStringLiteral("Do You Want to Exit!!!")});
-    EXPECT_EQ(view.grid().rows(), 4);
-    EXPECT_EQ(gridRow(3), lastRow);
-    EXPECT_EQ(yellowRows(), QList<int>{3});
+    EXPECT_EQ(listed(), 3);
+    EXPECT_EQ(listedRow(2), lastRow);
+    EXPECT_EQ(yellowRows(), QList<int>{2});
     EXPECT_EQ(fakes.database.log.calls.size(), callsBefore);
 }
 

@@ -449,7 +449,7 @@ TEST_P(RolloverFault, AFailureAtAnyStepIsShownRolledBackAndTheWindowStays)
     EXPECT_EQ(fakes.files.fileExists(backup), fakes.files.flushed(backup));
     // The window is still there: the grid keeps its next year for another try.
     EXPECT_TRUE(window.listing().next.has_value());
-    EXPECT_EQ(view.grid().rows(), 4);
+    EXPECT_EQ(view.listingModel().rowCount(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,12 +1,14 @@
 // A handler source may include its own library, the environment, the
-// platform's interfaces and QtCore.
+// platform's interfaces and QtCore, whose item models the listing is one of.
 #include "environment/Globel.h"
 #include "financial_year/FinancialYear.h"
-#include "platform/Grid.h"
+#include "financial_year/ListingModel.h"
+#include "platform/Colour.h"
 
+#include <QAbstractTableModel>
 #include <QString>
 
 int layeringProbe()
 {
-    return fyear::GridScrollBars::Both + static_cast<int>(QString().size());
+    return fyear::ListingModel::NextYearColour.red() + static_cast<int>(QString().size());
 }

@@ -1,22 +1,22 @@
 #include "financial_year/ui/FinancialYearForm.h"
 
 #include "financial_year/FinancialYear.h"
+#include "financial_year/FinancialYearTable.h"
+#include "financial_year/ListingModel.h"
 #include "platform/RunTimeError.h"
 #include "platform/qt/FormLayout.h"
 #include "platform/qt/ProgramIcon.h"
-#include "platform/qt/QtGrid.h"
+#include "platform/qt/HeadedTableView.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFont>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableView>
 
 #include <utility>
 
@@ -47,7 +47,8 @@ FinancialYearForm::FinancialYearForm(QWidget* parent)
       cmdFYearUpdate(new QPushButton(QStringLiteral("Update Financial Year"), this)),
       CmdExit(new QPushButton(QStringLiteral("E&xit"), this)),
       lblmsg(new QLabel(this)),
-      Grd(std::make_unique<QtGrid>(this))
+      Grd(new HeadedTableView(this)),
+      listing_(new ListingModel(this))
 {
     setObjectName(QStringLiteral("FinancialYear"));
     setWindowTitle(QStringLiteral("Financial Year"));
@@ -57,7 +58,7 @@ FinancialYearForm::FinancialYearForm(QWidget* parent)
     const auto px = [dpi](int twips) { return form::twipsToPixels(twips, dpi); };
 
     using form::tahoma;
-    QWidget* grid = Grd->table();
+    QWidget* grid = Grd;
     const form::ControlPlace places[] = {
         {optVel, "optVel", 2640, 240, 975, 240, 8, tahoma(9.75, true)},
         {optKa, "optKa", 4920, 240, 975, 240, 9, tahoma(9.75, true)},
@@ -100,13 +101,15 @@ FinancialYearForm::FinancialYearForm(QWidget* parent)
     lblmsg->setWordWrap(true);
     lblmsg->setTextFormat(Qt::PlainText);
 
-    // Rows as tall as the grid's text needs, and text clipped at the cell
-    // border rather than shortened with an ellipsis: a cell shows as much of
-    // its value as fits, and nothing that is not in it.
-    QTableView* table = Grd->table();
-    table->verticalHeader()->setMinimumSectionSize(1);
-    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + px(60));
-    table->setTextElideMode(Qt::ElideNone);
+    // The listing under its column headings, each year headed by its
+    // SessionID, which stays in view as the other columns scroll. Rows as
+    // tall as the grid's text needs, and text clipped at the cell border
+    // rather than shortened with an ellipsis: a cell shows as much of its
+    // value as fits, and nothing that is not in it.
+    Grd->setModel(listing_);
+    Grd->setHeadingColumn(FinancialYearTable::SessionIdColumn);
+    Grd->setLineMargin(px(60));
+    Grd->setTextElideMode(Qt::ElideNone);
 
     FileName->setFocus();
 }
@@ -164,6 +167,16 @@ void FinancialYearForm::setLblmsgCaption(const QString& text)
     lblmsg->setText(shown);
 }
 QString FinancialYearForm::lblmsgCaption() const { return lblmsgCaption_; }
-Grid& FinancialYearForm::grid() { return *Grd; }
+ListingModel& FinancialYearForm::listingModel() { return *listing_; }
+
+void FinancialYearForm::showColumns()
+{
+    const qreal dpi = logicalDpiX();
+    for (int c = 0; c < int(FinancialYearTable::ColumnWidths.size()); ++c)
+        Grd->setSectionWidth(c, form::twipsToPixels(FinancialYearTable::ColumnWidths[c], dpi));
+    Grd->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Grd->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Grd->setColumnsResizable(true);
+}
 
 } // namespace fyear

@@ -6,7 +6,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -16,7 +15,8 @@ class QRadioButton;
 namespace fyear {
 
 class FinancialYear;
-class QtGrid;
+class HeadedTableView;
+class ListingModel;
 class RunTimeError;
 
 // The main window as the operator sees it: lays out the controls of the
@@ -47,7 +47,10 @@ public:
     QString fileNameText() const override;
     void setLblmsgCaption(const QString& text) override;
     QString lblmsgCaption() const override;
-    Grid& grid() override;
+    ListingModel& listingModel() override;
+    // The grid's column widths as designed, both scroll bars and column
+    // resizing by the operator.
+    void showColumns() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -65,7 +68,8 @@ private:
     QPushButton* cmdFYearUpdate;
     QPushButton* CmdExit;
     QLabel* lblmsg;
-    std::unique_ptr<QtGrid> Grd;
+    HeadedTableView* Grd;
+    ListingModel* listing_;
 
     QString lblmsgCaption_;
     FinancialYear* handlers_ = nullptr;

@@ -6,7 +6,9 @@
 #include "financial_year/FinancialYearTable.h"
 #include "platform/Paths.h"
 #include "support/TestFonts.h"
-#include "platform/qt/QtGrid.h"
+#include "financial_year/ListingModel.h"
+#include "platform/qt/HeadedTableView.h"
+#include "platform/qt/HeadingView.h"
 #include "support/Fakes.h"
 #include "support/RolloverDay.h"
 #include "support/WidgetChecks.h"
@@ -22,6 +24,10 @@
 #include <QTest>
 #include <QToolTip>
 #include <QHelpEvent>
+#include <QHeaderView>
+#include <QDir>
+#include <QImage>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <utility>
@@ -200,27 +206,90 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-        auto* table = form.findChild<QTableView*>("Grd");
+        auto* table = form.findChild<HeadedTableView*>("Grd");
         QVERIFY(table);
-        const QAbstractItemModel* cells = table->model();
-        QCOMPARE(cells->rowCount(), 4);
-        QCOMPARE(cells->columnCount(), 9);
+        // The listing as loaded: two years and the next one, headed by the
+        // table's columns and each year's SessionID.
+        const ListingModel& listing = form.listingModel();
+        QCOMPARE(listing.rowCount(), 3);
+        QCOMPARE(listing.columnCount(), 9);
         QCOMPARE(form.findChild<QLineEdit*>("Location")->text(), QStringLiteral("ACC"));
-        const Colour yellow(255, 255, 0);
-        for (int r = 0; r < 4; ++r) {
+        const QAbstractItemModel* cells = table->model();
+        QCOMPARE(cells->rowCount(), 3);
+        const QColor yellow(255, 255, 0);
+        for (int r = 0; r < 3; ++r) {
             for (int c = 0; c < 9; ++c) {
-                const bool isYellow = form.grid().cellBackColor(r, c) == yellow;
-                QCOMPARE(isYellow, r == 3);
+                const QVariant back = cells->index(r, c).data(Qt::BackgroundRole);
+                QCOMPARE(back.isValid(), r == 2);
+                if (back.isValid())
+                    QCOMPARE(back.value<QBrush>().color(), yellow);
             }
         }
-        QCOMPARE(cells->index(3, 0).data().toString(), QStringLiteral("3"));
-        QCOMPARE(cells->index(3, 4).data().toString(), QStringLiteral("/24-25"));
-        QCOMPARE(cells->index(3, 0).data(Qt::BackgroundRole).value<QBrush>().color(),
-                 QColor(yellow.red(), yellow.green(), yellow.blue()));
-        QCOMPARE(cells->index(0, 1).data().toString(), QStringLiteral("SDOFY"));
-        auto& grid = static_cast<QtGrid&>(form.grid());
-        QCOMPARE(grid.colWidthPixels(1), form::twipsToPixels(1300, form.logicalDpiX()));
+        QCOMPARE(cells->headerData(2, Qt::Vertical).toString(), QStringLiteral("3"));
+        QCOMPARE(cells->headerData(2, Qt::Vertical, Qt::BackgroundRole).value<QBrush>().color(), yellow);
+        QCOMPARE(cells->index(2, 4).data().toString(), QStringLiteral("/24-25"));
+        QCOMPARE(cells->headerData(1, Qt::Horizontal).toString(), QStringLiteral("SDOFY"));
+
+        // The SessionID heads the rows; the widths are the design's, both
+        // scroll bars come when needed and the operator may resize columns.
+        QCOMPARE(table->headingColumn(), 0);
+        const qreal dpi = form.logicalDpiX();
+        for (int c = 0; c < 9; ++c)
+            QCOMPARE(table->sectionWidth(c), form::twipsToPixels(FinancialYearTable::ColumnWidths[c], dpi));
         QCOMPARE(table->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QCOMPARE(table->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QVERIFY(table->columnsResizable());
+        QCOMPARE(table->horizontalHeader()->sectionResizeMode(1), QHeaderView::Interactive);
+        // Rows and headings a line of the grid's font tall.
+        const int line = table->fontMetrics().height() + form::twipsToPixels(60, dpi);
+        QCOMPARE(table->rowHeight(0), line);
+        QCOMPARE(table->horizontalHeader()->height(), line);
+    }
+
+    // The grid of a loaded window, drawn offscreen, is the picture kept in
+    // FinancialYearGrid.png to the pixel: its headings, its frozen column of
+    // SessionIDs, its widths, fonts and colours, the yellow next year.
+    // Tahoma (fonts-wine) at 96 dpi and a scale of 1 on this platform's
+    // style, as the suite runs; elsewhere the pixels may differ and it is
+    // skipped.
+    void theLoadedGridLooksAsItAlwaysHas()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("drawn by another platform's style and fonts");
+#endif
+        if (!tahoma_)
+            QSKIP("no Tahoma");
+        test::FakeServices fakes;
+        test::scriptTwoYears(fakes);
+        Wired wired(fakes);
+        QCOMPARE(wired.handlers.Form_Load(), CommandOutcome::Listed);
+        wired.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wired.form));
+        auto* table = wired.form.findChild<QTableView*>("Grd");
+        if (table->devicePixelRatio() != 1 || table->logicalDpiX() != 96 ||
+            QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
+            QSKIP("not the reference's scale, resolution or style");
+        const QImage shown = table->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QString kept = QStringLiteral(FORM_REFERENCE_DIR "/FinancialYearGrid.png");
+        const QImage reference = QImage(kept).convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(!reference.isNull(), qPrintable(kept));
+        int differing = 0;
+        if (shown.size() == reference.size())
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    differing += shown.pixel(x, y) != reference.pixel(x, y) ? 1 : 0;
+        if (shown.size() != reference.size() || differing > 0) {
+            const QString saved = QDir::current().absoluteFilePath(QStringLiteral("FinancialYearGrid-shown.png"));
+            shown.save(saved);
+            QFAIL(qPrintable(QStringLiteral("%1 pixels differ from %2 (size %3x%4 against %5x%6); drawn: %7")
+                                 .arg(differing)
+                                 .arg(kept)
+                                 .arg(shown.width())
+                                 .arg(shown.height())
+                                 .arg(reference.width())
+                                 .arg(reference.height())
+                                 .arg(saved)));
+        }
     }
 
     // A dark desktop gives white text; the next year's row still reads dark
@@ -250,17 +319,17 @@ private slots:
             return std::pair{darkest, lightest};
         };
         const int yellow = test::luminance(QColor(255, 255, 0));
-        for (int c = 0; c < 9; ++c) {
+        for (int c = 1; c < 9; ++c) {
             const QString at = QStringLiteral("column %1").arg(c);
-            if (table->model()->index(3, c).data().toString().isEmpty())
+            if (table->model()->index(2, c).data().toString().isEmpty())
                 continue;
             // Dark text, nothing lighter than the yellow itself.
-            const auto [darkest, lightest] = extremes(3, c);
+            const auto [darkest, lightest] = extremes(2, c);
             QVERIFY2(darkest < 64, qPrintable(at));
             QVERIFY2(lightest <= yellow, qPrintable(at));
         }
         // A listed year is drawn light on dark, as the palette says.
-        const auto [darkest, lightest] = extremes(1, 1);
+        const auto [darkest, lightest] = extremes(0, 1);
         QVERIFY(lightest > 192);
         QVERIFY(darkest < 64);
     }
@@ -385,16 +454,21 @@ private slots:
         QCOMPARE(wired.handlers.Form_Load(), CommandOutcome::Listed);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTableView* table = form.findChild<QTableView*>("Grd");
+        auto* table = form.findChild<HeadedTableView*>("Grd");
         QVERIFY(table);
         const auto tooltipAt = [table](int column) {
             // A tooltip hides only after a moment: one of its own marks that
-            // nothing new was shown.
+            // nothing new was shown. The SessionID's heading is the corner.
             const QString none = QStringLiteral("(no tooltip)");
             QToolTip::showText(table->mapToGlobal(QPoint(1, 1)), none, table);
-            const QRect cell = table->visualRect(table->model()->index(0, column));
-            QHelpEvent help(QEvent::ToolTip, cell.center(), table->viewport()->mapToGlobal(cell.center()));
-            QCoreApplication::sendEvent(table->viewport(), &help);
+            QHeaderView* headings = table->horizontalHeader();
+            QWidget* target = column == 0 ? static_cast<QWidget*>(table->corner()) : headings->viewport();
+            const QPoint at = column == 0 ? table->corner()->rect().center()
+                                          : QPoint(headings->sectionViewportPosition(column) +
+                                                       headings->sectionSize(column) / 2,
+                                                   headings->height() / 2);
+            QHelpEvent help(QEvent::ToolTip, at, target->mapToGlobal(at));
+            QCoreApplication::sendEvent(target, &help);
             return QToolTip::text() == none ? QString() : QToolTip::text();
         };
         const int widthBefore = table->columnWidth(6);
@@ -403,6 +477,7 @@ private slots:
         QCOMPARE(tooltipAt(8), QStringLiteral("IsDatabaseBreak"));
         QCOMPARE(tooltipAt(1), QString());
         QCOMPARE(tooltipAt(4), QString());
+        QCOMPARE(tooltipAt(0), QStringLiteral("SessionID"));
         QCOMPARE(table->columnWidth(6), widthBefore);
         QToolTip::hideText();
     }

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "financial_year/FinancialYearListing.h"
+#include "platform/Colour.h"
+
+#include <QAbstractTableModel>
+
+#include <optional>
+#include <vector>
+
+namespace fyear {
+
+// The text a year shows in one column of the listing, in the table's column
+// order: the one place the listing's cells are formatted.
+QString yearCellText(const YearRow& row, int column);
+
+// The listing of FinancialYear as the main window shows it: one row per year
+// in the order they were read, then the next year, if one was worked out, as
+// the last row, in yellow. One column per column of the table, headed by the
+// column's name (its tooltip too, for a heading too narrow to read); each
+// row is headed by its SessionID. Each year is held once, here; the views
+// ask for the cells they draw.
+//
+// Roles: DisplayRole the cell's text (none for an empty one), BackgroundRole
+// the next year's Colour (a plain value: the views turn it into their own),
+// ToolTipRole the headings' names. A cell has no tooltip.
+class ListingModel : public QAbstractTableModel {
+public:
+    // The yellow of the next-year row.
+    static constexpr Colour NextYearColour{255, 255, 0};
+
+    explicit ListingModel(QObject* parent = nullptr);
+
+    // Every year and the next one dropped: the headings alone.
+    void clear();
+    // The rows added below the years held, before the next year.
+    void appendRows(const YearRows& rows);
+    // The next year as the last row, in place of any earlier one.
+    void setNextYear(const YearRow& next);
+
+    // The years listed, the next one not counted.
+    int yearCount() const { return static_cast<int>(years_.size()); }
+    bool hasNextYear() const { return next_.has_value(); }
+    bool isNextYearRow(int row) const { return next_ && row == yearCount(); }
+    // A row's year (the next year for the last row when there is one).
+    const YearRow& year(int row) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    std::vector<YearRow> years_;
+    std::optional<YearRow> next_;
+};
+
+} // namespace fyear
