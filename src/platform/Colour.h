@@ -2,9 +2,10 @@
 
 namespace fyear {
 
-// A colour as the grid's cells take it: red, green and blue from 0 to 255,
-// or no colour at all (a default-constructed Colour: the grid's own
-// background). A plain value, so that the interfaces need no GUI library.
+// A colour as a model gives a cell or a heading (the listing's next year):
+// red, green and blue from 0 to 255, or no colour at all (a
+// default-constructed Colour: the view's own background). A plain value, so
+// that a model needs no GUI library; the Qt views turn it into a brush.
 class Colour {
 public:
     constexpr Colour() = default;
