@@ -347,6 +347,14 @@ void EmbeddedConnection::openHandle(const QString& path, bool readOnly)
     // rollover said it was done never brings the journal back to undo it.
     if (!readOnly)
         sqlite3_exec(db, "PRAGMA synchronous=EXTRA", nullptr, nullptr, nullptr);
+    // A small page cache. Every statement this program runs goes through
+    // its table once, front to back, and writes a row or two: a page read is
+    // not asked for again within the statement, and a larger cache only
+    // holds pages that are not (the engine's default is two megabytes, a
+    // large table's listing held all of it). The engine's sorter takes the
+    // cache's size as its limit too, above its own floor of a few hundred
+    // pages, and goes on in a temporary file beyond it.
+    sqlite3_exec(db, "PRAGMA cache_size=-256", nullptr, nullptr, nullptr);
     closeOnFailure.dismiss();
     db_ = db;
     file_ = path;
@@ -607,17 +615,42 @@ bool EmbeddedConnection::readInKeyOrder(const QString& table, const QString& key
             sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); // it only read
     });
 
-    std::vector<qint64> rowids;
-    int rc;
-    while ((rc = order.step()) == SQLITE_ROW)
-        rowids.push_back(sqlite3_column_int64(order.get(), 0));
-    if (rc != SQLITE_DONE)
-        fail(rc == SQLITE_INTERRUPT ? QStringLiteral("Query timeout expired") : QString());
-    order.finalize();
-
     // Rows kept in the order they were added, the usual case, are read in one
-    // pass; others one by one, each by its number.
-    const bool inRowOrder = std::is_sorted(rowids.begin(), rowids.end());
+    // pass; others one by one, each by its number. The numbers are kept only
+    // for the second kind: the order is first only looked at, and read again
+    // when the rows are out of it.
+    std::vector<qint64> rowids;
+    bool inRowOrder = true;
+    qsizetype count = 0;
+    int rc;
+    for (bool keep = false;; keep = true) {
+        if (keep) {
+            sqlite3_reset(order.get());
+            rowids.reserve(std::size_t(count));
+        }
+        bool first = true;
+        qint64 last = 0;
+        count = 0;
+        while ((rc = order.step()) == SQLITE_ROW) {
+            const qint64 id = sqlite3_column_int64(order.get(), 0);
+            if (keep) {
+                rowids.push_back(id);
+                continue;
+            }
+            if (!first && id < last) {
+                inRowOrder = false;
+                break;
+            }
+            first = false;
+            last = id;
+            ++count;
+        }
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            fail(rc == SQLITE_INTERRUPT ? QStringLiteral("Query timeout expired") : QString());
+        if (inRowOrder || keep)
+            break;
+    }
+    order.finalize();
     const QString read = inRowOrder ? QStringLiteral("SELECT * FROM %2 ORDER BY %1")
                                     : QStringLiteral("SELECT * FROM %2 WHERE %1 = ?1");
     if (rows.prepare(db_, read.arg(rowid, table).toUtf8()) != SQLITE_OK)

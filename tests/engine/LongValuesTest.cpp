@@ -159,6 +159,8 @@ TEST_F(LongValues, AWholeTableInAnOrderIsReadInThatOrder)
     const Case cases[] = {
         {"in order", nullptr, {1, 2, 3}, {1, 2, 3}, "Select * From FinancialYear Order By SessionID"},
         {"out of order", nullptr, {3, 1, 2}, {1, 2, 3}, "Select * From FinancialYear Order By SessionID"},
+        {"out of order after rows in order", nullptr, {1, 2, 4, 5, 3}, {1, 2, 3, 4, 5},
+         "Select * From FinancialYear Order By SessionID"},
         {"descending", nullptr, {1, 3, 2}, {3, 2, 1}, "select * from [FinancialYear] order by SessionID desc;"},
         {"a column named rowid",
          "Create Table FinancialYear (rowid INTEGER, SessionID INTEGER, Tag TEXT, IsActive BOOLEAN, CompanyCode TEXT)",
