@@ -10,12 +10,14 @@
 # listing of a demo installation made with the installed fyear_make_db.exe;
 # the main window, started from the Start-menu entry on an X server of its
 # own (Xvfb), at its designed size, with a screenshot
-# (<build>/installed-window.png), its Exit question over it
-# (<build>/installed-exit.png) and a message box of a window-less start
-# (<build>/installed-message.png), each checked to be drawn (screen.sh); the Event Log source, the scheduled
-# task of /ROLLOVER= as far as Wine's schtasks creates it, and a scheduled
-# run's event as Wine's event log receives it; then it uninstalls it and
-# checks that nothing of it is left. The first failed check ends it with a non-zero status.
+# (<build>/installed-window.png) and its Exit question over it
+# (<build>/installed-exit.png), and a message box of its own for a data
+# file that is no database (<build>/installed-message.png), each checked to
+# be drawn (screen.sh); the Event Log source, the scheduled task of
+# /ROLLOVER= as far as Wine's schtasks creates it, and a scheduled run's
+# event as Wine's event log receives it; then it uninstalls it and checks
+# that nothing of it is left. The first failed check ends it with a
+# non-zero status.
 #
 #   FYEAR_WINDOWS_BUILD  the build folder (default build-windows in the tree)
 set -euo pipefail
