@@ -2,14 +2,16 @@
 # Sourced by the Windows scripts that look at fyear's windows under Wine on
 # an X server of their own (Xvfb): installer.sh --check and window-shots.sh.
 #
-# Screenshots read every window on its own (ImageMagick's import), never
-# one GetImage of the root window (xwd -root): Xvfb answers that with black
-# for each window a Wine program maps after its first one (a message box
-# over the main window, a second window), although its screen holds the
-# window as drawn: Xvfb's own framebuffer (-fbdir), a GetImage of the window
-# itself, and Wine's GDI reading the screen all show it. That made Qt's
-# message boxes look like black rectangles under Wine; Windows itself was
-# never concerned.
+# Screenshots are taken with ImageMagick's import, never with xwd -root:
+# xwd writes black where a Wine program's window lies over another of its
+# windows (a message box over the main window, any second window), although
+# the screen holds it as drawn: an XGetImage of the root window, Xvfb's own
+# framebuffer (-fbdir), an image of the window itself (xwd -id) and Wine's
+# reading of the screen all show it. It is xwd's: two plain X windows with
+# a colormap other than the root's (Wine gives its windows one of its own),
+# one over the other, come out the same, the upper one black. That made
+# Qt's message boxes look like black rectangles under Wine; Windows itself
+# was never concerned.
 #
 #   xvfb_start FILE     starts Xvfb (1024x768, 24 bits), exports DISPLAY and
 #                       writes the server's process id to FILE
