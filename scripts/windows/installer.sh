@@ -10,11 +10,14 @@
 # listing of a demo installation made with the installed fyear_make_db.exe;
 # the main window, started from the Start-menu entry on an X server of its
 # own (Xvfb), at its designed size, with a screenshot
-# (<build>/installed-window.png), and a message box, with another
-# (<build>/installed-message.png); the Event Log source, the scheduled
-# task of /ROLLOVER= as far as Wine's schtasks creates it, and a scheduled
-# run's event as Wine's event log receives it; then it uninstalls it and
-# checks that nothing of it is left. The first failed check ends it with a non-zero status.
+# (<build>/installed-window.png) and its Exit question over it
+# (<build>/installed-exit.png), and a message box of its own for a data
+# file that is no database (<build>/installed-message.png), each checked to
+# be drawn (screen.sh); the Event Log source, the scheduled task of
+# /ROLLOVER= as far as Wine's schtasks creates it, and a scheduled run's
+# event as Wine's event log receives it; then it uninstalls it and checks
+# that nothing of it is left. The first failed check ends it with a
+# non-zero status.
 #
 #   FYEAR_WINDOWS_BUILD  the build folder (default build-windows in the tree)
 set -euo pipefail
@@ -37,9 +40,10 @@ makensis -V2 -DVERSION="$version" -DSOURCE="$shipped" -DICON="$build/windows/fye
   "$tree/packaging/windows/fyear.nsi"
 echo "Installer: $installer"
 [ "${1:-}" = --check ] || exit 0
-install_missing xvfb x11-utils x11-apps imagemagick
+install_missing xvfb x11-utils imagemagick xdotool
 
 source "$tree/scripts/windows/wine-prefix.sh"
+source "$tree/scripts/windows/screen.sh"
 # Wine's menu builder would copy the Start-menu entries into the host's own
 # menus (~/.local/share/applications): the check keeps them in the prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -135,35 +139,38 @@ grep -F 'ReportEventW' "$prefix/eventlog.trace" | grep -q 'nothing to do today' 
 # the installation chosen at the first start (remembered per user).
 "$wine" reg add 'HKCU\Software\VB and VBA Program Settings\fyear\Installation' /v ProgramFolder \
   /d 'C:\demo' /f >/dev/null
-display_file=$prefix/xvfb-display
-Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 30); do [ -s "$display_file" ] && break; sleep 1; done
-[ -s "$display_file" ] || fail "Xvfb did not start"
-DISPLAY=:$(cat "$display_file")
-export DISPLAY
+xvfb_start "$prefix/xvfb.pid" || fail "Xvfb did not start"
+xvfb_pid=$(cat "$prefix/xvfb.pid")
 "$wine" start 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\fyear\fyear.lnk'
 # The main window's designed size, 9180 x 6090 twips, at Wine's 96 dots an inch.
 window='"Financial Year": ("fyear.exe" "fyear.exe")  612x406+'
 for _ in $(seq 60); do
-  xwininfo -root -tree | grep -Fq "$window" && break
+  fyear_windows | grep -Fq "$window" && break
   sleep 1
 done
-windows=$(xwininfo -root -tree | grep -F '("fyear.exe"' | grep -v -e '"Default IME"' -e '(has no name)' || true)
+windows=$(fyear_windows)
 echo "$windows"
 if [ -z "$windows" ] || [ "$windows" != "$(grep -F "$window" <<<"$windows")" ]; then
   fail "the Start-menu entry did not open the main window (612x406) alone"
 fi
+main_window=$(window_geometry "$windows")
 sleep 2
-screenshot=$build/installed-window
-xwd -root -silent >"$screenshot.xwd"
-if command -v convert >/dev/null && convert "xwd:$screenshot.xwd" "$screenshot.png"; then
-  rm "$screenshot.xwd"
-  screenshot+=.png
-else
-  screenshot+=.xwd
-fi
-echo "Screenshot of the installed program's window: $screenshot"
+screenshot "$build/installed-window.png"
+drawn "$build/installed-window.png" "$main_window" || fail "the main window is not drawn: $build/installed-window.png"
+echo "Screenshot of the installed program's window: $build/installed-window.png"
+
+# A message box over the main window: Exit asks whether to exit. Its button
+# is at 6120, 1560 twips (975 x 400) in the window.
+IFS='x+' read -r _ _ main_x main_y <<<"$main_window"
+click_at $((main_x + 440)) $((main_y + 117))
+wait_for_windows 2 || fail "Exit showed no question"
+question=$(fyear_windows | grep -vF "$window" || true)
+echo "$question"
+sleep 2
+screenshot "$build/installed-exit.png"
+drawn "$build/installed-exit.png" "$(window_geometry "$question")" \
+  || fail "Exit's question is not drawn: $build/installed-exit.png"
+echo "Screenshot of the main window's Exit question: $build/installed-exit.png"
 /usr/lib/wine/wineserver -k
 /usr/lib/wine/wineserver -w
 
@@ -172,17 +179,14 @@ echo "Screenshot of the installed program's window: $screenshot"
 mkdir -p "$prefix/drive_c/broken/Report"
 echo "not a database" >"$prefix/drive_c/broken/Data.mdb"
 "$wine" start /unix "$installed/fyear.exe" --program-folder 'C:\broken'
-for _ in $(seq 60); do
-  xwininfo -root -tree | grep -F '("fyear.exe"' | grep -v -e '"Default IME"' -e '(has no name)' -q && break
-  sleep 1
-done
+wait_for_windows 1 || fail "no message box for a data file that is no database"
 sleep 3
-xwininfo -root -tree | grep -F '("fyear.exe"' | grep -v -e '"Default IME"' -e '(has no name)' \
-  || fail "no message box for a data file that is no database"
-message=$build/installed-message
-xwd -root -silent >"$message.xwd"
-convert "xwd:$message.xwd" "$message.png" && rm "$message.xwd"
-echo "Screenshot of a message box: $message.png"
+message_box=$(fyear_windows)
+echo "$message_box"
+screenshot "$build/installed-message.png"
+drawn "$build/installed-message.png" "$(window_geometry "$message_box")" \
+  || fail "the message box is not drawn: $build/installed-message.png"
+echo "Screenshot of a message box: $build/installed-message.png"
 /usr/lib/wine/wineserver -k
 /usr/lib/wine/wineserver -w
 

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "platform/MenuEntries.h"
 #include "platform/local/UserSettingsStore.h"
 
 namespace fyear {
@@ -248,7 +249,7 @@ QString CommandLine::helpText()
         "                        while the database is in use. With --dry-run: what it would do\n"
         "  --restore-window      put a rollover's backup back with dialogs: choose the file in the\n"
         "                        installation's folder, see what would be done and confirm (the\n"
-        "                        menu entry \"fyear: put a backup back\")\n"
+        "                        menu entry \"%3\")\n"
         "  --backup-window       open the data backup window\n"
         "  --backup              the data backup without a window (destination read from standard input)\n"
         "  -style NAME, -platform NAME, ...\n"
@@ -285,7 +286,7 @@ QString CommandLine::helpText()
         "  3  a fatal stop\n"
         "\n"
         "Per-user settings: %1.\n%2")
-        .arg(UserSettingsStore::placeForHelp(), UserSettingsStore::manualForHelp());
+        .arg(UserSettingsStore::placeForHelp(), UserSettingsStore::manualForHelp(), menu_entries::restore());
 }
 
 QString CommandLine::versionText()

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "platform/Dialogs.h"
+#include "platform/MenuEntries.h"
 #include "platform/Paths.h"
 #include "platform/RegionalSettings.h"
 #include "platform/RunTimeError.h"
@@ -154,8 +155,8 @@ void FinancialYear::showBackupName()
         return;
     globel_.services().dialogs.messageBox(
         QStringLiteral("The database as it was before the rollover is kept as:\r\n%1\r\nTo put it back, start "
-                       "\"fyear: put a backup back\" from the menu and choose this file.")
-            .arg(paths::shownPath(lastBackup_)),
+                       "\"%2\" from the menu and choose this file.")
+            .arg(paths::shownPath(lastBackup_), menu_entries::restore()),
         MsgStyle::Information, QStringLiteral("Backup"));
 }
 

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "platform/MenuEntries.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,9 @@ TEST(CommandLine, TheRestoreTakesAFileGoesWithoutAWindowAndMayBeADryRun)
         EXPECT_EQ(parse(c.args).error, QString::fromUtf8(c.error)) << c.error;
     EXPECT_TRUE(CommandLine::usage().contains(QStringLiteral("--restore FILE [--dry-run]")));
     EXPECT_TRUE(CommandLine::helpText().contains(QStringLiteral("  --restore FILE ")));
+    // --restore-window names the menu entry this platform's package installs.
+    EXPECT_TRUE(CommandLine::helpText().contains(QStringLiteral("menu entry \"%1\")").arg(menu_entries::restore())))
+        << CommandLine::helpText().toStdString();
 }
 
 } // namespace

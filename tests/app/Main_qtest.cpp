@@ -2,6 +2,7 @@
 
 #include "app/BackupMain.h"
 #include "platform/Dialogs.h"
+#include "platform/MenuEntries.h"
 #include "platform/Paths.h"
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
@@ -183,6 +184,10 @@ private slots:
         QVERIFY2(texts[2].startsWith(QStringLiteral("The database as it was before the rollover is kept as:")),
                  qPrintable(texts[2]));
         QVERIFY2(texts[2].contains(QStringLiteral("_Data.mdb")), qPrintable(texts[2]));
+        // It sends the operator to the restore entry this platform's package
+        // installed (a Start-menu shortcut on Windows, a desktop entry here).
+        QVERIFY2(texts[2].contains(QStringLiteral("start \"%1\" from the menu").arg(menu_entries::restore())),
+                 qPrintable(texts[2]));
         QCOMPARE(fakes.database.executed().size(), 2);
         QVERIFY(visibleWindows().isEmpty());
         QCOMPARE(fakes.database.connectionsAlive, 0);

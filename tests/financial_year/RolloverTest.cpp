@@ -8,6 +8,7 @@
 #include "financial_year/MemoryFinancialYearView.h"
 #include "financial_year/RolloverPlan.h"
 #include "financial_year/RolloverStatements.h"
+#include "platform/MenuEntries.h"
 #include "platform/Paths.h"
 #include "platform/RunTimeError.h"
 #include "support/FakeFinancialYearTable.h"
@@ -278,9 +279,10 @@ TEST_F(RolloverPlanAndRun, TheWindowSaysWhenTheRolloverIsDueAndOffersTheCatchUpO
         "financial year /21-22 (01/04/2021 to 31/03/2022) is added and every other year is marked inactive, as on "
         "its first day.");
     const auto backupNamed = [](const QString& file) {
+        // The restore entry is named as this platform's package installs it.
         return QStringLiteral("The database as it was before the rollover is kept as:\r\n%1\r\nTo put it back, "
-                              "start \"fyear: put a backup back\" from the menu and choose this file.")
-            .arg(paths::shownPath(file));
+                              "start \"%2\" from the menu and choose this file.")
+            .arg(paths::shownPath(file), menu_entries::restore());
     };
     struct Case {
         const char* name;

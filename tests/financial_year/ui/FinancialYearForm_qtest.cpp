@@ -4,6 +4,7 @@
 #include "environment/Globel.h"
 #include "financial_year/FinancialYear.h"
 #include "financial_year/FinancialYearTable.h"
+#include "platform/MenuEntries.h"
 #include "platform/Paths.h"
 #include "support/TestFonts.h"
 #include "financial_year/ListingModel.h"
@@ -369,8 +370,8 @@ private slots:
         const QString backupNamed =
             QStringLiteral("The database as it was before the rollover is kept as:\r\n")
             + paths::shownPath(QStringLiteral("C:\\Prog\\01042024080000_Data.mdb"))
-            + QStringLiteral("\r\nTo put it back, start \"fyear: put a backup back\" from the menu and choose this "
-                             "file.");
+            + QStringLiteral("\r\nTo put it back, start \"%1\" from the menu and choose this file.")
+                  .arg(menu_entries::restore());
         QCOMPARE(seen, (QStringList{saved + QStringLiteral(" | ") + saved,
                                     QStringLiteral("Financial Year Updated Successfully!!! | ") + saved,
                                     backupNamed + QStringLiteral(" | ") + saved}));
