@@ -4,6 +4,7 @@
 #include "financial_year/FinancialYear.h"
 #include "financial_year/ui/FinancialYearForm.h"
 #include "platform/RunTimeError.h"
+#include "views/MessageBoxes.h"
 
 #include <QApplication>
 
@@ -14,7 +15,8 @@ Main::Main(Services services) : services_(services) {}
 int Main::run()
 {
     RunState state;
-    Globel globel(services_, state);
+    MessageBoxes operatorView(services_.dialogs, services_.regional);
+    Globel globel(services_, state, operatorView);
     FinancialYearForm form;
     FinancialYear handlers(globel, form);
     // A command that ends the program ends the window's run at once: no

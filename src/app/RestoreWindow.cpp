@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Program.h"
+#include "views/MessageBoxes.h"
 
 namespace fyear {
 
@@ -36,7 +37,8 @@ QString question(const RestorePlan& plan)
 int runRestoreWindow(Services services)
 {
     RunState state;
-    Globel globel(services, state);
+    MessageBoxes operatorView(services.dialogs, services.regional);
+    Globel globel(services, state, operatorView);
     const ConnectOutcome found = findInstallation(globel, CommandLine::Version::Automatic);
     if (found == ConnectOutcome::FatalStop)
         return ExitStatus::FatalStop;

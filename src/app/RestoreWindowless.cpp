@@ -8,6 +8,7 @@
 #include "platform/Program.h"
 #include "platform/TerminalText.h"
 #include "platform/local/StandardStreams.h"
+#include "views/MessageBoxes.h"
 
 #include <QDir>
 #include <QTextStream>
@@ -92,7 +93,8 @@ void printRestorePlan(const RestorePlan& plan, QTextStream& out)
 int runRestoreWindowless(Services services, const CommandLine& line, QTextStream& out)
 {
     RunState state;
-    Globel globel(services, state);
+    MessageBoxes operatorView(services.dialogs, services.regional);
+    Globel globel(services, state, operatorView);
     const ConnectOutcome found = findInstallation(globel, line.version);
     if (found == ConnectOutcome::FatalStop)
         return ExitStatus::FatalStop;

@@ -13,6 +13,7 @@
 #include "platform/RunTimeError.h"
 #include "platform/TerminalText.h"
 #include "platform/local/StandardStreams.h"
+#include "views/MessageBoxes.h"
 
 #include <QFileDevice>
 #include <QIODevice>
@@ -300,7 +301,8 @@ int Windowless::run(Services services, const CommandLine& line, QTextStream& out
 Windowless::Ran Windowless::runWithout(Services services, const CommandLine& line, QTextStream& out)
 {
     RunState state;
-    Globel globel(services, state);
+    MessageBoxes operatorView(services.dialogs, services.regional);
+    Globel globel(services, state, operatorView);
     // A scheduled run stays quiet: the listing is for an operator.
     ListingOutput view(out, line.update && line.ifDue);
     FinancialYear window(globel, view);

@@ -4,7 +4,10 @@
 
 namespace fyear {
 
-Globel::Globel(Services services, RunState& state) : services_(services), state_(state) {}
+Globel::Globel(Services services, RunState& state, Reporter& reporter)
+    : services_(services), state_(state), reporter_(reporter)
+{
+}
 
 QString Globel::programPath(const QString& literal) const
 {

@@ -2,6 +2,7 @@
 
 #include "environment/DateLiterals.h"
 #include "environment/LeadingNumber.h"
+#include "environment/Notice.h"
 #include "environment/RunState.h"
 #include "platform/Services.h"
 
@@ -21,12 +22,14 @@ enum class ConnectOutcome {
 // The routines the windows share: configuration files and the database
 // connection; the date literals of SQL text come with it from DateLiterals.h.
 // Holds references only; the entry point owns the services and the run state.
+// What the operator is told or asked goes to the reporter, the view's.
 class Globel {
 public:
-    Globel(Services services, RunState& state);
+    Globel(Services services, RunState& state, Reporter& reporter);
 
     Services& services() { return services_; }
     RunState& state() { return state_; }
+    Reporter& reporter() { return reporter_; }
 
     // --- Installation path and configuration files ---------------------------
 
@@ -34,9 +37,8 @@ public:
     QString programPath(const QString& literal) const;
 
     // Line lineIndex (0 = first) of a text file, without its line end and
-    // untrimmed; "NoText" when the file has fewer lines. A missing file shows
-    // "File not Found. " + path (critical, "Information...") and gives no
-    // line. Errors reading an existing file are thrown to the caller.
+    // untrimmed; "NoText" when the file has fewer lines. A missing file is
+    // told (Notice::FileNotFound) and gives no line. Errors reading an existing file are thrown to the caller.
     [[nodiscard]] std::optional<QString> ReadTextLine(const QString& path, int lineIndex);
 
     // When the type file exists: DBType = its first line, trimmed; true.
@@ -45,8 +47,8 @@ public:
 
     // Replaces the file's content with value + CR LF, with the hourglass shown
     // meanwhile; true when it was written. Never throws a run-time error: a
-    // failure is shown with its description (exclamation icon, application
-    // title) and gives false.
+    // failure is told with its description (Notice::SettingsNumberNotSaved)
+    // and gives false.
     [[nodiscard]] bool WriteTextFile(const QString& path, const QString& value);
 
     // --- Database connection ----------------------------------------------
@@ -64,6 +66,7 @@ public:
 private:
     Services services_;
     RunState& state_;
+    Reporter& reporter_;
 };
 
 } // namespace fyear

@@ -2,9 +2,7 @@
 
 #include "environment/ConfigurationText.h"
 #include "environment/InstallationFiles.h"
-#include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
-#include "platform/Paths.h"
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
 
@@ -20,8 +18,7 @@ std::optional<QString> Globel::ReadTextLine(const QString& path, int lineIndex)
 {
     FileSystem& files = services_.files;
     if (!files.fileExists(path)) {
-        services_.dialogs.messageBox(QStringLiteral("File not Found. ") + paths::shownPath(path), MsgStyle::Critical,
-                                     QStringLiteral("Information..."));
+        reporter_.tell({.kind = Notice::Kind::FileNotFound, .path = path});
         return std::nullopt;
     }
     const QStringList lines = files.readLines(path);
@@ -67,7 +64,7 @@ bool Globel::WriteTextFile(const QString& path, const QString& value)
         }
     }
     if (failed)
-        services_.dialogs.messageBox(failure, MsgStyle::Exclamation, QString());
+        reporter_.tell({.kind = Notice::Kind::SettingsNumberNotSaved, .detail = failure});
     return !failed;
 }
 

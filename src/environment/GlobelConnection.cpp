@@ -6,7 +6,6 @@
 #include "environment/InstallationFiles.h"
 #include "environment/LoginFile.h"
 #include "platform/Connection.h"
-#include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/Program.h"
@@ -36,47 +35,39 @@ void openSharedConnection(Services& services, RunState& state)
 // Why a connection could not be made. A missing file is named: the
 // database file this call was opening or, before one was chosen, the program
 // folder's; when its folder is missing too, that is said instead. A database
-// another program holds locked is named with the cause and what to do. Any
-// other failure is shown with its own description, cleared of credentials in
-// case the driver echoed the connection string, and the vendor advice on a
-// line of its own.
-QString connectionFailureText(Services& services, const RunState& state, const RunTimeError& error,
-                              const QString& databaseFile, const QString& vendorAdvice)
+// another program holds locked is named with the cause. Any other failure is
+// told with its own description, cleared of credentials in case the driver
+// echoed the connection string.
+Notice connectionFailure(Services& services, const RunState& state, const RunTimeError& error,
+                         const QString& databaseFile)
 {
     const QString file = databaseFile.isEmpty() ? services.program.programFolder() + QStringLiteral("\\data.mdb")
                                                 : databaseFile;
     if (error.number() == ErrorNumber::FileNotFound) {
         const QString folder = paths::parentFolderName(file);
         if (!folder.isEmpty() && !services.files.folderExists(folder))
-            return QStringLiteral("The folder %1 does not exist, so the database %2 cannot be opened.\r\nCheck the "
-                                  "installation's program folder and its path file (Layouts\\MivraPath.txt).")
-                .arg(paths::shownPath(folder), paths::shownPath(file));
-        return paths::shownPath(file) + QStringLiteral("\r\nNot Found software requires this file to run properly");
+            return {.kind = Notice::Kind::DataFolderMissing, .path = file, .folder = folder};
+        return {.kind = Notice::Kind::DataFileMissing, .path = file};
     }
     if (error.number() == ErrorNumber::DatabaseLocked)
-        return QStringLiteral("The database %1 is in use: another program holds it locked (%2).\r\nClose the other "
-                              "programs that use it, on this computer and on the others, then try again.")
-            .arg(paths::shownPath(file), error.description());
-    return ConnectionStrings::withoutCredentials(error.description(),
-                                                 {state.Password, ConnectionStrings::AccessDatabasePassword},
-                                                 {state.UserId})
-           + QStringLiteral("\r\n") + vendorAdvice.trimmed();
+        return {.kind = Notice::Kind::DatabaseLocked, .path = file, .detail = error.description()};
+    return {.kind = Notice::Kind::ConnectionFailed,
+            .detail = ConnectionStrings::withoutCredentials(
+                error.description(), {state.Password, ConnectionStrings::AccessDatabasePassword}, {state.UserId})};
 }
 
-// Shows why the connection could not be made; the call has then failed.
-ConnectOutcome connectionFailed(Services& services, const RunState& state, const RunTimeError& error,
-                                const QString& databaseFile, const QString& vendorAdvice)
+// Tells why the connection could not be made; the call has then failed.
+ConnectOutcome connectionFailed(Globel& globel, const RunTimeError& error, const QString& databaseFile)
 {
-    services.dialogs.messageBox(connectionFailureText(services, state, error, databaseFile, vendorAdvice),
-                                MsgStyle::OkOnly, QString());
+    globel.reporter().tell(connectionFailure(globel.services(), globel.state(), error, databaseFile));
     return ConnectOutcome::Failed;
 }
 
-// A fatal stop: its message is shown here and the caller of the connection
-// ends the program, so nothing else may be asked or opened after it.
-ConnectOutcome fatalStop(Services& services, const QString& text, const QString& caption)
+// A fatal stop: it is told here and the caller of the connection ends the
+// program, so nothing else may be asked or opened after it.
+ConnectOutcome fatalStop(Reporter& reporter, Notice::Kind kind)
 {
-    services.dialogs.messageBox(text, MsgStyle::Critical, caption);
+    reporter.tell({.kind = kind});
     return ConnectOutcome::FatalStop;
 }
 
@@ -130,12 +121,10 @@ SettingsNumber findSqlServerSettings(Globel& globel)
         int failedEntries = 0;
         while (state.DBTypeNo <= 0) {
             if (failedEntries == MaximumNumberEntries) {
-                fatalStop(services, QStringLiteral("Please Try Again, Maximum Limit Exceeded."),
-                          QStringLiteral("System Shutdown"));
+                fatalStop(globel.reporter(), Notice::Kind::SettingsNumberLimit);
                 return SettingsNumber::LimitExceeded;
             }
-            state.DBTypeNo = leadingWholeNumber(
-                services.dialogs.inputBox(QStringLiteral("Enter Database Type 1 or 2"), QString(), QString()));
+            state.DBTypeNo = leadingWholeNumber(globel.reporter().settingsNumber());
             ++failedEntries;
         }
         return globel.WriteTextFile(numberFile, QString::number(state.DBTypeNo)) ? SettingsNumber::Saved
@@ -201,7 +190,7 @@ ConnectOutcome Globel::OpenAccessDatabase()
         state_.DataPath = databaseFile;
         openSharedConnection(services_, state_);
     } catch (const RunTimeError& e) {
-        return connectionFailed(services_, state_, e, databaseFile, QStringLiteral("Contact your application vendor"));
+        return connectionFailed(*this, e, databaseFile);
     }
     return ConnectOutcome::Opened;
 }
@@ -242,19 +231,19 @@ ConnectOutcome Globel::ConnectDatabase()
             failureShown = failureShown || number == SettingsNumber::NotSaved;
             state_.DataPath = services_.program.programFolder();
             if (state_.ServerName.isEmpty() || state_.DatabaseName.isEmpty())
-                return fatalStop(services_, QStringLiteral("Check database or Server name "), QString());
+                return fatalStop(reporter_, Notice::Kind::ServerOrDatabaseMissing);
             takeLogin(*this);
             state_.ConnString = ConnectionStrings::sqlServer(state_.ServerName, state_.DatabaseName,
                                                              state_.UserId, state_.Password);
             openSqlServerFirst(services_, state_);
         } else {
-            return fatalStop(services_, QStringLiteral("Connection Type not Found."), QString());
+            return fatalStop(reporter_, Notice::Kind::ConnectionTypeUnknown);
         }
 
         services_.program.processEvents();
         openSharedConnection(services_, state_);
     } catch (const RunTimeError& e) {
-        return connectionFailed(services_, state_, e, databaseFile, QStringLiteral(" Contact your application vendor"));
+        return connectionFailed(*this, e, databaseFile);
     }
     return failureShown ? ConnectOutcome::Failed : ConnectOutcome::Opened;
 }

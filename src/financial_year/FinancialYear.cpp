@@ -6,7 +6,6 @@
 #include "financial_year/NextFinancialYear.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
-#include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/RegionalSettings.h"
 #include "platform/RunTimeError.h"
@@ -42,8 +41,7 @@ CommandOutcome FinancialYear::loadData()
 {
     RunState& state = globel_.state();
     if (!view_.optVelSelected() && !view_.optKaSelected()) {
-        globel_.services().dialogs.messageBox(QStringLiteral("Please Select Software Version."),
-                                              MsgStyle::OkOnly, QString());
+        globel_.reporter().tell({.kind = Notice::Kind::NoVersionChosen});
         return CommandOutcome::Nothing;
     }
     ConnectOutcome connected = ConnectOutcome::Opened;
@@ -79,9 +77,8 @@ CommandOutcome FinancialYear::CmdExit_Click()
     if (guard_.running())
         return CommandOutcome::Nothing;
     CommandGuard::Scope running(guard_);
-    const int answer = globel_.services().dialogs.messageBox(
-        QStringLiteral("Do You Want to Exit!!!"), MsgStyle::Critical | MsgStyle::YesNo, QString());
-    return answer == MsgAnswer::Yes ? CommandOutcome::Exit : CommandOutcome::Nothing;
+    return globel_.reporter().confirm({.kind = Question::Kind::Exit}) ? CommandOutcome::Exit
+                                                                      : CommandOutcome::Nothing;
 }
 
 CommandOutcome FinancialYear::cmdFYearUpdate_Click()
@@ -126,20 +123,13 @@ CommandOutcome FinancialYear::updateFromWindow()
     CommandGuard::Scope running(guard_);
     CommandOutcome outcome = update(DateGuard::FirstDay, Attempt::Again);
     if (outcome == CommandOutcome::Refused) {
-        Services& services = globel_.services();
         view_.setLblmsgCaption(dueLine(lastVerdict_));
         // A missed first day while its year runs: the catch-up may write.
         if (lastVerdict_.reason != RolloverVerdict::Reason::Missed)
             return outcome;
         const NextYear& next = *listing_.next;
-        const auto shown = [&services](const QDate& date) { return services.regional.formatDate(date); };
-        const QString question =
-            QStringLiteral("The rollover due on %1 did not run.\r\nCatch it up now? The database is backed up "
-                           "first; then the financial year %2 (%3 to %4) is added and every other year is marked "
-                           "inactive, as on its first day.")
-                .arg(shown(next.start), next.row.Tag, shown(next.start), shown(next.end));
-        if (services.dialogs.messageBox(question, MsgStyle::Question | MsgStyle::YesNo, QStringLiteral("Catch up"))
-            != MsgAnswer::Yes)
+        if (!globel_.reporter().confirm(
+                {.kind = Question::Kind::CatchUp, .tag = next.row.Tag, .from = next.start, .to = next.end}))
             return outcome;
         outcome = update(DateGuard::CatchUp, Attempt::Again);
     }
@@ -152,11 +142,7 @@ void FinancialYear::showBackupName()
 {
     if (lastBackup_.isEmpty())
         return;
-    globel_.services().dialogs.messageBox(
-        QStringLiteral("The database as it was before the rollover is kept as:\r\n%1\r\nTo put it back, start "
-                       "\"fyear: put a backup back\" from the menu and choose this file.")
-            .arg(paths::shownPath(lastBackup_)),
-        MsgStyle::Information, QStringLiteral("Backup"));
+    globel_.reporter().tell({.kind = Notice::Kind::BackupKept, .path = lastBackup_});
 }
 
 CommandOutcome FinancialYear::updateFinancialYear(DateGuard guard, Attempt attempt)
@@ -175,18 +161,15 @@ CommandOutcome FinancialYear::update(DateGuard guard, Attempt attempt)
         lastVerdict_ = RolloverVerdict::of(listing_, services.clock.now().date(), guard);
         // Without a next year there is nothing to add.
         if (lastVerdict_.reason == RolloverVerdict::Reason::NoNextYear) {
-            services.dialogs.messageBox(QStringLiteral("Next Financial Year not Found.\r\nFinancial Year not Updated."),
-                                        MsgStyle::Critical, QString());
+            globel_.reporter().tell({.kind = Notice::Kind::NoNextYear});
             return CommandOutcome::Failed;
         }
         if (!lastVerdict_.goesAhead()) {
-            const QString text =
-                guard == DateGuard::FirstDay
-                    ? QStringLiteral("You Can not Update Financial Year\r\nCheck Your System Date.")
-                    : QStringLiteral("You Can not Catch Up Financial Year\r\nA missed rollover can be caught up "
-                                     "after the next Financial Year's first day (%1) up to its last day (%2) only.")
-                          .arg(listing_.next->start.toString(Qt::ISODate), listing_.next->end.toString(Qt::ISODate));
-            services.dialogs.messageBox(text, MsgStyle::Critical, QString());
+            if (guard == DateGuard::FirstDay)
+                globel_.reporter().tell({.kind = Notice::Kind::NotTheFirstDay});
+            else
+                globel_.reporter().tell(
+                    {.kind = Notice::Kind::OutsideCatchUp, .from = listing_.next->start, .to = listing_.next->end});
             return CommandOutcome::Refused;
         }
         if (view_.optVelSelected())
@@ -197,7 +180,7 @@ CommandOutcome FinancialYear::update(DateGuard guard, Attempt attempt)
             return CommandOutcome::Nothing;
         return CommandOutcome::RolledOver;
     } catch (const RunTimeError& error) {
-        services.dialogs.messageBox(error.description(), MsgStyle::OkOnly, QString());
+        globel_.reporter().tell({.kind = Notice::Kind::RolloverFailed, .detail = error.description()});
         return CommandOutcome::Failed;
     }
 }
@@ -257,7 +240,7 @@ CommandOutcome FinancialYear::findNextYear()
     Services& services = globel_.services();
     RecordSet rs = state.connection().openRecordSet(FinancialYearTable::activeYearQuery(state.DBType));
     if (rs.recordCount() < 1) {
-        services.dialogs.messageBox(QStringLiteral("Please Contact Your Vendor!!!"), MsgStyle::Critical, QString());
+        globel_.reporter().tell({.kind = Notice::Kind::NoActiveYear});
         return CommandOutcome::NoNextYear;
     }
     const YearRow active = YearRow::read(rs);
@@ -269,7 +252,7 @@ CommandOutcome FinancialYear::findNextYear()
     try {
         next = NextFinancialYear::compute(active, state.DBType, services.regional);
     } catch (const RunTimeError& error) {
-        services.dialogs.messageBox(error.description(), MsgStyle::Critical, QString());
+        globel_.reporter().tell({.kind = Notice::Kind::NextYearUnreadable, .detail = error.description()});
         return CommandOutcome::NoNextYear;
     }
     tag_ = next.row.Tag;

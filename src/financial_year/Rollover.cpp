@@ -9,7 +9,6 @@
 #include "financial_year/RolloverStatements.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
-#include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/Program.h"
@@ -146,7 +145,6 @@ RolloverPlan Rollover::plan(const FinancialYearListing& listing, bool serverAwar
 QString Rollover::run(RolloverPlan plan, QString& tag)
 {
     RunState& state = globel_.state();
-    Services& services = globel_.services();
     Connection& conn = connection();
     // What the table showed when the plan was made already says no: nothing
     // is backed up for a year that will not be written.
@@ -156,9 +154,9 @@ QString Rollover::run(RolloverPlan plan, QString& tag)
     const QString backup = backUp(plan);
     yield();
 
-    const QString saved = QStringLiteral("Backup Saved To Disk Location") + u'\r' + paths::shownPath(state.DataPath);
-    view_.setLblmsgCaption(saved);
-    services.dialogs.messageBox(saved, MsgStyle::Information, QStringLiteral("Information..."));
+    // The operator sees where the backup was saved before the table changes.
+    view_.setLblmsgCaption(backupSavedText(state.DataPath));
+    globel_.reporter().tell({.kind = Notice::Kind::BackupSaved, .path = state.DataPath});
     yield();
     // The copy is on the disk before it has its name; the name's entry in
     // its folder is written now, before the table changes, so that a year
@@ -210,8 +208,7 @@ QString Rollover::run(RolloverPlan plan, QString& tag)
     }
     yield();
 
-    services.dialogs.messageBox(QStringLiteral("Financial Year Updated Successfully!!!"), MsgStyle::Exclamation,
-                                QString());
+    globel_.reporter().tell({.kind = Notice::Kind::Updated});
     return backup;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/console/ConsoleDialogs.h"
 #include "support/FakeFinancialYearTable.h"
 #include "support/Fakes.h"
+#include "views/MessageBoxes.h"
 
 #include <QTextStream>
 
@@ -146,9 +147,14 @@ struct Installation {
 
 // The window's handlers on a view in memory, with the fakes' dialogs.
 struct Window {
-    explicit Window(Installation& installation) : globel(installation.fakes.services(), state) {}
+    explicit Window(Installation& installation)
+        : boxes(installation.fakes.dialogs, installation.fakes.regional),
+          globel(installation.fakes.services(), state, boxes)
+    {
+    }
 
     RunState state;
+    MessageBoxes boxes;
     Globel globel;
     MemoryFinancialYearView view;
     FinancialYear handlers{globel, view};

@@ -4,6 +4,7 @@
 #include "platform/RunTimeError.h"
 #include "support/Fakes.h"
 #include "support/QStringPrinter.h"
+#include "views/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,8 @@ class ConfigurationFiles : public ::testing::Test {
 protected:
     test::FakeServices fakes;
     RunState state;
-    Globel globel{fakes.services(), state};
+    MessageBoxes boxes{fakes.dialogs, fakes.regional};
+    Globel globel{fakes.services(), state, boxes};
 };
 
 struct LineCase {

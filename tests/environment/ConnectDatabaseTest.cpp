@@ -635,7 +635,7 @@ TEST_F(ConnectDatabase, APathFileGoneWhenReadIsAFailureEvenWhenTheConnectionOpen
     files.addFile(at(QStringLiteral("\\Layouts\\MivraPath.txt")), QStringLiteral("D:\\Old\r\n"));
     Globel racing(Services{files, fakes.settings, fakes.clock, fakes.regional, fakes.dialogs, fakes.program,
                            fakes.database},
-                  state);
+                  state, boxes);
     state.DBType = QStringLiteral("ACC");
     EXPECT_EQ(racing.ConnectDatabase(), ConnectOutcome::Failed);
 

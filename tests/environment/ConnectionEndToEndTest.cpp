@@ -11,6 +11,7 @@
 #include "platform/local/LocalFileSystem.h"
 #include "support/Fakes.h"
 #include "support/RegisteredEngines.h"
+#include "views/MessageBoxes.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,7 +111,8 @@ TEST_F(Installation, VelOpensTheDatabaseInTheProgramFolder)
 {
     accessDatabase(QStringLiteral("Prog"));
     RunState state;
-    Globel globel(services, state);
+    MessageBoxes boxes{services.dialogs, services.regional};
+    Globel globel(services, state, boxes);
     ASSERT_FALSE(globel.LoadDBType()); // no type file: the first software version
     state.DBType = QStringLiteral("ACC");
     EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Opened);
@@ -138,7 +140,8 @@ TEST_P(VelPathFile, OpensTheDatabaseWhereThePathFileSays)
     content.replace("<root>", root.path().toUtf8());
     writeFile(QStringLiteral("Prog/Layouts/MivraPath.txt"), content);
     RunState state;
-    Globel globel(services, state);
+    MessageBoxes boxes{services.dialogs, services.regional};
+    Globel globel(services, state, boxes);
     state.DBType = QStringLiteral("ACC");
     EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Opened);
 
@@ -155,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, VelPathFile,
 TEST_F(Installation, VelWithoutADatabaseShowsTheFailureAndGoesOn)
 {
     RunState state;
-    Globel globel(services, state);
+    MessageBoxes boxes{services.dialogs, services.regional};
+    Globel globel(services, state, boxes);
     EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Failed);
     ASSERT_EQ(dialogs.shown.size(), 1);
     // The missing file is named, whatever engine would have served it, as
@@ -177,7 +181,8 @@ TEST_F(Installation, Ka5OnAccessOpensTheFirstPathFileFolderAndMakesTheWorkingFol
     writeFile(QStringLiteral("Prog/Layouts/DBType.dll"), " ACC \r\n");
     writeFile(QStringLiteral("Prog/Layouts/MivraPath.txt"), "  " + path(QStringLiteral("Mivra")).toUtf8() + "  \r\n");
     RunState state;
-    Globel globel(services, state);
+    MessageBoxes boxes{services.dialogs, services.regional};
+    Globel globel(services, state, boxes);
     ASSERT_TRUE(globel.LoadDBType());
     EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
 
@@ -208,7 +213,8 @@ TEST_P(Ka5OnSqlServer, OpensTheServerOfTheSettingsSet)
     if (c.loginFile)
         writeFile(QStringLiteral("Prog/Layouts/DBID.dll"), *c.loginFile);
     RunState state;
-    Globel globel(services, state);
+    MessageBoxes boxes{services.dialogs, services.regional};
+    Globel globel(services, state, boxes);
     ASSERT_TRUE(globel.LoadDBType());
     EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
 
@@ -240,7 +246,8 @@ TEST_F(Installation, Ka5OnSqlServerWithAWrongPasswordShowsNoPassword)
     writeFile(QStringLiteral("Prog/Layouts/DBID.dll"), "mivra:Wr0ngPass");
     RunState state;
     state.DBType = QStringLiteral("SQL");
-    Globel globel(services, state);
+    MessageBoxes boxes{services.dialogs, services.regional};
+    Globel globel(services, state, boxes);
     EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
 
     ASSERT_EQ(dialogs.shown.size(), 1);
@@ -257,7 +264,8 @@ TEST_F(Installation, Ka5FirstStartSavesTheNumberAndTheNextStartConnects)
     writeFile(QStringLiteral("Prog/Layouts/DBType.dll"), "SQL");
     {
         RunState state;
-        Globel globel(services, state);
+        MessageBoxes boxes{services.dialogs, services.regional};
+        Globel globel(services, state, boxes);
         ASSERT_TRUE(globel.LoadDBType());
         dialogs.inputs.enqueue(QStringLiteral("1"));
         // The first start saves the number but has no names yet: it stops.
@@ -268,7 +276,8 @@ TEST_F(Installation, Ka5FirstStartSavesTheNumberAndTheNextStartConnects)
     }
     dialogs.shown.clear();
     RunState state;
-    Globel globel(services, state);
+    MessageBoxes boxes{services.dialogs, services.regional};
+    Globel globel(services, state, boxes);
     ASSERT_TRUE(globel.LoadDBType());
     EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join(u'|').toStdString();

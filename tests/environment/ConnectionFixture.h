@@ -3,6 +3,7 @@
 #include "environment/Globel.h"
 #include "platform/Dialogs.h"
 #include "support/Fakes.h"
+#include "views/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,8 @@ protected:
     }
     FakeServices fakes;
     RunState state;
-    Globel globel{fakes.services(), state};
+    MessageBoxes boxes{fakes.dialogs, fakes.regional};
+    Globel globel{fakes.services(), state, boxes};
 };
 
 inline const QString NotFoundAdvice = QStringLiteral("\r\nNot Found software requires this file to run properly");

@@ -1,5 +1,6 @@
 #include "environment/Globel.h"
 #include "support/Fakes.h"
+#include "views/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,8 @@ TEST(Globel, ProgramPathAppendsTheLiteralDirectly)
 {
     test::FakeServices fakes;
     RunState state;
-    Globel globel(fakes.services(), state);
+    MessageBoxes boxes{fakes.dialogs, fakes.regional};
+    Globel globel(fakes.services(), state, boxes);
     EXPECT_EQ(globel.programPath(QStringLiteral("\\Layouts\\DBType.dll")), QStringLiteral("C:\\Prog\\Layouts\\DBType.dll"));
     EXPECT_EQ(globel.programPath(QStringLiteral("/Layouts/DBID.dll")), QStringLiteral("C:\\Prog/Layouts/DBID.dll"));
 }

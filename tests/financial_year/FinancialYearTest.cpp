@@ -7,6 +7,7 @@
 #include "platform/RunTimeError.h"
 #include "support/FakeFinancialYearTable.h"
 #include "support/Fakes.h"
+#include "views/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,8 @@ protected:
     test::FakeServices fakes;
     test::FakeFinancialYearTable table{fakes.database};
     RunState state;
-    Globel globel{fakes.services(), state};
+    MessageBoxes boxes{fakes.dialogs, fakes.regional};
+    Globel globel{fakes.services(), state, boxes};
     mutable MemoryFinancialYearView view;
     FinancialYear window{globel, view};
 };

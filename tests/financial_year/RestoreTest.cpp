@@ -17,6 +17,7 @@
 #include "support/FaultyConnectionFactory.h"
 #include "support/QStringPrinter.h"
 #include "support/RegisteredEngines.h"
+#include "views/MessageBoxes.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,7 +149,8 @@ public:
     test::FaultyConnectionFactory connections{realConnections};
     Services services{files, settings, clock, regional, dialogs, programService, connections};
     RunState state;
-    Globel globel{services, state};
+    MessageBoxes boxes{services.dialogs, services.regional};
+    Globel globel{services, state, boxes};
 };
 
 TEST_F(RestoreOnRealFiles, TheBackupReplacesTheDataFileAndTheOldOneIsKeptBesideIt)

@@ -19,6 +19,7 @@
 #include "support/FaultyConnectionFactory.h"
 #include "support/QStringPrinter.h"
 #include "support/RegisteredEngines.h"
+#include "views/MessageBoxes.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,7 +131,8 @@ TEST_P(RolloverUnderFault, TheTableStaysWholeTheReasonIsShownAndTheNextTryRollsO
     ASSERT_EQ(before.size(), 3);
 
     RunState state;
-    Globel globel(services, state);
+    MessageBoxes boxes{services.dialogs, services.regional};
+    Globel globel(services, state, boxes);
     MemoryFinancialYearView view;
     FinancialYear window(globel, view);
     ASSERT_EQ(window.Form_Load(), CommandOutcome::Listed) << dialogs.texts().join(u'|').toStdString();
@@ -164,6 +166,44 @@ TEST_P(RolloverUnderFault, TheTableStaysWholeTheReasonIsShownAndTheNextTryRollsO
     EXPECT_EQ(after[3][5], QStringLiteral("True"));
     EXPECT_EQ(after[3][1], QStringLiteral("01/04/2025"));
 }
+
+// What the operator is told comes as values, in order: where the backup is
+// while the table is still as it was listed, then the update once it is
+// written; for both database kinds.
+class RolloverTellsInOrder : public RealRollover, public testing::WithParamInterface<Installation> {};
+
+TEST_P(RolloverTellsInOrder, TheBackupIsToldBeforeTheTableChangesAndTheUpdateAfter)
+{
+    install(GetParam());
+    struct Watching : Reporter {
+        explicit Watching(RealRollover& rollover) : rollover(rollover) {}
+        void tell(const Notice& notice) override { told.append({notice.kind, rollover.table().size()}); }
+        bool confirm(const Question&) override { return false; }
+        QString settingsNumber() override { return QString(); }
+        QString installationFolder(const QString&) override { return QString(); }
+        RealRollover& rollover;
+        QList<std::pair<Notice::Kind, qsizetype>> told;
+    } watching{*this};
+    RunState state;
+    Globel globel(services, state, watching);
+    MemoryFinancialYearView view;
+    FinancialYear window(globel, view);
+    ASSERT_EQ(window.Form_Load(), CommandOutcome::Listed);
+    ASSERT_TRUE(watching.told.isEmpty());
+
+    EXPECT_EQ(click(window), ExitStatus::Ok);
+    const QList<std::pair<Notice::Kind, qsizetype>> expected = {{Notice::Kind::BackupSaved, 3},
+                                                                {Notice::Kind::Updated, 4}};
+    EXPECT_EQ(watching.told, expected);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RolloverTellsInOrder,
+                         testing::Values(Installation::Access, Installation::ServerPlain),
+                         [](const testing::TestParamInfo<Installation>& info) {
+                             return info.param == Installation::Access ? std::string("Access")
+                                                                       : std::string("Server");
+                         });
 
 const QString Injected = QStringLiteral("Injected failure");
 
@@ -242,14 +282,16 @@ TEST_F(RealRollover, AWindowLeftOpenWhileAnotherRollsOverIsRefusedAndWritesNothi
         QDir(temp.filePath(QStringLiteral("server"))).removeRecursively();
         install(kind);
         RunState leftOpenState;
-        Globel leftOpenGlobel(services, leftOpenState);
+        MessageBoxes leftOpenMessages{services.dialogs, services.regional};
+        Globel leftOpenGlobel(services, leftOpenState, leftOpenMessages);
         MemoryFinancialYearView leftOpenView;
         FinancialYear leftOpen(leftOpenGlobel, leftOpenView);
         ASSERT_EQ(leftOpen.Form_Load(), CommandOutcome::Listed);
 
         {
             RunState state;
-            Globel globel(services, state);
+            MessageBoxes boxes{services.dialogs, services.regional};
+            Globel globel(services, state, boxes);
             MemoryFinancialYearView view;
             FinancialYear other(globel, view);
             ASSERT_EQ(other.Form_Load(), CommandOutcome::Listed);
@@ -306,7 +348,8 @@ TEST_F(RealRollover, ABackupNameTakenSinceThePlanIsLeftAsItWasAndTheNextNumberIs
         const QList<QStringList> before = table();
 
         RunState state;
-        Globel globel(services, state);
+        MessageBoxes boxes{services.dialogs, services.regional};
+        Globel globel(services, state, boxes);
         MemoryFinancialYearView view;
         FinancialYear window(globel, view);
         ASSERT_EQ(window.Form_Load(), CommandOutcome::Listed) << dialogs.texts().join(u'|').toStdString();
@@ -411,7 +454,8 @@ TEST_F(RealRollover, ALastAttemptWritesTheListedRowAndKeepsOnlyTheNextYearsKey)
             install(kind);
 
             RunState state;
-            Globel globel(services, state);
+            MessageBoxes boxes{services.dialogs, services.regional};
+            Globel globel(services, state, boxes);
             MemoryFinancialYearView view;
             FinancialYear window(globel, view);
             ASSERT_EQ(window.Form_Load(), CommandOutcome::Listed) << dialogs.texts().join(u'|').toStdString();

@@ -12,6 +12,7 @@
 #include "platform/RunTimeError.h"
 #include "support/FakeFinancialYearTable.h"
 #include "support/Fakes.h"
+#include "views/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,8 @@ public:
     test::FakeServices fakes;
     test::FakeFinancialYearTable table{fakes.database};
     RunState state;
-    Globel globel{fakes.services(), state};
+    MessageBoxes boxes{fakes.dialogs, fakes.regional};
+    Globel globel{fakes.services(), state, boxes};
     MemoryFinancialYearView view;
     FinancialYear window{globel, view};
     CommandOutcome outcome = CommandOutcome::Nothing;

@@ -10,6 +10,7 @@
 #include "support/Fakes.h"
 #include "support/RolloverDay.h"
 #include "support/WidgetChecks.h"
+#include "views/MessageBoxes.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -68,13 +69,15 @@ private:
     // A form wired to its handlers over fakes, recording the status of
     // every end of the program it reports; an untrapped error fails.
     struct Wired {
-        explicit Wired(test::FakeServices& fakes) : globel(fakes.services(), state), handlers(globel, form)
+        explicit Wired(test::FakeServices& fakes)
+            : boxes(fakes.dialogs, fakes.regional), globel(fakes.services(), state, boxes), handlers(globel, form)
         {
             form.connectHandlers(
                 handlers, [](const RunTimeError&) { QFAIL("untrapped error"); },
                 [this](int status) { ended << status; });
         }
         RunState state;
+        MessageBoxes boxes;
         Globel globel;
         FinancialYearForm form;
         FinancialYear handlers;
@@ -190,7 +193,8 @@ private slots:
         test::FakeServices fakes;
         test::scriptTwoYears(fakes);
         RunState state;
-        Globel globel(fakes.services(), state);
+        MessageBoxes boxes{fakes.dialogs, fakes.regional};
+        Globel globel(fakes.services(), state, boxes);
         FinancialYearForm form;
         FinancialYear handlers(globel, form);
         form.connectHandlers(
@@ -469,7 +473,8 @@ private slots:
         test::FakeServices fakes;
         fakes.database.failStatementContaining = QStringLiteral("Order By");
         RunState state;
-        Globel globel(fakes.services(), state);
+        MessageBoxes boxes{fakes.dialogs, fakes.regional};
+        Globel globel(fakes.services(), state, boxes);
         FinancialYearForm form;
         FinancialYear handlers(globel, form);
         QString reported;
