@@ -1,6 +1,6 @@
 #include "app/Main.h"
 
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "financial_year/FinancialYear.h"
 #include "financial_year/ui/FinancialYearForm.h"
 #include "platform/RunTimeError.h"
@@ -14,11 +14,10 @@ Main::Main(Services services) : services_(services) {}
 
 int Main::run()
 {
-    RunState state;
     MessageBoxes operatorView(services_.dialogs, services_.regional);
-    Globel globel(services_, state, operatorView);
+    InstallationService service(services_, operatorView);
     FinancialYearForm form;
-    FinancialYear handlers(globel, form);
+    FinancialYear handlers(service, form);
     // A command that ends the program ends the window's run at once: no
     // further event is handled, and everything below is released on the way
     // out, the connections with it.

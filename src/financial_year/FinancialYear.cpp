@@ -1,6 +1,6 @@
 #include "financial_year/FinancialYear.h"
 
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "financial_year/FinancialYearTable.h"
 #include "financial_year/FinancialYearView.h"
 #include "financial_year/NextFinancialYear.h"
@@ -12,8 +12,8 @@
 
 namespace fyear {
 
-FinancialYear::FinancialYear(Globel& globel, FinancialYearView& view)
-    : globel_(globel), view_(view), rollover_(globel, view)
+FinancialYear::FinancialYear(InstallationService& service, FinancialYearView& view)
+    : service_(service), view_(view), rollover_(service, view)
 {
 }
 
@@ -22,7 +22,7 @@ CommandOutcome FinancialYear::Form_Load()
     if (guard_.running())
         return CommandOutcome::Nothing;
     CommandGuard::Scope running(guard_);
-    if (globel_.LoadDBType())
+    if (service_.automaticVersion() == SoftwareVersion::Ka5)
         view_.selectOptKa();
     else
         view_.selectOptVel();
@@ -39,29 +39,25 @@ CommandOutcome FinancialYear::cmd_initial_Click()
 
 CommandOutcome FinancialYear::loadData()
 {
-    RunState& state = globel_.state();
+    const InstallationDetails& installation = service_.installation();
     if (!view_.optVelSelected() && !view_.optKaSelected()) {
-        globel_.reporter().tell({.kind = Notice::Kind::NoVersionChosen});
+        service_.reporter().tell({.kind = Notice::Kind::NoVersionChosen});
         return CommandOutcome::Nothing;
     }
-    ConnectOutcome connected = ConnectOutcome::Opened;
+    const bool vel = view_.optVelSelected();
+    const ConnectOutcome connected = service_.open(vel ? SoftwareVersion::Vel : SoftwareVersion::Ka5);
+    if (connected == ConnectOutcome::FatalStop)
+        return CommandOutcome::FatalStop;
     QString location;
     QString fileName;
-    if (view_.optVelSelected()) {
-        state.DBType = DBTypes::Access;
-        connected = globel_.OpenAccessDatabase();
-        location = state.DBType;
-        fileName = paths::shownPath(state.DataPath);
+    if (vel) {
+        location = installation.type;
+        fileName = paths::shownPath(installation.dataPath);
     } else {
-        // "Ka5" only makes sense on an installation that says what its database is.
-        if (!globel_.LoadDBType())
-            return CommandOutcome::FatalStop;
-        connected = globel_.ConnectDatabase();
-        if (connected == ConnectOutcome::FatalStop)
-            return CommandOutcome::FatalStop;
-        location = state.ServerName;
+        location = installation.serverName;
         // On a server the name is the database's; on Access, its file's path.
-        fileName = state.DBType == DBTypes::Access ? paths::shownPath(state.DatabaseName) : state.DatabaseName;
+        fileName = installation.kind == DatabaseKind::AccessFile ? paths::shownPath(installation.databaseName)
+                                                                 : installation.databaseName;
     }
     view_.setLocationText(location);
     view_.setFileNameText(fileName);
@@ -77,7 +73,7 @@ CommandOutcome FinancialYear::CmdExit_Click()
     if (guard_.running())
         return CommandOutcome::Nothing;
     CommandGuard::Scope running(guard_);
-    return globel_.reporter().confirm({.kind = Question::Kind::Exit}) ? CommandOutcome::Exit
+    return service_.reporter().confirm({.kind = Question::Kind::Exit}) ? CommandOutcome::Exit
                                                                       : CommandOutcome::Nothing;
 }
 
@@ -90,7 +86,7 @@ QString FinancialYear::dueLine(const RolloverVerdict& verdict) const
 {
     using Reason = RolloverVerdict::Reason;
     // In the regional short date, as the grid above shows the years' dates.
-    const RegionalSettings& regional = globel_.services().regional;
+    const RegionalSettings& regional = service_.services().regional;
     const auto shown = [&regional](const QDate& date) { return regional.formatDate(date); };
     switch (verdict.reason) {
     case Reason::GoesAhead:
@@ -128,7 +124,7 @@ CommandOutcome FinancialYear::updateFromWindow()
         if (lastVerdict_.reason != RolloverVerdict::Reason::Missed)
             return outcome;
         const NextYear& next = *listing_.next;
-        if (!globel_.reporter().confirm(
+        if (!service_.reporter().confirm(
                 {.kind = Question::Kind::CatchUp, .tag = next.row.Tag, .from = next.start, .to = next.end}))
             return outcome;
         outcome = update(DateGuard::CatchUp, Attempt::Again);
@@ -142,7 +138,7 @@ void FinancialYear::showBackupName()
 {
     if (lastBackup_.isEmpty())
         return;
-    globel_.reporter().tell({.kind = Notice::Kind::BackupKept, .path = lastBackup_});
+    service_.reporter().tell({.kind = Notice::Kind::BackupKept, .path = lastBackup_});
 }
 
 CommandOutcome FinancialYear::updateFinancialYear(DateGuard guard, Attempt attempt)
@@ -156,19 +152,19 @@ CommandOutcome FinancialYear::updateFinancialYear(DateGuard guard, Attempt attem
 CommandOutcome FinancialYear::update(DateGuard guard, Attempt attempt)
 {
     attempt_ = attempt;
-    Services& services = globel_.services();
+    Services& services = service_.services();
     try {
         lastVerdict_ = RolloverVerdict::of(listing_, services.clock.now().date(), guard);
         // Without a next year there is nothing to add.
         if (lastVerdict_.reason == RolloverVerdict::Reason::NoNextYear) {
-            globel_.reporter().tell({.kind = Notice::Kind::NoNextYear});
+            service_.reporter().tell({.kind = Notice::Kind::NoNextYear});
             return CommandOutcome::Failed;
         }
         if (!lastVerdict_.goesAhead()) {
             if (guard == DateGuard::FirstDay)
-                globel_.reporter().tell({.kind = Notice::Kind::NotTheFirstDay});
+                service_.reporter().tell({.kind = Notice::Kind::NotTheFirstDay});
             else
-                globel_.reporter().tell(
+                service_.reporter().tell(
                     {.kind = Notice::Kind::OutsideCatchUp, .from = listing_.next->start, .to = listing_.next->end});
             return CommandOutcome::Refused;
         }
@@ -180,7 +176,7 @@ CommandOutcome FinancialYear::update(DateGuard guard, Attempt attempt)
             return CommandOutcome::Nothing;
         return CommandOutcome::RolledOver;
     } catch (const RunTimeError& error) {
-        globel_.reporter().tell({.kind = Notice::Kind::RolloverFailed, .detail = error.description()});
+        service_.reporter().tell({.kind = Notice::Kind::RolloverFailed, .detail = error.description()});
         return CommandOutcome::Failed;
     }
 }
@@ -197,7 +193,7 @@ void FinancialYear::UpdateFYearByDBType()
 
 void FinancialYear::rollOver(bool serverAware)
 {
-    RolloverPlan plan = rollover_.plan(listing_, serverAware, globel_.services().clock.now());
+    RolloverPlan plan = rollover_.plan(listing_, serverAware, service_.services().clock.now());
     if (attempt_ == Attempt::Last) {
         // The plan holds the rows' texts alone from here, and lets go of
         // them once its insert holds them: a value of many megabytes is then
@@ -210,25 +206,25 @@ void FinancialYear::rollOver(bool serverAware)
 
 RolloverPlan FinancialYear::planUpdate()
 {
-    return rollover_.plan(listing_, view_.optKaSelected(), globel_.services().clock.now(), true);
+    return rollover_.plan(listing_, view_.optKaSelected(), service_.services().clock.now(), true);
 }
 
 QString FinancialYear::SQLResult(const QString& Sql)
 {
     if (Sql.isEmpty())
         return QString();
-    return fyear::SQLResult(globel_.state().connection(), Sql);
+    return fyear::SQLResult(service_.connection(), Sql);
 }
 
 CommandOutcome FinancialYear::LoadFYearGrid(const QString& location, const QString& fileName)
 {
-    const RunState& state = globel_.state();
+    const InstallationDetails& installation = service_.installation();
     listing_ = FinancialYearListing();
     listing_.location = location;
     listing_.fileName = fileName;
-    listing_.dbType = state.DBType;
+    listing_.dbType = installation.type;
     view_.showHeadings();
-    state.connection().readRecordSet(FinancialYearTable::ListQuery,
+    service_.connection().readRecordSet(FinancialYearTable::ListQuery,
                                      [this](RecordSet& batch) { view_.showRows(YearRows(std::move(batch))); });
     view_.showColumns();
     return findNextYear();
@@ -236,11 +232,11 @@ CommandOutcome FinancialYear::LoadFYearGrid(const QString& location, const QStri
 
 CommandOutcome FinancialYear::findNextYear()
 {
-    const RunState& state = globel_.state();
-    Services& services = globel_.services();
-    RecordSet rs = state.connection().openRecordSet(FinancialYearTable::activeYearQuery(state.DBType));
+    const InstallationDetails& installation = service_.installation();
+    Services& services = service_.services();
+    RecordSet rs = service_.connection().openRecordSet(FinancialYearTable::activeYearQuery(installation.type));
     if (rs.recordCount() < 1) {
-        globel_.reporter().tell({.kind = Notice::Kind::NoActiveYear});
+        service_.reporter().tell({.kind = Notice::Kind::NoActiveYear});
         return CommandOutcome::NoNextYear;
     }
     const YearRow active = YearRow::read(rs);
@@ -250,14 +246,14 @@ CommandOutcome FinancialYear::findNextYear()
     // window: the listing stays, only the next year is missing.
     NextYear next;
     try {
-        next = NextFinancialYear::compute(active, state.DBType, services.regional);
+        next = NextFinancialYear::compute(active, installation.type, services.regional);
     } catch (const RunTimeError& error) {
-        globel_.reporter().tell({.kind = Notice::Kind::NextYearUnreadable, .detail = error.description()});
+        service_.reporter().tell({.kind = Notice::Kind::NextYearUnreadable, .detail = error.description()});
         return CommandOutcome::NoNextYear;
     }
     tag_ = next.row.Tag;
     listing_.active = active;
-    listing_.activeStart = services.regional.readDate(StripDelimiter(active.SDOFY, state.DBType)).value_or(QDate());
+    listing_.activeStart = services.regional.readDate(StripDelimiter(active.SDOFY, installation.type)).value_or(QDate());
     listing_.next = next;
     view_.showNextYear(next.row);
     return CommandOutcome::Listed;

@@ -5,7 +5,7 @@
 
 #include "app/Windowless.h"
 
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "financial_year/FinancialYear.h"
 #include "financial_year/MemoryFinancialYearView.h"
 #include "financial_year/RolloverPlan.h"
@@ -149,15 +149,14 @@ struct Installation {
 struct Window {
     explicit Window(Installation& installation)
         : boxes(installation.fakes.dialogs, installation.fakes.regional),
-          globel(installation.fakes.services(), state, boxes)
+          service(installation.fakes.services(), boxes)
     {
     }
 
-    RunState state;
     MessageBoxes boxes;
-    Globel globel;
+    InstallationService service;
     MemoryFinancialYearView view;
-    FinancialYear handlers{globel, view};
+    FinancialYear handlers{service, view};
 };
 
 class RolloverVerdictOnADay : public testing::TestWithParam<DayCase> {};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "platform/Dialogs.h"
 #include "support/Fakes.h"
 #include "views/MessageBoxes.h"
@@ -84,9 +84,8 @@ protected:
         return shown.isEmpty() ? ShownDialog{} : shown.front();
     }
     FakeServices fakes;
-    RunState state;
     MessageBoxes boxes{fakes.dialogs, fakes.regional};
-    Globel globel{fakes.services(), state, boxes};
+    InstallationService service{fakes.services(), boxes};
 };
 
 inline const QString NotFoundAdvice = QStringLiteral("\r\nNot Found software requires this file to run properly");

@@ -1,6 +1,6 @@
 #include "financial_year/FinancialYear.h"
 
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "financial_year/FinancialYearTable.h"
 #include "financial_year/MemoryFinancialYearView.h"
 #include "platform/Paths.h"
@@ -49,11 +49,10 @@ protected:
 
     test::FakeServices fakes;
     test::FakeFinancialYearTable table{fakes.database};
-    RunState state;
     MessageBoxes boxes{fakes.dialogs, fakes.regional};
-    Globel globel{fakes.services(), state, boxes};
+    InstallationService service{fakes.services(), boxes};
     mutable MemoryFinancialYearView view;
-    FinancialYear window{globel, view};
+    FinancialYear window{service, view};
 };
 
 TEST_F(FinancialYearHandlers, FirstStartWithoutTypeFileChoosesVelAndListsTheAccessDatabase)
@@ -63,7 +62,7 @@ TEST_F(FinancialYearHandlers, FirstStartWithoutTypeFileChoosesVelAndListsTheAcce
 
     EXPECT_TRUE(view.optVelSelected());
     EXPECT_FALSE(view.optKaSelected());
-    EXPECT_EQ(state.DBType, QStringLiteral("ACC"));
+    EXPECT_EQ(service.installation().type, QStringLiteral("ACC"));
     EXPECT_EQ(view.locationText(), QStringLiteral("ACC"));
     EXPECT_EQ(view.fileNameText(), paths::shownPath(QStringLiteral("C:\\Prog\\Data.mdb")));
 
@@ -111,9 +110,9 @@ TEST_F(FinancialYearHandlers, StartWithTypeFileChoosesKa5AndShowsWhatTheConnecti
 
     EXPECT_TRUE(view.optKaSelected());
     EXPECT_FALSE(view.optVelSelected());
-    EXPECT_EQ(view.locationText(), state.ServerName);
+    EXPECT_EQ(view.locationText(), service.installation().serverName);
     EXPECT_EQ(view.locationText(), QStringLiteral("ACC"));
-    EXPECT_EQ(view.fileNameText(), paths::shownPath(state.DatabaseName));
+    EXPECT_EQ(view.fileNameText(), paths::shownPath(service.installation().databaseName));
     EXPECT_EQ(view.fileNameText(), paths::shownPath(QStringLiteral("C:\\Prog\\Data.mdb")));
     EXPECT_EQ(yellowRows(), QList<int>{2});
 }
@@ -279,7 +278,7 @@ TEST_F(FinancialYearHandlers, LoadWithoutAVersionAsksForOneAndTouchesNothing)
     EXPECT_EQ(toInt(fakes.dialogs.shown[0].style), 0);
     EXPECT_EQ(fakes.dialogs.shown[0].caption, ApplicationTitle);
     EXPECT_EQ(fakes.database.connectionsCreated, 0);
-    EXPECT_EQ(state.DBType, QString());
+    EXPECT_EQ(service.installation().type, QString());
     EXPECT_EQ(view.grid().rows(), 2); // the grid as it was designed
 }
 

@@ -4,7 +4,7 @@
 // operator reads why, and the window can roll the year over on the next try.
 
 #include "engine/EmbeddedConnection.h"
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "financial_year/FinancialYear.h"
 #include "financial_year/MemoryFinancialYearView.h"
 #include "financial_year/RolloverStatements.h"
@@ -130,11 +130,10 @@ TEST_P(RolloverUnderFault, TheTableStaysWholeTheReasonIsShownAndTheNextTryRollsO
     const QList<QStringList> before = table();
     ASSERT_EQ(before.size(), 3);
 
-    RunState state;
     MessageBoxes boxes{services.dialogs, services.regional};
-    Globel globel(services, state, boxes);
+    InstallationService service(services, boxes);
     MemoryFinancialYearView view;
-    FinancialYear window(globel, view);
+    FinancialYear window(service, view);
     ASSERT_EQ(window.Form_Load(), CommandOutcome::Listed) << dialogs.texts().join(u'|').toStdString();
     const qsizetype shownAtLoad = dialogs.shown.size();
 
@@ -184,10 +183,9 @@ TEST_P(RolloverTellsInOrder, TheBackupIsToldBeforeTheTableChangesAndTheUpdateAft
         RealRollover& rollover;
         QList<std::pair<Notice::Kind, qsizetype>> told;
     } watching{*this};
-    RunState state;
-    Globel globel(services, state, watching);
+    InstallationService service(services, watching);
     MemoryFinancialYearView view;
-    FinancialYear window(globel, view);
+    FinancialYear window(service, view);
     ASSERT_EQ(window.Form_Load(), CommandOutcome::Listed);
     ASSERT_TRUE(watching.told.isEmpty());
 
@@ -281,19 +279,17 @@ TEST_F(RealRollover, AWindowLeftOpenWhileAnotherRollsOverIsRefusedAndWritesNothi
         SCOPED_TRACE(kind == Installation::Access ? "access" : "server");
         QDir(temp.filePath(QStringLiteral("server"))).removeRecursively();
         install(kind);
-        RunState leftOpenState;
         MessageBoxes leftOpenMessages{services.dialogs, services.regional};
-        Globel leftOpenGlobel(services, leftOpenState, leftOpenMessages);
+        InstallationService leftOpenService(services, leftOpenMessages);
         MemoryFinancialYearView leftOpenView;
-        FinancialYear leftOpen(leftOpenGlobel, leftOpenView);
+        FinancialYear leftOpen(leftOpenService, leftOpenView);
         ASSERT_EQ(leftOpen.Form_Load(), CommandOutcome::Listed);
 
         {
-            RunState state;
             MessageBoxes boxes{services.dialogs, services.regional};
-            Globel globel(services, state, boxes);
+            InstallationService service(services, boxes);
             MemoryFinancialYearView view;
-            FinancialYear other(globel, view);
+            FinancialYear other(service, view);
             ASSERT_EQ(other.Form_Load(), CommandOutcome::Listed);
             ASSERT_EQ(click(other), ExitStatus::Ok);
         }
@@ -347,18 +343,17 @@ TEST_F(RealRollover, ABackupNameTakenSinceThePlanIsLeftAsItWasAndTheNextNumberIs
         install(c.kind);
         const QList<QStringList> before = table();
 
-        RunState state;
         MessageBoxes boxes{services.dialogs, services.regional};
-        Globel globel(services, state, boxes);
+        InstallationService service(services, boxes);
         MemoryFinancialYearView view;
-        FinancialYear window(globel, view);
+        FinancialYear window(service, view);
         ASSERT_EQ(window.Form_Load(), CommandOutcome::Listed) << dialogs.texts().join(u'|').toStdString();
         const bool access = c.kind == Installation::Access;
         const QString stamp = RolloverStatements::backupStamp(clock.now());
         const auto backupOf = [&](const QString& s) {
-            return paths::normalized(access ? RolloverStatements::accessBackupPath(state.DataPath, s)
-                                            : state.DataPath + u'/'
-                                                  + RolloverStatements::serverBackupFileName(s, state.DatabaseName));
+            return paths::normalized(access ? RolloverStatements::accessBackupPath(service.installation().dataPath, s)
+                                            : service.installation().dataPath + u'/'
+                                                  + RolloverStatements::serverBackupFileName(s, service.installation().databaseName));
         };
         const QString taken = backupOf(stamp);
         const QString next = backupOf(stamp + QStringLiteral("2_"));
@@ -453,11 +448,10 @@ TEST_F(RealRollover, ALastAttemptWritesTheListedRowAndKeepsOnlyTheNextYearsKey)
             QFile::remove(program + QStringLiteral("/Data.mdb"));
             install(kind);
 
-            RunState state;
             MessageBoxes boxes{services.dialogs, services.regional};
-            Globel globel(services, state, boxes);
+            InstallationService service(services, boxes);
             MemoryFinancialYearView view;
-            FinancialYear window(globel, view);
+            FinancialYear window(service, view);
             ASSERT_EQ(window.Form_Load(), CommandOutcome::Listed) << dialogs.texts().join(u'|').toStdString();
             const YearRow active = *window.listing().active;
             const NextYear next = *window.listing().next;

@@ -2,7 +2,7 @@
 // both rollovers, the transaction around the writes, the checks made inside
 // it, and a failure at every step.
 
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "financial_year/FinancialYear.h"
 #include "financial_year/FinancialYearTable.h"
 #include "financial_year/MemoryFinancialYearView.h"
@@ -109,11 +109,10 @@ public:
 
     test::FakeServices fakes;
     test::FakeFinancialYearTable table{fakes.database};
-    RunState state;
     MessageBoxes boxes{fakes.dialogs, fakes.regional};
-    Globel globel{fakes.services(), state, boxes};
+    InstallationService service{fakes.services(), boxes};
     MemoryFinancialYearView view;
-    FinancialYear window{globel, view};
+    FinancialYear window{service, view};
     CommandOutcome outcome = CommandOutcome::Nothing;
     qsizetype callsAtLoad = 0;
     qsizetype shownAtLoad = 0;

@@ -1,6 +1,6 @@
 // A handler source may include its own library, the environment, the
 // platform's interfaces and QtCore.
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "financial_year/FinancialYear.h"
 #include "platform/Grid.h"
 

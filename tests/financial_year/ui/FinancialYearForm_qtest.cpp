@@ -1,7 +1,7 @@
 #include "financial_year/ui/FinancialYearForm.h"
 #include "platform/qt/FormLayout.h"
 
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "financial_year/FinancialYear.h"
 #include "financial_year/FinancialYearTable.h"
 #include "platform/Paths.h"
@@ -70,15 +70,14 @@ private:
     // every end of the program it reports; an untrapped error fails.
     struct Wired {
         explicit Wired(test::FakeServices& fakes)
-            : boxes(fakes.dialogs, fakes.regional), globel(fakes.services(), state, boxes), handlers(globel, form)
+            : boxes(fakes.dialogs, fakes.regional), service(fakes.services(), boxes), handlers(service, form)
         {
             form.connectHandlers(
                 handlers, [](const RunTimeError&) { QFAIL("untrapped error"); },
                 [this](int status) { ended << status; });
         }
-        RunState state;
         MessageBoxes boxes;
-        Globel globel;
+        InstallationService service;
         FinancialYearForm form;
         FinancialYear handlers;
         QList<int> ended;
@@ -192,11 +191,10 @@ private slots:
     {
         test::FakeServices fakes;
         test::scriptTwoYears(fakes);
-        RunState state;
         MessageBoxes boxes{fakes.dialogs, fakes.regional};
-        Globel globel(fakes.services(), state, boxes);
+        InstallationService service(fakes.services(), boxes);
         FinancialYearForm form;
-        FinancialYear handlers(globel, form);
+        FinancialYear handlers(service, form);
         form.connectHandlers(
             handlers, [](const RunTimeError&) { QFAIL("untrapped error"); }, [](int) { QFAIL("ended"); });
 
@@ -472,11 +470,10 @@ private slots:
     {
         test::FakeServices fakes;
         fakes.database.failStatementContaining = QStringLiteral("Order By");
-        RunState state;
         MessageBoxes boxes{fakes.dialogs, fakes.regional};
-        Globel globel(fakes.services(), state, boxes);
+        InstallationService service(fakes.services(), boxes);
         FinancialYearForm form;
-        FinancialYear handlers(globel, form);
+        FinancialYear handlers(service, form);
         QString reported;
         form.connectHandlers(
             handlers, [&reported](const RunTimeError& e) { reported = e.description(); },

@@ -1,4 +1,4 @@
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 
 #include "environment/ConfigurationText.h"
 #include "environment/ConnectionStrings.h"
@@ -18,19 +18,8 @@ namespace fyear {
 
 namespace {
 
-const QString& Access = DBTypes::Access;
-const QString& SqlServer = DBTypes::SqlServer;
 const QString SettingsApplicationPrefix = QStringLiteral("MivraVelZelKa5-");
 constexpr int MaximumNumberEntries = 3;
-
-// Replaces the shared connection by a new one and opens it. The new object is
-// in place before it opens, so after a failed open Conn is the closed newcomer
-// and the earlier connection is already released.
-void openSharedConnection(Services& services, RunState& state)
-{
-    state.Conn = services.connections.createConnection();
-    state.Conn->open(state.ConnString);
-}
 
 // Why a connection could not be made. A missing file is named: the
 // database file this call was opening or, before one was chosen, the program
@@ -38,28 +27,29 @@ void openSharedConnection(Services& services, RunState& state)
 // another program holds locked is named with the cause. Any other failure is
 // told with its own description, cleared of credentials in case the driver
 // echoed the connection string.
-Notice connectionFailure(Services& services, const RunState& state, const RunTimeError& error,
+Notice connectionFailure(Services& services, const InstallationDetails& installation, const RunTimeError& error,
                          const QString& databaseFile)
 {
     const QString file = databaseFile.isEmpty() ? services.program.programFolder() + QStringLiteral("\\data.mdb")
                                                 : databaseFile;
-    if (error.number() == ErrorNumber::FileNotFound) {
+    if (error.kind() == ErrorKind::NotFound) {
         const QString folder = paths::parentFolderName(file);
         if (!folder.isEmpty() && !services.files.folderExists(folder))
             return {.kind = Notice::Kind::DataFolderMissing, .path = file, .folder = folder};
         return {.kind = Notice::Kind::DataFileMissing, .path = file};
     }
-    if (error.number() == ErrorNumber::DatabaseLocked)
+    if (error.kind() == ErrorKind::Locked)
         return {.kind = Notice::Kind::DatabaseLocked, .path = file, .detail = error.description()};
     return {.kind = Notice::Kind::ConnectionFailed,
             .detail = ConnectionStrings::withoutCredentials(
-                error.description(), {state.Password, ConnectionStrings::AccessDatabasePassword}, {state.UserId})};
+                error.description(), {installation.login.password, ConnectionStrings::AccessDatabasePassword},
+                {installation.login.userId})};
 }
 
 // Tells why the connection could not be made; the call has then failed.
-ConnectOutcome connectionFailed(Globel& globel, const RunTimeError& error, const QString& databaseFile)
+ConnectOutcome connectionFailed(InstallationService& service, const RunTimeError& error, const QString& databaseFile)
 {
-    globel.reporter().tell(connectionFailure(globel.services(), globel.state(), error, databaseFile));
+    service.reporter().tell(connectionFailure(service.services(), service.installation(), error, databaseFile));
     return ConnectOutcome::Failed;
 }
 
@@ -79,11 +69,11 @@ enum class SettingsNumber {
     LimitExceeded, // no number after the last permitted entry; the fatal stop was shown
 };
 
-void prepareWorkingFolders(Globel& globel)
+void prepareWorkingFolders(InstallationService& service)
 {
-    FileSystem& files = globel.services().files;
+    FileSystem& files = service.services().files;
     for (const QString& name : InstallationFiles::WorkingFolders) {
-        const QString folder = globel.programPath(name);
+        const QString folder = service.programPath(name);
         // A hidden folder is not listed but cannot be created again either; it
         // is made visible below instead.
         if (!files.folderListed(folder) && !files.folderExists(folder)) {
@@ -99,7 +89,7 @@ void prepareWorkingFolders(Globel& globel)
         }
     }
     for (const QString& name : InstallationFiles::VisibleFolders) {
-        const QString folder = globel.programPath(name);
+        const QString folder = service.programPath(name);
         if (!files.folderListed(folder))
             files.setAttributesNormal(folder);
     }
@@ -108,71 +98,61 @@ void prepareWorkingFolders(Globel& globel)
 // Finds the settings set number, asking the operator when the installation
 // has none yet, and reads the server and database names of that set. A number
 // just typed in is saved for the next start; its settings are not read now.
-SettingsNumber findSqlServerSettings(Globel& globel)
+SettingsNumber findSqlServerSettings(InstallationService& service)
 {
-    Services& services = globel.services();
-    RunState& state = globel.state();
+    Services& services = service.services();
+    InstallationDetails& installation = service.installation();
 
-    const QString numberFile = globel.programPath(InstallationFiles::SettingsNumberFile);
+    const QString numberFile = service.programPath(InstallationFiles::SettingsNumberFile);
     if (services.files.fileListed(numberFile))
-        state.DBTypeNo = leadingWholeNumber(services.files.readAll(numberFile));
+        installation.settingsNumber = leadingWholeNumber(services.files.readAll(numberFile));
 
-    if (state.DBTypeNo == 0) {
+    if (installation.settingsNumber == 0) {
         int failedEntries = 0;
-        while (state.DBTypeNo <= 0) {
+        while (installation.settingsNumber <= 0) {
             if (failedEntries == MaximumNumberEntries) {
-                fatalStop(globel.reporter(), Notice::Kind::SettingsNumberLimit);
+                fatalStop(service.reporter(), Notice::Kind::SettingsNumberLimit);
                 return SettingsNumber::LimitExceeded;
             }
-            state.DBTypeNo = leadingWholeNumber(globel.reporter().settingsNumber());
+            installation.settingsNumber = leadingWholeNumber(service.reporter().settingsNumber());
             ++failedEntries;
         }
-        return globel.WriteTextFile(numberFile, QString::number(state.DBTypeNo)) ? SettingsNumber::Saved
-                                                                                  : SettingsNumber::NotSaved;
+        return service.WriteTextFile(numberFile, QString::number(installation.settingsNumber))
+                   ? SettingsNumber::Saved
+                   : SettingsNumber::NotSaved;
     }
 
-    const QString application = SettingsApplicationPrefix + QString::number(state.DBTypeNo);
-    state.DatabaseName = trimSpaces(
+    const QString application = SettingsApplicationPrefix + QString::number(installation.settingsNumber);
+    installation.databaseName = trimSpaces(
         services.settings.value(application, QStringLiteral("ActiveData"), QStringLiteral("DataBaseName")));
-    state.ServerName = trimSpaces(
+    installation.serverName = trimSpaces(
         services.settings.value(application, QStringLiteral("MivraServer"), QStringLiteral("ServerName")));
     return SettingsNumber::Found;
 }
 
-void takeLogin(Globel& globel)
+void takeLogin(InstallationService& service)
 {
-    Services& services = globel.services();
-    RunState& state = globel.state();
-    const QString loginFile = globel.programPath(InstallationFiles::LoginFile);
+    Services& services = service.services();
+    InstallationDetails& installation = service.installation();
+    const QString loginFile = service.programPath(InstallationFiles::LoginFile);
     if (!services.files.fileListed(loginFile)) {
-        state.UserId = ConnectionStrings::BuiltInUserId;
-        state.Password = ConnectionStrings::BuiltInPassword;
+        installation.login.userId = ConnectionStrings::BuiltInUserId;
+        installation.login.password = ConnectionStrings::BuiltInPassword;
         return;
     }
     keepSecretsOutOfCoreFiles();
     const LoginFile login = LoginFile::parse(services.files.readAll(loginFile));
-    state.UserId = login.userId;
-    state.Password = login.password;
+    installation.login.userId = login.userId;
+    installation.login.password = login.password;
     if (login.serverName)
-        state.ServerName = *login.serverName;
+        installation.serverName = *login.serverName;
     if (login.databaseName)
-        state.DatabaseName = *login.databaseName;
-}
-
-// The first of the two SQL Server opens. It has no time limit, so a server
-// that is slow to answer is waited for here rather than failing the final open.
-void openSqlServerFirst(Services& services, RunState& state)
-{
-    state.Conn = services.connections.createConnection();
-    state.Conn->setConnectionTimeout(NoTimeLimit);
-    if (state.Conn->isOpen())
-        state.Conn->close();
-    state.Conn->open(state.ConnString);
+        installation.databaseName = *login.databaseName;
 }
 
 } // namespace
 
-ConnectOutcome Globel::OpenAccessDatabase()
+ConnectOutcome InstallationService::OpenAccessDatabase()
 {
     QString databaseFile;
     try {
@@ -185,23 +165,24 @@ ConnectOutcome Globel::OpenAccessDatabase()
         }
         const DataFolder data = DataFolder::choose(services_.program.programFolder(), lastLine);
         databaseFile = data.folder + InstallationFiles::DatabaseFile;
-        state_.ConnString = ConnectionStrings::access(databaseFile, data.fromPathFile);
-        databaseFile = ConnectionStrings::accessDatabaseFile(state_.ConnString);
-        state_.DataPath = databaseFile;
-        openSharedConnection(services_, state_);
+        const QString connectionString = ConnectionStrings::access(databaseFile, data.fromPathFile);
+        databaseFile = ConnectionStrings::accessDatabaseFile(connectionString);
+        installation_.dataPath = databaseFile;
+        openConnection(connectionString);
     } catch (const RunTimeError& e) {
         return connectionFailed(*this, e, databaseFile);
     }
     return ConnectOutcome::Opened;
 }
 
-ConnectOutcome Globel::ConnectDatabase()
+ConnectOutcome InstallationService::ConnectDatabase()
 {
     QString databaseFile;
     // A failure shown on the way that does not stop the connection (the path
     // file gone since it was looked for, a settings number that could not be
     // saved) still makes the call a failed one, however the open then goes.
     bool failureShown = false;
+    QString connectionString;
     try {
         prepareWorkingFolders(*this);
 
@@ -215,33 +196,33 @@ ConnectOutcome Globel::ConnectDatabase()
             folder = ConnectionString::trimmedBlanks(firstLine.value_or(QString()));
         }
 
-        if (state_.DBType == Access) {
+        if (installation_.kind == DatabaseKind::AccessFile) {
             const bool fromPathFile = !folder.isEmpty();
             databaseFile = (fromPathFile ? folder : services_.program.programFolder())
                            + InstallationFiles::DatabaseFile;
-            state_.ConnString = ConnectionStrings::access(databaseFile, fromPathFile);
-            databaseFile = ConnectionStrings::accessDatabaseFile(state_.ConnString);
-            state_.DataPath = databaseFile;
-            state_.DatabaseName = state_.DataPath;
-            state_.ServerName = state_.DBType;
-        } else if (state_.DBType == SqlServer) {
+            connectionString = ConnectionStrings::access(databaseFile, fromPathFile);
+            databaseFile = ConnectionStrings::accessDatabaseFile(connectionString);
+            installation_.dataPath = databaseFile;
+            installation_.databaseName = installation_.dataPath;
+            installation_.serverName = installation_.type;
+        } else if (installation_.kind == DatabaseKind::SqlServer) {
             const SettingsNumber number = findSqlServerSettings(*this);
             if (number == SettingsNumber::LimitExceeded)
                 return ConnectOutcome::FatalStop;
             failureShown = failureShown || number == SettingsNumber::NotSaved;
-            state_.DataPath = services_.program.programFolder();
-            if (state_.ServerName.isEmpty() || state_.DatabaseName.isEmpty())
+            installation_.dataPath = services_.program.programFolder();
+            if (installation_.serverName.isEmpty() || installation_.databaseName.isEmpty())
                 return fatalStop(reporter_, Notice::Kind::ServerOrDatabaseMissing);
             takeLogin(*this);
-            state_.ConnString = ConnectionStrings::sqlServer(state_.ServerName, state_.DatabaseName,
-                                                             state_.UserId, state_.Password);
-            openSqlServerFirst(services_, state_);
+            connectionString = ConnectionStrings::sqlServer(installation_.serverName, installation_.databaseName,
+                                                            installation_.login.userId, installation_.login.password);
+            openConnection(connectionString, true);
         } else {
             return fatalStop(reporter_, Notice::Kind::ConnectionTypeUnknown);
         }
 
         services_.program.processEvents();
-        openSharedConnection(services_, state_);
+        openConnection(connectionString);
     } catch (const RunTimeError& e) {
         return connectionFailed(*this, e, databaseFile);
     }
