@@ -253,7 +253,8 @@ CommandOutcome FinancialYear::findNextYear()
     }
     tag_ = next.row.Tag;
     listing_.active = active;
-    listing_.activeStart = services.regional.readDate(StripDelimiter(active.SDOFY, installation.type)).value_or(QDate());
+    listing_.activeStart =
+        services.regional.readDate(StripDelimiter(active.SDOFY, installation.type)).value_or(QDate());
     listing_.next = next;
     view_.showNextYear(next.row);
     return CommandOutcome::Listed;

@@ -80,9 +80,10 @@ RestorePlan Restore::plan(const QString& file, const QDateTime& now) const
         return plan;
     }
     plan.database = installation.databaseName;
+    const Login& login = installation.login;
     plan.connection = ConnectionStrings::withoutCredentials(
-        backUpConnectionString(installation.serverName, ServerOwnDatabase, installation.login.userId, installation.login.password), {installation.login.password},
-        {installation.login.userId});
+        backUpConnectionString(installation.serverName, ServerOwnDatabase, login.userId, login.password),
+        {login.password}, {login.userId});
     plan.statement = restoreStatement(installation.databaseName, file);
     return plan;
 }
@@ -283,8 +284,8 @@ RestoreResult Restore::runServer(const RestorePlan& plan)
     Services& services = service_.services();
     try {
         std::unique_ptr<Connection> connection = services.connections.createConnection();
-        connection->open(
-            backUpConnectionString(installation.serverName, ServerOwnDatabase, installation.login.userId, installation.login.password));
+        connection->open(backUpConnectionString(installation.serverName, ServerOwnDatabase,
+                                                installation.login.userId, installation.login.password));
         connection->setCommandTimeout(NoTimeLimit);
         connection->execute(plan.statement);
     } catch (const RunTimeError& error) {

@@ -94,11 +94,13 @@ RolloverPlan Rollover::plan(const FinancialYearListing& listing, bool serverAwar
         const QString stamp =
             freeStamp(service_.services().files, plan.stamp, [&](const QString& s) { return backupName(false, s); });
         plan.backup = backupName(false, stamp);
+        const Login& login = installation.login;
         plan.backupConnection = ConnectionStrings::withoutCredentials(
-            backUpConnectionString(installation.serverName, installation.databaseName, installation.login.userId, installation.login.password),
-            {installation.login.password}, {installation.login.userId});
-        plan.backupStatements << backUpStatement(installation.databaseName, installation.dataPath,
-                                                 RolloverStatements::serverBackupFileName(stamp, installation.databaseName));
+            backUpConnectionString(installation.serverName, installation.databaseName, login.userId, login.password),
+            {login.password}, {login.userId});
+        plan.backupStatements << backUpStatement(
+            installation.databaseName, installation.dataPath,
+            RolloverStatements::serverBackupFileName(stamp, installation.databaseName));
     }
     plan.loadedActive = *listing.active;
     plan.next = next;
@@ -229,7 +231,8 @@ QString Rollover::backUp(const RolloverPlan& plan)
         return target;
     }
     std::unique_ptr<Connection> connection = services.connections.createConnection();
-    connection->open(backUpConnectionString(installation.serverName, installation.databaseName, installation.login.userId, installation.login.password));
+    connection->open(backUpConnectionString(installation.serverName, installation.databaseName,
+                                            installation.login.userId, installation.login.password));
     connection->setCommandTimeout(NoTimeLimit);
     backupConnection_ = std::move(connection);
     // The embedded server never replaces a file under a backup's name, and
