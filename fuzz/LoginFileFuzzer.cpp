@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MessageBoxes boxes(fake.dialogs, fake.regional);
     InstallationService service(fake.services(), boxes);
     service.installation().setType(QStringLiteral("SQL"));
-    const ConnectOutcome outcome = service.ConnectDatabase();
+    const ConnectOutcome outcome = service.connectByType();
 
     const QString content = fake.files.readAll(programFolder() + InstallationPaths::LoginFile);
     const QStringList fields = withoutLineEndsAtEnd(content).split(u':');

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         MessageBoxes boxes(fake.dialogs, fake.regional);
         InstallationService service(fake.services(), boxes);
         service.installation().setType(QStringLiteral("ACC"));
-        const ConnectOutcome outcome = service.ConnectDatabase();
+        const ConnectOutcome outcome = service.connectByType();
         checkOpened(fake, service, QStringLiteral("connect (first line)"));
         checkOutcome(fake, outcome, QStringLiteral("connect (first line)"));
         if (!fake.database.opened.isEmpty()) {
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzServices fake;
         MessageBoxes boxes(fake.dialogs, fake.regional);
         InstallationService service(fake.services(), boxes);
-        const ConnectOutcome outcome = service.OpenAccessDatabase();
+        const ConnectOutcome outcome = service.openAccessFile();
         checkOpened(fake, service, QStringLiteral("open (last line)"));
         checkOutcome(fake, outcome, QStringLiteral("open (last line)"));
     }

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!fits && e.number() == ErrorNumber::Overflow, content);
     }
 
-    const ConnectOutcome outcome = service.ConnectDatabase();
+    const ConnectOutcome outcome = service.connectByType();
     if (outcome == ConnectOutcome::FatalStop) {
         // No number, so three prompts answered with Cancel; or a set without settings.
         FUZZ_CHECK(fits && whole != 1 && whole != 2 && whole != -1, content);

@@ -19,11 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MessageBoxes boxes(fake.dialogs, fake.regional);
     InstallationService service(fake.services(), boxes);
 
-    FUZZ_CHECK(service.LoadDBType(), QStringLiteral("the type file is there"));
+    FUZZ_CHECK(service.readType(), QStringLiteral("the type file is there"));
     const QString content = fake.files.readAll(programFolder() + InstallationPaths::TypeFile);
     FUZZ_CHECK(service.installation().type == withoutSpaces(firstLine(content)), service.installation().type);
 
-    if (service.ConnectDatabase() == ConnectOutcome::FatalStop) {
+    if (service.connectByType() == ConnectOutcome::FatalStop) {
         // A kind the program does not know, or SQL Server without its settings.
         FUZZ_CHECK(service.installation().type != QStringLiteral("ACC"), service.installation().type);
         return 0;

@@ -14,7 +14,7 @@ namespace {
 const QString NoText = QStringLiteral("NoText");
 }
 
-std::optional<QString> InstallationService::ReadTextLine(const QString& path, int lineIndex)
+std::optional<QString> InstallationService::readTextLine(const QString& path, int lineIndex)
 {
     FileSystem& files = services_.files;
     if (!files.fileExists(path)) {
@@ -32,18 +32,18 @@ std::optional<QString> InstallationService::ReadTextLine(const QString& path, in
     return QString();
 }
 
-bool InstallationService::LoadDBType()
+bool InstallationService::readType()
 {
     const QString typeFile = programPath(InstallationFiles::TypeFile);
     if (!services_.files.fileExists(typeFile))
         return false;
     // A type file gone since it was looked for has had its message; its kind
     // is then the empty text, which no connection accepts.
-    installation_.setType(trimSpaces(ReadTextLine(typeFile, 0).value_or(QString())));
+    installation_.setType(trimSpaces(readTextLine(typeFile, 0).value_or(QString())));
     return true;
 }
 
-bool InstallationService::WriteTextFile(const QString& path, const QString& value)
+bool InstallationService::writeTextFile(const QString& path, const QString& value)
 {
     // Saving the settings set number must never stop the connection that asked
     // for it, so every failure is shown and the run goes on.

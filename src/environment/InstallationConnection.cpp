@@ -117,7 +117,7 @@ SettingsNumber findSqlServerSettings(InstallationService& service)
             installation.settingsNumber = leadingWholeNumber(service.reporter().settingsNumber());
             ++failedEntries;
         }
-        return service.WriteTextFile(numberFile, QString::number(installation.settingsNumber))
+        return service.writeTextFile(numberFile, QString::number(installation.settingsNumber))
                    ? SettingsNumber::Saved
                    : SettingsNumber::NotSaved;
     }
@@ -152,7 +152,7 @@ void takeLogin(InstallationService& service)
 
 } // namespace
 
-ConnectOutcome InstallationService::OpenAccessDatabase()
+ConnectOutcome InstallationService::openAccessFile()
 {
     QString databaseFile;
     try {
@@ -175,7 +175,7 @@ ConnectOutcome InstallationService::OpenAccessDatabase()
     return ConnectOutcome::Opened;
 }
 
-ConnectOutcome InstallationService::ConnectDatabase()
+ConnectOutcome InstallationService::connectByType()
 {
     QString databaseFile;
     // A failure shown on the way that does not stop the connection (the path
@@ -189,7 +189,7 @@ ConnectOutcome InstallationService::ConnectDatabase()
         QString folder;
         const QString pathFile = programPath(InstallationFiles::PathFile);
         if (services_.files.fileExists(pathFile)) {
-            const std::optional<QString> firstLine = ReadTextLine(pathFile, 0);
+            const std::optional<QString> firstLine = readTextLine(pathFile, 0);
             failureShown = !firstLine;
             // Trimmed as the connection text trims its values, so that the
             // file opened and the file backed up are one.

@@ -31,19 +31,19 @@ QString InstallationService::programPath(const QString& literal) const
 
 SoftwareVersion InstallationService::automaticVersion()
 {
-    return LoadDBType() ? SoftwareVersion::Ka5 : SoftwareVersion::Vel;
+    return readType() ? SoftwareVersion::Ka5 : SoftwareVersion::Vel;
 }
 
 ConnectOutcome InstallationService::open(SoftwareVersion version)
 {
     if (version == SoftwareVersion::Vel) {
         installation_.setType(DBTypes::Access);
-        return OpenAccessDatabase();
+        return openAccessFile();
     }
     // "Ka5" only makes sense on an installation that says what its database is.
-    if (!LoadDBType())
+    if (!readType())
         return ConnectOutcome::FatalStop;
-    return ConnectDatabase();
+    return connectByType();
 }
 
 Connection& InstallationService::connection() const

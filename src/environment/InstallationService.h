@@ -81,27 +81,27 @@ public:
     // untrimmed; "NoText" when the file has fewer lines. A missing file is
     // told (Notice::FileNotFound) and gives no line. Errors reading an
     // existing file are thrown to the caller.
-    [[nodiscard]] std::optional<QString> ReadTextLine(const QString& path, int lineIndex);
+    [[nodiscard]] std::optional<QString> readTextLine(const QString& path, int lineIndex);
 
     // When the type file exists: the installation's type = its first line,
     // trimmed; true. Otherwise false and the type unchanged.
-    bool LoadDBType();
+    bool readType();
 
     // Replaces the file's content with value + CR LF, with the hourglass shown
     // meanwhile; true when it was written. Never throws a run-time error: a
     // failure is told with its description (Notice::SettingsNumberNotSaved)
     // and gives false.
-    [[nodiscard]] bool WriteTextFile(const QString& path, const QString& value);
+    [[nodiscard]] bool writeTextFile(const QString& path, const QString& value);
 
     // Opens the connection on the installation's Access database (program
     // folder, or the folder on the last line of the path file). Tells
     // failures; never throws a run-time error and never comes to a fatal stop.
-    [[nodiscard]] ConnectOutcome OpenAccessDatabase();
+    [[nodiscard]] ConnectOutcome openAccessFile();
     // Prepares the working folders and opens the connection according to the
     // installation's type; may ask for the settings set number. Tells
     // failures and fatal stops; never throws a run-time error and never ends
     // the program itself: at FatalStop the caller ends it.
-    [[nodiscard]] ConnectOutcome ConnectDatabase();
+    [[nodiscard]] ConnectOutcome connectByType();
 
 private:
     Services services_;

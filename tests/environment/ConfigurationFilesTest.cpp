@@ -34,7 +34,7 @@ TEST_P(ReadTextLineLines, ReturnsTheLineUntrimmedOrNoText)
 {
     const LineCase& c = GetParam();
     fakes.files.addFile(QStringLiteral("C:\\Prog\\Layouts\\x.txt"), c.content);
-    EXPECT_EQ(service.ReadTextLine(QStringLiteral("C:\\Prog\\Layouts\\x.txt"), c.index),
+    EXPECT_EQ(service.readTextLine(QStringLiteral("C:\\Prog\\Layouts\\x.txt"), c.index),
               std::optional<QString>(c.expected));
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
 }
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConfigurationFiles, ReadTextLineOfAMissingFileSaysSoAndGivesNoLine)
 {
     // No line at all, which tells the caller that the message was shown.
-    EXPECT_EQ(service.ReadTextLine(QStringLiteral("C:\\Prog\\Layouts\\Gone.txt"), 0), std::nullopt);
+    EXPECT_EQ(service.readTextLine(QStringLiteral("C:\\Prog\\Layouts\\Gone.txt"), 0), std::nullopt);
     ASSERT_EQ(fakes.dialogs.shown.size(), 1);
     EXPECT_EQ(fakes.dialogs.shown[0].text,
               QStringLiteral("File not Found. ") + paths::shownPath(QStringLiteral("C:\\Prog\\Layouts\\Gone.txt")));
@@ -70,7 +70,7 @@ TEST_F(ConfigurationFiles, ReadTextLinePassesOnAFileThatCannotBeRead)
     fakes.files.addFile(QStringLiteral("C:\\Prog\\x.txt"), QStringLiteral("A"));
     fakes.files.failRead = ErrorNumber::PermissionDenied;
     try {
-        (void)service.ReadTextLine(QStringLiteral("C:\\Prog\\x.txt"), 0);
+        (void)service.readTextLine(QStringLiteral("C:\\Prog\\x.txt"), 0);
         FAIL() << "no error";
     } catch (const RunTimeError& e) {
         EXPECT_EQ(e.number(), ErrorNumber::PermissionDenied);
@@ -90,7 +90,7 @@ TEST_P(LoadDBTypeValues, SetsDBTypeFromTheFirstLineTrimmed)
 {
     service.installation().setType(QStringLiteral("before"));
     fakes.files.addFile(QStringLiteral("C:\\Prog\\Layouts\\DBType.dll"), GetParam().content);
-    EXPECT_TRUE(service.LoadDBType());
+    EXPECT_TRUE(service.readType());
     EXPECT_EQ(service.installation().type, GetParam().expected);
 }
 
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConfigurationFiles, LoadDBTypeWithoutTheFileLeavesDBTypeAndShowsNothing)
 {
     service.installation().setType(QStringLiteral("ACC"));
-    EXPECT_FALSE(service.LoadDBType());
+    EXPECT_FALSE(service.readType());
     EXPECT_EQ(service.installation().type, QStringLiteral("ACC"));
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
 }
@@ -116,14 +116,14 @@ TEST_F(ConfigurationFiles, LoadDBTypeWithoutTheFileLeavesDBTypeAndShowsNothing)
 TEST_F(ConfigurationFiles, LoadDBTypeLooksUnderTheProgramFolder)
 {
     fakes.files.addFile(QStringLiteral("C:\\Other\\Layouts\\DBType.dll"), QStringLiteral("SQL"));
-    EXPECT_FALSE(service.LoadDBType());
+    EXPECT_FALSE(service.readType());
 }
 
 TEST_F(ConfigurationFiles, WriteTextFileReplacesTheContentWithTheValueAndALineEnd)
 {
     const QString file = QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll");
     fakes.files.addFile(file, QStringLiteral("1\r\nold second line\r\n"));
-    EXPECT_TRUE(service.WriteTextFile(file, QStringLiteral("2")));
+    EXPECT_TRUE(service.writeTextFile(file, QStringLiteral("2")));
     EXPECT_EQ(fakes.files.content(file), QStringLiteral("2\r\n"));
     EXPECT_EQ(fakes.program.busyChanges, (QList<bool>{true, false}));
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
@@ -132,7 +132,7 @@ TEST_F(ConfigurationFiles, WriteTextFileReplacesTheContentWithTheValueAndALineEn
 TEST_F(ConfigurationFiles, WriteTextFileCreatesAMissingFile)
 {
     fakes.files.addFolder(QStringLiteral("C:\\Prog\\Report"));
-    EXPECT_TRUE(service.WriteTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("7")));
+    EXPECT_TRUE(service.writeTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("7")));
     EXPECT_EQ(fakes.files.content(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll")), QStringLiteral("7\r\n"));
 }
 
@@ -140,7 +140,7 @@ TEST_F(ConfigurationFiles, WriteTextFileShowsAFailureAndGoesOn)
 {
     // No Report folder: the file cannot be opened for writing.
     fakes.files.addFolder(QStringLiteral("C:\\Prog"));
-    EXPECT_FALSE(service.WriteTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1")));
+    EXPECT_FALSE(service.writeTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1")));
     EXPECT_FALSE(fakes.files.hasFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll")));
     ASSERT_EQ(fakes.dialogs.shown.size(), 1);
     EXPECT_EQ(fakes.dialogs.shown[0].text, QStringLiteral("Path not found"));
@@ -153,7 +153,7 @@ TEST_F(ConfigurationFiles, WriteTextFileShowsTheWriteErrorsOwnText)
 {
     fakes.files.addFolder(QStringLiteral("C:\\Prog\\Report"));
     fakes.files.failWrite = ErrorNumber::PermissionDenied;
-    EXPECT_FALSE(service.WriteTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1")));
+    EXPECT_FALSE(service.writeTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1")));
     ASSERT_EQ(fakes.dialogs.shown.size(), 1);
     EXPECT_TRUE(fakes.dialogs.shown[0].text.startsWith(QStringLiteral("Simulated failure")));
     EXPECT_EQ(fakes.program.busyChanges, (QList<bool>{true, false}));
@@ -168,7 +168,7 @@ TEST_F(ConfigurationFiles, WriteTextFileShowsTheMessageWithTheDefaultPointer)
     QList<bool> busyWhenShown;
     fakes.files.onWrite = [&](const QString&) { busyWhenWriting << fakes.program.busy; };
     fakes.dialogs.onShow = [&](const test::ShownDialog&) { busyWhenShown << fakes.program.busy; };
-    EXPECT_FALSE(service.WriteTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1")));
+    EXPECT_FALSE(service.writeTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1")));
     EXPECT_EQ(busyWhenWriting, QList<bool>{true});
     EXPECT_EQ(busyWhenShown, QList<bool>{false});
 }
@@ -179,7 +179,7 @@ TEST_F(ConfigurationFiles, WriteTextFileRestoresThePointerWhateverTheWriteThrows
 {
     fakes.files.addFolder(QStringLiteral("C:\\Prog\\Report"));
     fakes.files.onWrite = [](const QString&) { throw std::bad_alloc(); };
-    EXPECT_THROW((void)service.WriteTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1")),
+    EXPECT_THROW((void)service.writeTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1")),
                  std::bad_alloc);
     EXPECT_EQ(fakes.program.busyChanges, (QList<bool>{true, false}));
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());

@@ -32,7 +32,7 @@ protected:
 TEST_F(ConnectDatabase, CreatesTheMissingWorkingFoldersInOrder)
 {
     service.installation().setType(QStringLiteral("ACC"));
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
     EXPECT_EQ(createdFolders(),
               (QStringList{QStringLiteral("createFolder C:\\Prog\\temp"), QStringLiteral("createFolder C:\\Prog\\Images"),
                            QStringLiteral("createFolder C:\\Prog\\temp\\All"),
@@ -46,7 +46,7 @@ TEST_F(ConnectDatabase, LeavesExistingWorkingFoldersAlone)
     for (const char* name : {"\\temp", "\\Images", "\\temp\\All", "\\Layouts"})
         fakes.files.addFolder(at(QString::fromLatin1(name)));
     service.installation().setType(QStringLiteral("ACC"));
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
     EXPECT_TRUE(createdFolders().isEmpty());
     EXPECT_TRUE(fakes.files.log.filter(QStringLiteral("setAttributesNormal")).isEmpty());
 }
@@ -59,7 +59,7 @@ TEST_F(ConnectDatabase, MakesHiddenTempFoldersVisibleInsteadOfCreatingThem)
     fakes.files.setHidden(at(QStringLiteral("\\temp\\All")));
     fakes.files.setHidden(at(QStringLiteral("\\Images")));
     service.installation().setType(QStringLiteral("ACC"));
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
 
     EXPECT_TRUE(createdFolders().isEmpty());
     EXPECT_EQ(fakes.files.log.filter(QStringLiteral("setAttributesNormal")),
@@ -79,7 +79,7 @@ TEST_F(ConnectDatabase, AFolderAnotherRunMadeMeanwhileIsTakenAsMade)
         if (!fakes.files.folderExists(path))
             fakes.files.addFolder(path);
     };
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
     EXPECT_EQ(createdFolders().size(), 4);
     for (const char* name : {"\\temp", "\\Images", "\\temp\\All", "\\Layouts"})
         EXPECT_TRUE(fakes.files.folderListed(at(QString::fromLatin1(name)))) << name;
@@ -92,7 +92,7 @@ TEST_F(ConnectDatabase, AFileMadeMeanwhileWhereAFolderBelongsStopsTheConnection)
 {
     service.installation().setType(QStringLiteral("ACC"));
     fakes.files.onCreateFolder = [this](const QString& path) { fakes.files.addFile(path, QString()); };
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
     const ShownDialog shown = onlyMessage();
     EXPECT_TRUE(shown.text.startsWith(QStringLiteral("Path/File access error"))) << shown.text.toStdString();
     EXPECT_TRUE(calls().isEmpty());
@@ -102,7 +102,7 @@ TEST_F(ConnectDatabase, AFolderThatCannotBeCreatedStopsTheConnection)
 {
     service.installation().setType(QStringLiteral("ACC"));
     fakes.files.failCreateFolder = ErrorNumber::PermissionDenied;
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
     const ShownDialog shown = onlyMessage();
     EXPECT_EQ(shown.text,
               QStringLiteral("Simulated failure: create folder C:\\Prog\\temp\r\nContact your application vendor"));
@@ -131,7 +131,7 @@ TEST_P(ConnectDatabaseAccess, OpensTheFolderOfTheFirstLineAsItIs)
     service.installation().setType(QStringLiteral("ACC"));
     qsizetype callsBeforeEvents = -1;
     fakes.program.onProcessEvents = [&] { callsBeforeEvents = fakes.database.log.calls.size(); };
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
 
     const QString cs = ConnectionStrings::access(c.dataPath, c.fromPathFile);
     EXPECT_EQ(service.connectionString(), cs);
@@ -166,7 +166,7 @@ TEST_F(ConnectDatabase, AMissingAccessDatabaseIsNamedWhereItWasLookedFor)
     service.installation().setType(QStringLiteral("ACC"));
     fakes.database.failOpen = QStringLiteral("gone");
     fakes.database.failOpenNumber = ErrorNumber::FileNotFound;
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text, paths::shownPath(QStringLiteral("D:\\Old\\Data.mdb")) + NotFoundAdvice);
     EXPECT_EQ(onlyMessage().style, MsgStyle::OkOnly);
     EXPECT_EQ(onlyMessage().caption, ApplicationTitle);
@@ -175,11 +175,11 @@ TEST_F(ConnectDatabase, AMissingAccessDatabaseIsNamedWhereItWasLookedFor)
 TEST_F(ConnectDatabase, AnErrorBeforeANewConnectionKeepsTheEarlierOne)
 {
     service.installation().setType(QStringLiteral("ACC"));
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
     const Connection* earlier = service.heldConnection();
     pathFile(QStringLiteral("C:\\Mivra"));
     fakes.files.failRead = ErrorNumber::PermissionDenied;
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text,
               QStringLiteral("Simulated failure: read C:\\Prog\\Layouts\\MivraPath.txt\r\nContact your application vendor"));
     EXPECT_EQ(service.heldConnection(), earlier);
@@ -203,7 +203,7 @@ class ConnectDatabaseUnknownType : public ConnectDatabase, public ::testing::Wit
 TEST_P(ConnectDatabaseUnknownType, EndsTheProgram)
 {
     service.installation().setType(GetParam().dbType);
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::FatalStop);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::FatalStop);
     const ShownDialog shown = onlyMessage();
     EXPECT_EQ(shown.text, QStringLiteral("Connection Type not Found."));
     EXPECT_EQ(shown.style, MsgStyle::Critical);
@@ -227,7 +227,7 @@ TEST_F(ConnectDatabase, SqlServerOpensTwiceAndKeepsTheSecond)
     sqlInstallation();
     qsizetype callsBeforeEvents = -1;
     fakes.program.onProcessEvents = [&] { callsBeforeEvents = fakes.database.log.calls.size(); };
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
 
     EXPECT_EQ(service.installation().settingsNumber, 1);
     EXPECT_EQ(service.installation().serverName, QStringLiteral("SRV"));
@@ -261,7 +261,7 @@ TEST_P(ConnectDatabaseSettingsNumber, SelectsTheSettingsSet)
     service.installation().setType(QStringLiteral("SQL"));
     settingsNumberFile(c.content);
     serverSettings(c.number, QStringLiteral("SRV%1").arg(c.number), QStringLiteral("DB%1").arg(c.number));
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
     EXPECT_EQ(service.installation().settingsNumber, c.number);
     EXPECT_EQ(service.installation().serverName, QStringLiteral("SRV%1").arg(c.number));
     EXPECT_EQ(service.installation().databaseName, QStringLiteral("DB%1").arg(c.number));
@@ -294,7 +294,7 @@ TEST_P(ConnectDatabasePrompt, AsksAtMostThreeTimesAndSavesTheNumber)
     for (const QString& answer : c.answers)
         fakes.dialogs.inputs.enqueue(answer);
 
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::FatalStop);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::FatalStop);
 
     for (const ShownDialog& d : fakes.dialogs.shown)
         if (d.kind == ShownDialog::Input) {
@@ -339,7 +339,7 @@ TEST_F(ConnectDatabase, AHugeNumberInTheNumberFileIsAnOverflow)
 {
     service.installation().setType(QStringLiteral("SQL"));
     settingsNumberFile(QStringLiteral("99999999999\r\n"));
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text, QStringLiteral("Overflow\r\nContact your application vendor"));
     EXPECT_EQ(prompts(), 0);
     EXPECT_EQ(service.installation().settingsNumber, 0);
@@ -352,7 +352,7 @@ TEST_F(ConnectDatabase, AHugeAnswerIsAnOverflowAndNothingIsSaved)
     service.installation().setType(QStringLiteral("SQL"));
     fakes.dialogs.inputs.enqueue(QStringLiteral("99999999999"));
     fakes.dialogs.inputs.enqueue(QStringLiteral("2"));
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
     EXPECT_EQ(prompts(), 1);
     EXPECT_EQ(onlyMessage().text, QStringLiteral("Overflow\r\nContact your application vendor"));
     EXPECT_FALSE(hasSettingsNumberFile());
@@ -364,7 +364,7 @@ TEST_F(ConnectDatabase, ANumberFileWithoutANumberAsksAgain)
     service.installation().setType(QStringLiteral("SQL"));
     settingsNumberFile(QStringLiteral("letters\r\n"));
     fakes.dialogs.inputs.enqueue(QStringLiteral("2"));
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::FatalStop);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::FatalStop);
     EXPECT_EQ(prompts(), 1);
     EXPECT_EQ(settingsNumberFileContent(), QStringLiteral("2\r\n"));
 }
@@ -374,7 +374,7 @@ TEST_F(ConnectDatabase, AHiddenNumberFileIsNotListed)
     sqlInstallation();
     fakes.files.setHidden(at(QStringLiteral("\\Report\\DatabaseType.dll")));
     fakes.dialogs.inputs.enqueue(QStringLiteral("1"));
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::FatalStop);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::FatalStop);
     EXPECT_EQ(prompts(), 1);
 }
 
@@ -385,7 +385,7 @@ TEST_F(ConnectDatabase, AnEnteredNumberKeepsTheNamesAnEarlierCallFound)
     service.installation().databaseName = QStringLiteral("D0");
     serverSettings(1, QStringLiteral("SRV"), QStringLiteral("DB"));
     fakes.dialogs.inputs.enqueue(QStringLiteral("1"));
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
     EXPECT_EQ(service.connectionString(),
               QStringLiteral("Provider=SQLOLEDB;Server=S0;Database=D0;User Id='sa';Password='qovnd'"));
     EXPECT_EQ(settingsNumberFileContent(), QStringLiteral("1\r\n"));
@@ -398,7 +398,7 @@ TEST_F(ConnectDatabase, ANumberThatCannotBeSavedIsShownAndTheCallGoesOn)
     fakes.files.addFolder(QStringLiteral("D:\\NoReport"));
     service.installation().setType(QStringLiteral("SQL"));
     fakes.dialogs.inputs.enqueue(QStringLiteral("2"));
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::FatalStop);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::FatalStop);
 
     const QList<ShownDialog> shown = messages();
     ASSERT_EQ(shown.size(), 2);
@@ -413,7 +413,7 @@ TEST_F(ConnectDatabase, TheNumberLastsForTheRun)
     service.installation().setType(QStringLiteral("SQL"));
     service.installation().settingsNumber = 2;
     serverSettings(2, QStringLiteral("SRV"), QStringLiteral("DB"));
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
     EXPECT_EQ(prompts(), 0);
     EXPECT_EQ(service.connectionString(), SqlString);
 }
@@ -432,7 +432,7 @@ TEST_P(ConnectDatabaseNamesCheck, ComesBeforeTheLoginFile)
     settingsNumberFile(QStringLiteral("1"));
     serverSettings(1, GetParam().server, GetParam().database);
     loginFile(QStringLiteral("mivra:secret:SRV2:DB2"));
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::FatalStop);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::FatalStop);
     const ShownDialog shown = onlyMessage();
     EXPECT_EQ(shown.text, QStringLiteral("Check database or Server name "));
     EXPECT_EQ(shown.style, MsgStyle::Critical);
@@ -465,7 +465,7 @@ TEST_P(ConnectDatabaseLogin, TakesTheLoginFileOrTheBuiltInLogin)
     sqlInstallation();
     if (c.loginFile)
         loginFile(*c.loginFile);
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
     EXPECT_EQ(service.installation().login.userId, c.userId);
     EXPECT_EQ(service.installation().login.password, c.password);
     EXPECT_EQ(service.connectionString(), c.connString);
@@ -497,7 +497,7 @@ TEST_F(ConnectDatabase, AHiddenLoginFileIsNotListed)
     sqlInstallation();
     loginFile(QStringLiteral("mivra:secret"));
     fakes.files.setHidden(at(QStringLiteral("/Layouts/DBID.dll")));
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
     EXPECT_EQ(service.connectionString(), SqlString);
 }
 
@@ -514,7 +514,7 @@ TEST_P(ConnectDatabaseDumpable, OnceTheLoginFileIsReadTheProcessCannotDumpCore)
     if (withLoginFile)
         loginFile(QStringLiteral("mivra:secret"));
     ASSERT_EQ(::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0), 0);
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
     EXPECT_EQ(service.installation().login.password, withLoginFile ? QStringLiteral("secret") : QStringLiteral("qovnd"));
     EXPECT_EQ(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), withLoginFile ? 0 : 1);
 }
@@ -527,7 +527,7 @@ TEST_F(ConnectDatabase, ALoginFileWithoutAColonIsAFailure)
 {
     sqlInstallation();
     loginFile(QStringLiteral("mivra"));
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text, QStringLiteral("Subscript out of range\r\nContact your application vendor"));
     EXPECT_EQ(onlyMessage().style, MsgStyle::OkOnly);
     EXPECT_TRUE(calls().isEmpty());
@@ -537,7 +537,7 @@ TEST_F(ConnectDatabase, ASettingsStoreThatCannotBeReadIsAFailure)
 {
     sqlInstallation();
     fakes.settings.failReads = true;
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text, QStringLiteral("Simulated settings failure\r\nContact your application vendor"));
     EXPECT_TRUE(calls().isEmpty());
 }
@@ -546,7 +546,7 @@ TEST_F(ConnectDatabase, AFailedFirstOpenSkipsTheFinalOpen)
 {
     sqlInstallation();
     fakes.database.failOpen = QStringLiteral("Login failed for user 'sa'.");
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
     const ShownDialog shown = onlyMessage();
     EXPECT_EQ(shown.text, QStringLiteral("Login failed for user 'sa'.\r\nContact your application vendor"));
     EXPECT_EQ(shown.style, MsgStyle::OkOnly);
@@ -562,7 +562,7 @@ TEST_F(ConnectDatabase, AFailedFinalOpenLeavesTheNewClosedConnection)
     sqlInstallation();
     fakes.database.failOpen = QStringLiteral("Server gone.");
     fakes.database.failOpenAfter = 1;
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text, QStringLiteral("Server gone.\r\nContact your application vendor"));
     EXPECT_EQ(fakes.program.eventsProcessed, 1);
     EXPECT_EQ(fakes.database.connectionsCreated, 2);
@@ -576,7 +576,7 @@ TEST_F(ConnectDatabase, AFailureNeverShowsThePassword)
     loginFile(QStringLiteral("mivra:Secr3t!"));
     fakes.database.failOpen = QStringLiteral("Cannot open Provider=SQLOLEDB;Server=SRV;Database=DB;User Id='mivra';"
                                              "Password='Secr3t!' (login Secr3t! refused)");
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
     const QString text = onlyMessage().text;
     EXPECT_FALSE(text.contains(QStringLiteral("Secr3t!"))) << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nContact your application vendor")));
@@ -587,7 +587,7 @@ TEST_F(ConnectDatabase, AMissingFileOnSqlServerNamesTheProgramFoldersDatabase)
     sqlInstallation();
     loginFile(QStringLiteral("mivra:secret"));
     fakes.files.failRead = ErrorNumber::FileNotFound;
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text, paths::shownPath(QStringLiteral("C:\\Prog\\data.mdb")) + NotFoundAdvice);
 }
 
@@ -604,7 +604,7 @@ TEST_F(ConnectDatabase, ANumberNotSavedIsAFailureEvenWhenTheConnectionOpens)
     service.installation().serverName = QStringLiteral("SRV");
     service.installation().databaseName = QStringLiteral("DB");
     fakes.dialogs.inputs.enqueue(QStringLiteral("2"));
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
 
     const ShownDialog shown = onlyMessage();
     EXPECT_EQ(shown.style, MsgStyle::Exclamation);
@@ -637,7 +637,7 @@ TEST_F(ConnectDatabase, APathFileGoneWhenReadIsAFailureEvenWhenTheConnectionOpen
                                         fakes.program, fakes.database},
                                boxes);
     racing.installation().setType(QStringLiteral("ACC"));
-    EXPECT_EQ(racing.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(racing.connectByType(), ConnectOutcome::Failed);
 
     const ShownDialog shown = onlyMessage();
     EXPECT_EQ(shown.text,
@@ -712,7 +712,7 @@ TEST_P(ConnectDatabaseOutcome, TellsWhatTheCallCameTo)
 {
     const OutcomeCase& c = GetParam();
     c.arrange(*this);
-    EXPECT_EQ(service.ConnectDatabase(), c.outcome);
+    EXPECT_EQ(service.connectByType(), c.outcome);
 
     EXPECT_EQ(messages().size(), c.messages) << fakes.dialogs.texts().join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(service.heldConnection() && service.heldConnection()->isOpen(), c.connectionOpen);

@@ -112,9 +112,9 @@ TEST_F(Installation, VelOpensTheDatabaseInTheProgramFolder)
     accessDatabase(QStringLiteral("Prog"));
     MessageBoxes boxes{services.dialogs, services.regional};
     InstallationService service(services, boxes);
-    ASSERT_FALSE(service.LoadDBType()); // no type file: the first software version
+    ASSERT_FALSE(service.readType()); // no type file: the first software version
     service.installation().setType(QStringLiteral("ACC"));
-    EXPECT_EQ(service.OpenAccessDatabase(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Opened);
 
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join(u'|').toStdString();
     EXPECT_EQ(service.installation().dataPath, prog() + QStringLiteral("\\Data.mdb"));
@@ -141,7 +141,7 @@ TEST_P(VelPathFile, OpensTheDatabaseWhereThePathFileSays)
     MessageBoxes boxes{services.dialogs, services.regional};
     InstallationService service(services, boxes);
     service.installation().setType(QStringLiteral("ACC"));
-    EXPECT_EQ(service.OpenAccessDatabase(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Opened);
 
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join(u'|').toStdString();
     EXPECT_FALSE(service.connectionString().contains(QStringLiteral("Exclusive=0;")));
@@ -157,7 +157,7 @@ TEST_F(Installation, VelWithoutADatabaseShowsTheFailureAndGoesOn)
 {
     MessageBoxes boxes{services.dialogs, services.regional};
     InstallationService service(services, boxes);
-    EXPECT_EQ(service.OpenAccessDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Failed);
     ASSERT_EQ(dialogs.shown.size(), 1);
     // The missing file is named, whatever engine would have served it, as
     // the platform writes paths.
@@ -179,8 +179,8 @@ TEST_F(Installation, Ka5OnAccessOpensTheFirstPathFileFolderAndMakesTheWorkingFol
     writeFile(QStringLiteral("Prog/Layouts/MivraPath.txt"), "  " + path(QStringLiteral("Mivra")).toUtf8() + "  \r\n");
     MessageBoxes boxes{services.dialogs, services.regional};
     InstallationService service(services, boxes);
-    ASSERT_TRUE(service.LoadDBType());
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Opened);
+    ASSERT_TRUE(service.readType());
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
 
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join(u'|').toStdString();
     EXPECT_EQ(service.installation().dataPath, path(QStringLiteral("Mivra")) + QStringLiteral("\\Data.mdb"));
@@ -210,8 +210,8 @@ TEST_P(Ka5OnSqlServer, OpensTheServerOfTheSettingsSet)
         writeFile(QStringLiteral("Prog/Layouts/DBID.dll"), *c.loginFile);
     MessageBoxes boxes{services.dialogs, services.regional};
     InstallationService service(services, boxes);
-    ASSERT_TRUE(service.LoadDBType());
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Opened);
+    ASSERT_TRUE(service.readType());
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
 
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join(u'|').toStdString();
     EXPECT_EQ(service.installation().settingsNumber, 2);
@@ -242,7 +242,7 @@ TEST_F(Installation, Ka5OnSqlServerWithAWrongPasswordShowsNoPassword)
     MessageBoxes boxes{services.dialogs, services.regional};
     InstallationService service(services, boxes);
     service.installation().setType(QStringLiteral("SQL"));
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
 
     ASSERT_EQ(dialogs.shown.size(), 1);
     const QString text = dialogs.shown[0].text;
@@ -259,10 +259,10 @@ TEST_F(Installation, Ka5FirstStartSavesTheNumberAndTheNextStartConnects)
     {
         MessageBoxes boxes{services.dialogs, services.regional};
         InstallationService service(services, boxes);
-        ASSERT_TRUE(service.LoadDBType());
+        ASSERT_TRUE(service.readType());
         dialogs.inputs.enqueue(QStringLiteral("1"));
         // The first start saves the number but has no names yet: it stops.
-        EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::FatalStop);
+        EXPECT_EQ(service.connectByType(), ConnectOutcome::FatalStop);
         EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("Enter Database Type 1 or 2"),
                                                 QStringLiteral("Check database or Server name ")}));
         EXPECT_EQ(readFile(QStringLiteral("Prog/Report/DatabaseType.dll")), QByteArray("1\r\n"));
@@ -270,8 +270,8 @@ TEST_F(Installation, Ka5FirstStartSavesTheNumberAndTheNextStartConnects)
     dialogs.shown.clear();
     MessageBoxes boxes{services.dialogs, services.regional};
     InstallationService service(services, boxes);
-    ASSERT_TRUE(service.LoadDBType());
-    EXPECT_EQ(service.ConnectDatabase(), ConnectOutcome::Opened);
+    ASSERT_TRUE(service.readType());
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join(u'|').toStdString();
     EXPECT_EQ(listedSessions(service), allFive);
 }

@@ -13,7 +13,7 @@ class OpenAccessDatabase : public test::ConnectionFixture {};
 TEST_F(OpenAccessDatabase, WithoutAPathFileOpensTheProgramFoldersDatabase)
 {
     service.installation().setType(QStringLiteral("whatever the caller set"));
-    EXPECT_EQ(service.OpenAccessDatabase(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Opened);
 
     const QString expected = QStringLiteral(
         "DBQ=C:\\Prog\\Data.mdb;Driver={Microsoft Access Driver (*.mdb)};DriverId=25;Exclusive=0;FIL=MS Access;"
@@ -45,7 +45,7 @@ TEST_P(OpenAccessDatabasePathFile, TakesTheFolderFromTheLastLine)
     const PathCase& c = GetParam();
     useProgramFolder(c.programFolder);
     pathFile(c.pathFile);
-    EXPECT_EQ(service.OpenAccessDatabase(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Opened);
 
     EXPECT_EQ(service.installation().dataPath, c.dataPath);
     EXPECT_EQ(service.connectionString(), ConnectionStrings::access(c.dataPath, c.fromPathFile));
@@ -86,9 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OpenAccessDatabase, EveryCallReplacesTheConnection)
 {
-    EXPECT_EQ(service.OpenAccessDatabase(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Opened);
     const Connection* first = service.heldConnection();
-    EXPECT_EQ(service.OpenAccessDatabase(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Opened);
     EXPECT_NE(service.heldConnection(), first);
     EXPECT_EQ(fakes.database.connectionsCreated, 2);
     EXPECT_EQ(fakes.database.connectionsAlive, 1);
@@ -98,7 +98,7 @@ TEST_F(OpenAccessDatabase, EveryCallReplacesTheConnection)
 TEST_F(OpenAccessDatabase, AFailedOpenIsShownWithTheVendorAdviceOnALineOfItsOwn)
 {
     fakes.database.failOpen = QStringLiteral("Could not use the file; it is already in use.");
-    EXPECT_EQ(service.OpenAccessDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Failed);
 
     const test::ShownDialog shown = onlyMessage();
     EXPECT_EQ(shown.text, QStringLiteral("Could not use the file; it is already in use.\r\nContact your application vendor"));
@@ -120,7 +120,7 @@ TEST_F(OpenAccessDatabase, AMissingDatabaseIsNamedWhereItWasLookedFor)
     fakes.files.addFolder(QStringLiteral("C:\\Mivra"));
     fakes.database.failOpen = QStringLiteral("file gone");
     fakes.database.failOpenNumber = ErrorNumber::FileNotFound;
-    EXPECT_EQ(service.OpenAccessDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text, paths::shownPath(QStringLiteral("C:\\Mivra\\Data.mdb")) + NotFoundAdvice);
     EXPECT_EQ(onlyMessage().style, MsgStyle::OkOnly);
     EXPECT_EQ(onlyMessage().caption, ApplicationTitle);
@@ -133,7 +133,7 @@ TEST_F(OpenAccessDatabase, AMissingFolderIsSaidToBeMissing)
     pathFile(QStringLiteral("C:\\Mivar\r\n"));
     fakes.database.failOpen = QStringLiteral("file gone");
     fakes.database.failOpenNumber = ErrorNumber::FileNotFound;
-    EXPECT_EQ(service.OpenAccessDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text,
               QStringLiteral("The folder %1 does not exist, so the database %2 cannot be opened.\r\nCheck the "
                              "installation's program folder and its path file (Layouts\\MivraPath.txt).")
@@ -147,7 +147,7 @@ TEST_F(OpenAccessDatabase, ALockedDatabaseNamesTheFileTheCauseAndTheRemedy)
 {
     fakes.database.failOpen = QStringLiteral("database is locked");
     fakes.database.failOpenNumber = ErrorNumber::DatabaseLocked;
-    EXPECT_EQ(service.OpenAccessDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text,
               QStringLiteral("The database %1 is in use: another program holds it locked (database is locked).\r\n"
                              "Close the other programs that use it, on this computer and on the others, then try "
@@ -159,17 +159,17 @@ TEST_F(OpenAccessDatabase, AMissingFileBeforeTheDatabaseIsChosenNamesTheProgramF
 {
     pathFile(QStringLiteral("C:\\Mivra\r\n"));
     fakes.files.failRead = ErrorNumber::FileNotFound;
-    EXPECT_EQ(service.OpenAccessDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text, paths::shownPath(QStringLiteral("C:\\Prog\\data.mdb")) + NotFoundAdvice);
 }
 
 TEST_F(OpenAccessDatabase, AnUnreadablePathFileKeepsTheEarlierConnection)
 {
-    EXPECT_EQ(service.OpenAccessDatabase(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Opened);
     const Connection* earlier = service.heldConnection();
     pathFile(QStringLiteral("C:\\Mivra"));
     fakes.files.failRead = ErrorNumber::PermissionDenied;
-    EXPECT_EQ(service.OpenAccessDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Failed);
 
     EXPECT_EQ(onlyMessage().text,
               QStringLiteral("Simulated failure: read C:\\Prog\\Layouts\\MivraPath.txt\r\nContact your application vendor"));
@@ -182,7 +182,7 @@ TEST_F(OpenAccessDatabase, ADriverThatEchoesTheConnectionStringDoesNotShowThePas
 {
     fakes.database.failOpen = QStringLiteral(
         "Invalid connection string attribute: DBQ=C:\\Prog\\Data.mdb;PWD=tvkqmzrwd; (not a valid password: tvkqmzrwd)");
-    EXPECT_EQ(service.OpenAccessDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Failed);
     const QString text = onlyMessage().text;
     EXPECT_FALSE(text.contains(QStringLiteral("tvkqmzrwd"))) << text.toStdString();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Invalid connection string attribute: DBQ=C:\\Prog\\Data.mdb;PWD=")));
