@@ -2,7 +2,7 @@
 // date reads the same once written back in the short date format (where the
 // format can hold its year), and its SQL literal names the same day.
 
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "platform/RegionalSettings.h"
 #include "platform/RunTimeError.h"
 #include "engine/SqlDialectTranslator.h"

@@ -2,10 +2,11 @@
 // Whatever it holds, the connection made with it names exactly the login,
 // password, server and database it gives, or none is made.
 
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "support/InstallationPaths.h"
 #include "support/ConnectionChecks.h"
 #include "support/FuzzServices.h"
+#include "views/MessageBoxes.h"
 
 using namespace fyear;
 using namespace fyear::fuzz;
@@ -21,10 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            QStringLiteral("Mivra"));
     fake.settings.setValue(application, QStringLiteral("MivraServer"), QStringLiteral("ServerName"),
                            QStringLiteral("SERVER"));
-    RunState state;
-    state.DBType = QStringLiteral("SQL");
-    Globel globel(fake.services(), state);
-    const ConnectOutcome outcome = globel.ConnectDatabase();
+    MessageBoxes boxes(fake.dialogs, fake.regional);
+    InstallationService service(fake.services(), boxes);
+    service.installation().setType(QStringLiteral("SQL"));
+    const ConnectOutcome outcome = service.connectByType();
 
     const QString content = fake.files.readAll(programFolder() + InstallationPaths::LoginFile);
     const QStringList fields = withoutLineEndsAtEnd(content).split(u':');

@@ -4,11 +4,12 @@
 // never another item of the connection text.
 
 #include "environment/ConnectionStrings.h"
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "support/InstallationPaths.h"
 #include "platform/database/ConnectionString.h"
 #include "support/ConnectionChecks.h"
 #include "support/FuzzServices.h"
+#include "views/MessageBoxes.h"
 
 using namespace fyear;
 using namespace fyear::fuzz;
@@ -16,7 +17,7 @@ using namespace fyear::fuzz;
 namespace {
 
 // The opened text is the Access text for the file the run settled on.
-void checkOpened(const FuzzServices& fake, const RunState& state, const QString& label)
+void checkOpened(const FuzzServices& fake, const InstallationService& service, const QString& label)
 {
     if (fake.database.opened.isEmpty()) {
         // Refused before connecting: a name that would change the text.
@@ -28,9 +29,9 @@ void checkOpened(const FuzzServices& fake, const RunState& state, const QString&
     const ConnectionString opened = ConnectionString::parse(text);
     FUZZ_CHECK(opened.form() == ConnectionString::Form::Access, text);
     // An unquoted value: blanks around it are no part of it, for this reader as for every driver.
-    FUZZ_CHECK(opened.databaseFile() == withoutBlanks(state.DataPath),
-               label + u'\n' + text + u'\n' + state.DataPath);
-    FUZZ_CHECK(state.DataPath.endsWith(InstallationPaths::DatabaseFile), state.DataPath);
+    FUZZ_CHECK(opened.databaseFile() == withoutBlanks(service.installation().dataPath),
+               label + u'\n' + text + u'\n' + service.installation().dataPath);
+    FUZZ_CHECK(service.installation().dataPath.endsWith(InstallationPaths::DatabaseFile), service.installation().dataPath);
     // Every item but DBQ is the tail's own.
     const ConnectionString tail = ConnectionString::parse(ConnectionStrings::AccessTailProgramFolder);
     for (const auto& pair : opened.pairs()) {
@@ -58,11 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     writeInstallationFile(InstallationPaths::PathFile, data, size);
     {
         FuzzServices fake;
-        RunState state;
-        state.DBType = QStringLiteral("ACC");
-        Globel globel(fake.services(), state);
-        const ConnectOutcome outcome = globel.ConnectDatabase();
-        checkOpened(fake, state, QStringLiteral("connect (first line)"));
+        MessageBoxes boxes(fake.dialogs, fake.regional);
+        InstallationService service(fake.services(), boxes);
+        service.installation().setType(QStringLiteral("ACC"));
+        const ConnectOutcome outcome = service.connectByType();
+        checkOpened(fake, service, QStringLiteral("connect (first line)"));
         checkOutcome(fake, outcome, QStringLiteral("connect (first line)"));
         if (!fake.database.opened.isEmpty()) {
             const QString content = fake.files.readAll(programFolder() + InstallationPaths::PathFile);
@@ -70,15 +71,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const QString folder = ConnectionString::trimmedBlanks(firstLine(content));
             const QString expected =
                 (folder.isEmpty() ? programFolder() : folder) + InstallationPaths::DatabaseFile;
-            FUZZ_CHECK(state.DataPath == expected, state.DataPath + u'\n' + expected);
+            FUZZ_CHECK(service.installation().dataPath == expected, service.installation().dataPath + u'\n' + expected);
         }
     }
     {
         FuzzServices fake;
-        RunState state;
-        Globel globel(fake.services(), state);
-        const ConnectOutcome outcome = globel.OpenAccessDatabase();
-        checkOpened(fake, state, QStringLiteral("open (last line)"));
+        MessageBoxes boxes(fake.dialogs, fake.regional);
+        InstallationService service(fake.services(), boxes);
+        const ConnectOutcome outcome = service.openAccessFile();
+        checkOpened(fake, service, QStringLiteral("open (last line)"));
         checkOutcome(fake, outcome, QStringLiteral("open (last line)"));
     }
     return 0;

@@ -2,12 +2,13 @@
 // picks the set of SQL Server settings to connect with.
 
 #include "environment/ConnectionStrings.h"
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "environment/LeadingNumber.h"
 #include "support/InstallationPaths.h"
 #include "platform/RunTimeError.h"
 #include "support/ConnectionChecks.h"
 #include "support/FuzzServices.h"
+#include "views/MessageBoxes.h"
 
 #include <cfenv>
 #include <cmath>
@@ -28,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fake.settings.setValue(application, QStringLiteral("MivraServer"), QStringLiteral("ServerName"),
                                QStringLiteral("SERVER%1").arg(set));
     }
-    RunState state;
-    state.DBType = QStringLiteral("SQL");
-    Globel globel(fake.services(), state);
+    MessageBoxes boxes(fake.dialogs, fake.regional);
+    InstallationService service(fake.services(), boxes);
+    service.installation().setType(QStringLiteral("SQL"));
 
     // The rule: leading blanks skipped, the leading number read, halves to the even neighbour.
     const QString content = fake.files.readAll(programFolder() + InstallationPaths::SettingsNumberFile);
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!fits && e.number() == ErrorNumber::Overflow, content);
     }
 
-    const ConnectOutcome outcome = globel.ConnectDatabase();
+    const ConnectOutcome outcome = service.connectByType();
     if (outcome == ConnectOutcome::FatalStop) {
         // No number, so three prompts answered with Cancel; or a set without settings.
         FUZZ_CHECK(fits && whole != 1 && whole != 2 && whole != -1, content);
@@ -60,11 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(outcome == ConnectOutcome::Opened, content);
     FUZZ_CHECK(whole == 1 || whole == 2 || whole == -1, content);
-    FUZZ_CHECK(state.DBTypeNo == whole, content);
+    FUZZ_CHECK(service.installation().settingsNumber == whole, content);
     FUZZ_CHECK(fake.database.opened.size() == 2, fake.database.opened.join(u'\n'));
     for (const QString& text : std::as_const(fake.database.opened))
-        checkSqlServerText(text, QStringLiteral("SERVER%1").arg(state.DBTypeNo),
-                           QStringLiteral("Mivra%1").arg(state.DBTypeNo), ConnectionStrings::BuiltInUserId,
+        checkSqlServerText(text, QStringLiteral("SERVER%1").arg(service.installation().settingsNumber),
+                           QStringLiteral("Mivra%1").arg(service.installation().settingsNumber), ConnectionStrings::BuiltInUserId,
                            ConnectionStrings::BuiltInPassword);
     return 0;
 }

@@ -1,9 +1,10 @@
 #include "app/Main.h"
 
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "financial_year/FinancialYear.h"
 #include "financial_year/ui/FinancialYearForm.h"
 #include "platform/RunTimeError.h"
+#include "views/MessageBoxes.h"
 
 #include <QApplication>
 
@@ -13,10 +14,10 @@ Main::Main(Services services) : services_(services) {}
 
 int Main::run()
 {
-    RunState state;
-    Globel globel(services_, state);
+    MessageBoxes operatorView(services_.dialogs, services_.regional);
+    InstallationService service(services_, operatorView);
     FinancialYearForm form;
-    FinancialYear handlers(globel, form);
+    FinancialYear handlers(service, form);
     // A command that ends the program ends the window's run at once: no
     // further event is handled, and everything below is released on the way
     // out, the connections with it.

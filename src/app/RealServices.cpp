@@ -5,6 +5,7 @@
 #include "platform/console/ConsoleDialogs.h"
 #include "platform/console/ConsoleProgram.h"
 #include "platform/console/ConsoleStream.h"
+#include "views/MessageBoxes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,8 +47,9 @@ std::optional<int> RealServices::findInstallation(const CommandLine& line)
         return std::nullopt;
     InstallationFolder installation(files_, settings_);
     const QString own = program_->programFolder();
+    MessageBoxes operatorView(*dialogs_, regional_);
     const InstallationFolder::Found found =
-        line.hasWindow() ? installation.asking(own, *dialogs_) : installation.withoutAsking(own);
+        line.hasWindow() ? installation.asking(own, operatorView) : installation.withoutAsking(own);
     if (found.source == InstallationFolder::Source::OwnFolder)
         return std::nullopt;
     if (found.source == InstallationFolder::Source::Cancelled)

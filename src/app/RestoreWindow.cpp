@@ -1,12 +1,13 @@
 #include "app/RestoreWindow.h"
 
 #include "app/RestoreWindowless.h"
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "financial_year/Restore.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Program.h"
+#include "views/MessageBoxes.h"
 
 namespace fyear {
 
@@ -35,12 +36,12 @@ QString question(const RestorePlan& plan)
 
 int runRestoreWindow(Services services)
 {
-    RunState state;
-    Globel globel(services, state);
-    const ConnectOutcome found = findInstallation(globel, CommandLine::Version::Automatic);
+    MessageBoxes operatorView(services.dialogs, services.regional);
+    InstallationService service(services, operatorView);
+    const ConnectOutcome found = findInstallation(service, CommandLine::Version::Automatic);
     if (found == ConnectOutcome::FatalStop)
         return ExitStatus::FatalStop;
-    if (!installationKnown(state)) {
+    if (!installationKnown(service.installation())) {
         services.dialogs.messageBox(
             QStringLiteral("The installation's database could not be found: nothing was restored."),
             MsgStyle::Critical, Caption);
@@ -49,13 +50,15 @@ int runRestoreWindow(Services services)
 
     // The rollover writes its backup beside an Access-style data file; a
     // server writes it into the program folder's path on its own machine.
-    const QString start = state.DBType == DBTypes::Access ? paths::parentFolderName(state.DataPath)
-                                                          : services.program.programFolder();
+    const InstallationDetails& installation = service.installation();
+    const QString start = installation.kind == DatabaseKind::AccessFile
+                              ? paths::parentFolderName(installation.dataPath)
+                              : services.program.programFolder();
     const QString file = services.dialogs.chooseExistingFile(Caption, paths::shownPath(start));
     if (file.isEmpty())
         return ExitStatus::Ok;
 
-    Restore restore(globel);
+    Restore restore(service);
     const RestorePlan plan = restore.plan(file, services.clock.now());
     if (const auto why = restore.refusal(plan)) {
         services.dialogs.messageBox(QStringLiteral("%1 cannot be put back: %2.\r\nNothing was changed.")

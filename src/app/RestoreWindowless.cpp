@@ -1,6 +1,6 @@
 #include "app/RestoreWindowless.h"
 
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "financial_year/Restore.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -8,6 +8,7 @@
 #include "platform/Program.h"
 #include "platform/TerminalText.h"
 #include "platform/local/StandardStreams.h"
+#include "views/MessageBoxes.h"
 
 #include <QDir>
 #include <QTextStream>
@@ -29,34 +30,33 @@ void printLine(const QString& key, const QString& field, QTextStream& out)
 // its data file or its server is known. A connection that failed still
 // leaves what was learnt before it (the data file's path, the server's
 // names): a damaged data file is what a restore is for.
-ConnectOutcome findInstallation(Globel& globel, CommandLine::Version version)
+ConnectOutcome findInstallation(InstallationService& service, CommandLine::Version version)
 {
-    const bool ka5 = version == CommandLine::Version::Ka5
-                     || (version == CommandLine::Version::Automatic && globel.LoadDBType());
-    if (!ka5) {
-        globel.state().DBType = DBTypes::Access;
-        return globel.OpenAccessDatabase();
+    switch (version) {
+    case CommandLine::Version::Vel:
+        return service.open(SoftwareVersion::Vel);
+    case CommandLine::Version::Ka5:
+        return service.open(SoftwareVersion::Ka5);
+    case CommandLine::Version::Automatic:
+        break;
     }
-    // "Ka5" only makes sense on an installation that says what its database is.
-    if (!globel.LoadDBType())
-        return ConnectOutcome::FatalStop;
-    return globel.ConnectDatabase();
+    return service.open(service.automaticVersion());
 }
 
-bool installationKnown(const RunState& state)
+bool installationKnown(const InstallationDetails& installation)
 {
-    if (state.DBType == DBTypes::Access)
-        return !state.DataPath.isEmpty();
-    return !state.ServerName.isEmpty() && !state.DatabaseName.isEmpty();
+    if (installation.kind == DatabaseKind::AccessFile)
+        return !installation.dataPath.isEmpty();
+    return !installation.serverName.isEmpty() && !installation.databaseName.isEmpty();
 }
 
 namespace {
 
 // A relative FILE is taken from the working folder on this machine; a
 // server's backup path is the server's and is sent as given.
-QString backupFile(const CommandLine& line, const RunState& state)
+QString backupFile(const CommandLine& line, const InstallationDetails& installation)
 {
-    if (state.DBType != DBTypes::Access || paths::isAbsolute(line.restoreFile))
+    if (installation.kind != DatabaseKind::AccessFile || paths::isAbsolute(line.restoreFile))
         return line.restoreFile;
     // As the platform writes paths (on Windows with its drive and "\\").
     return QDir::toNativeSeparators(QDir::cleanPath(QDir::current().absoluteFilePath(line.restoreFile)));
@@ -91,20 +91,20 @@ void printRestorePlan(const RestorePlan& plan, QTextStream& out)
 
 int runRestoreWindowless(Services services, const CommandLine& line, QTextStream& out)
 {
-    RunState state;
-    Globel globel(services, state);
-    const ConnectOutcome found = findInstallation(globel, line.version);
+    MessageBoxes operatorView(services.dialogs, services.regional);
+    InstallationService service(services, operatorView);
+    const ConnectOutcome found = findInstallation(service, line.version);
     if (found == ConnectOutcome::FatalStop)
         return ExitStatus::FatalStop;
-    if (!installationKnown(state)) {
+    if (!installationKnown(service.installation())) {
         services.dialogs.messageBox(QStringLiteral("The installation's database could not be found: nothing was "
                                                    "restored."),
                                     MsgStyle::Critical, Caption);
         return ExitStatus::Failed;
     }
 
-    Restore restore(globel);
-    const RestorePlan plan = restore.plan(backupFile(line, state), services.clock.now());
+    Restore restore(service);
+    const RestorePlan plan = restore.plan(backupFile(line, service.installation()), services.clock.now());
     if (line.dryRun) {
         printRestorePlan(plan, out);
         const QString nothingWritten = QStringLiteral(" Nothing was written.");

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "platform/Services.h"
 
 class QTextStream;
@@ -12,10 +12,10 @@ struct RestorePlan;
 
 // Finds the installation to restore as the window's "Load Data" does for the
 // version given, without listing it; what the connection routines learnt
-// stays in Globel's state even when the connection failed.
-ConnectOutcome findInstallation(Globel& globel, CommandLine::Version version);
-// Whether state names a data file or a server's database to restore.
-bool installationKnown(const RunState& state);
+// stays in the service's installation even when the connection failed.
+ConnectOutcome findInstallation(InstallationService& service, CommandLine::Version version);
+// Whether installation names a data file or a server's database to restore.
+bool installationKnown(const InstallationDetails& installation);
 
 // fyear --no-window --restore FILE [--dry-run]: finds the installation as
 // the window's "Load Data" does (the version given, or the automatic

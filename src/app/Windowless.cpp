@@ -1,6 +1,6 @@
 #include "app/Windowless.h"
 
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "financial_year/FinancialYear.h"
 #include "financial_year/MemoryFinancialYearView.h"
 #include "financial_year/RolloverPlan.h"
@@ -13,6 +13,7 @@
 #include "platform/RunTimeError.h"
 #include "platform/TerminalText.h"
 #include "platform/local/StandardStreams.h"
+#include "views/MessageBoxes.h"
 
 #include <QFileDevice>
 #include <QIODevice>
@@ -299,11 +300,11 @@ int Windowless::run(Services services, const CommandLine& line, QTextStream& out
 
 Windowless::Ran Windowless::runWithout(Services services, const CommandLine& line, QTextStream& out)
 {
-    RunState state;
-    Globel globel(services, state);
+    MessageBoxes operatorView(services.dialogs, services.regional);
+    InstallationService service(services, operatorView);
     // A scheduled run stays quiet: the listing is for an operator.
     ListingOutput view(out, line.update && line.ifDue);
-    FinancialYear window(globel, view);
+    FinancialYear window(service, view);
     const int status = runCommands(services, line, out, window, view);
     return {status, status == ExitStatus::Ok && line.update && !line.dryRun && !window.lastBackup().isEmpty()};
 }

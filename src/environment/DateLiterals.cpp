@@ -2,7 +2,7 @@
 
 #include "environment/DateLiterals.h"
 
-#include "environment/RunState.h"
+#include "environment/InstallationDetails.h"
 
 namespace fyear {
 
@@ -23,7 +23,7 @@ bool isBlankText(const QString& text)
 
 QChar dateDelimiter(const QString& dbType)
 {
-    return dbType == DBTypes::SqlServer ? QChar(u'\'') : QChar(u'#');
+    return databaseKindOf(dbType) == DatabaseKind::SqlServer ? QChar(u'\'') : QChar(u'#');
 }
 
 QString SQLDate(const QDate& value, const QString& dbType)

@@ -1,7 +1,7 @@
 #include "environment/InstallationFolder.h"
 
 #include "environment/InstallationFiles.h"
-#include "platform/Dialogs.h"
+#include "environment/Notice.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/RunTimeError.h"
@@ -49,28 +49,25 @@ InstallationFolder::Found InstallationFolder::withoutAsking(const QString& ownFo
     return {Source::Remembered, folder};
 }
 
-InstallationFolder::Found InstallationFolder::asking(const QString& ownFolder, Dialogs& dialogs)
+InstallationFolder::Found InstallationFolder::asking(const QString& ownFolder, Reporter& reporter)
 {
     const Found known = withoutAsking(ownFolder);
     if (known.found())
         return known;
     QString start = known.source == Source::Stale ? known.folder : QString();
     for (;;) {
-        const QString chosen = dialogs.chooseFolder(ChooseCaption, start);
+        const QString chosen = reporter.installationFolder(start);
         if (chosen.isEmpty())
             return {Source::Cancelled, ownFolder};
         if (holdsInstallation(chosen)) {
             try {
                 settings_.setValue(PlatformSettings::Application, Section, Key, chosen);
             } catch (const RunTimeError& error) {
-                dialogs.messageBox(QStringLiteral("The installation's folder could not be remembered for the next "
-                                                  "start: %1")
-                                       .arg(error.description()),
-                                   MsgStyle::Exclamation, QString());
+                reporter.tell({.kind = Notice::Kind::FolderNotRemembered, .detail = error.description()});
             }
             return {Source::Chosen, chosen};
         }
-        dialogs.messageBox(holdsNoneText(chosen), MsgStyle::Exclamation, QString());
+        reporter.tell({.kind = Notice::Kind::HoldsNoInstallation, .path = chosen});
         start = chosen;
     }
 }

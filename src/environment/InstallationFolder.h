@@ -4,8 +4,8 @@
 
 namespace fyear {
 
-class Dialogs;
 class FileSystem;
+class Reporter;
 class SettingsStore;
 
 // Where a run's installation is when the command line names none. The
@@ -52,13 +52,13 @@ public:
     Found withoutAsking(const QString& ownFolder) const;
 
     // As withoutAsking, but when neither holds an installation the operator
-    // is asked with the folder dialog (starting in the remembered folder),
-    // told when the chosen folder holds none and asked again, until a folder
+    // is asked to choose one (starting in the remembered folder), told when
+    // the chosen folder holds none and asked again, until a folder
     // holding one is chosen (remembered for the next start) or the dialog is
     // cancelled. A folder that cannot be remembered is still used, after a
-    // message that says so. Throws RunTimeError when the settings cannot be
+    // notice that says so. Throws RunTimeError when the settings cannot be
     // read.
-    Found asking(const QString& ownFolder, Dialogs& dialogs);
+    Found asking(const QString& ownFolder, Reporter& reporter);
 
     // The one line that says, for NoneNamed or Stale, that no installation
     // was named and how to name one.

@@ -1,21 +1,19 @@
 #include "financial_year/FinancialYear.h"
 
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "financial_year/FinancialYearTable.h"
 #include "financial_year/FinancialYearView.h"
 #include "financial_year/NextFinancialYear.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
-#include "platform/Dialogs.h"
-#include "platform/MenuEntries.h"
 #include "platform/Paths.h"
 #include "platform/RegionalSettings.h"
 #include "platform/RunTimeError.h"
 
 namespace fyear {
 
-FinancialYear::FinancialYear(Globel& globel, FinancialYearView& view)
-    : globel_(globel), view_(view), rollover_(globel, view)
+FinancialYear::FinancialYear(InstallationService& service, FinancialYearView& view)
+    : service_(service), view_(view), rollover_(service, view)
 {
 }
 
@@ -24,7 +22,7 @@ CommandOutcome FinancialYear::Form_Load()
     if (guard_.running())
         return CommandOutcome::Nothing;
     CommandGuard::Scope running(guard_);
-    if (globel_.LoadDBType())
+    if (service_.automaticVersion() == SoftwareVersion::Ka5)
         view_.selectOptKa();
     else
         view_.selectOptVel();
@@ -41,30 +39,25 @@ CommandOutcome FinancialYear::cmd_initial_Click()
 
 CommandOutcome FinancialYear::loadData()
 {
-    RunState& state = globel_.state();
+    const InstallationDetails& installation = service_.installation();
     if (!view_.optVelSelected() && !view_.optKaSelected()) {
-        globel_.services().dialogs.messageBox(QStringLiteral("Please Select Software Version."),
-                                              MsgStyle::OkOnly, QString());
+        service_.reporter().tell({.kind = Notice::Kind::NoVersionChosen});
         return CommandOutcome::Nothing;
     }
-    ConnectOutcome connected = ConnectOutcome::Opened;
+    const bool vel = view_.optVelSelected();
+    const ConnectOutcome connected = service_.open(vel ? SoftwareVersion::Vel : SoftwareVersion::Ka5);
+    if (connected == ConnectOutcome::FatalStop)
+        return CommandOutcome::FatalStop;
     QString location;
     QString fileName;
-    if (view_.optVelSelected()) {
-        state.DBType = DBTypes::Access;
-        connected = globel_.OpenAccessDatabase();
-        location = state.DBType;
-        fileName = paths::shownPath(state.DataPath);
+    if (vel) {
+        location = installation.type;
+        fileName = paths::shownPath(installation.dataPath);
     } else {
-        // "Ka5" only makes sense on an installation that says what its database is.
-        if (!globel_.LoadDBType())
-            return CommandOutcome::FatalStop;
-        connected = globel_.ConnectDatabase();
-        if (connected == ConnectOutcome::FatalStop)
-            return CommandOutcome::FatalStop;
-        location = state.ServerName;
+        location = installation.serverName;
         // On a server the name is the database's; on Access, its file's path.
-        fileName = state.DBType == DBTypes::Access ? paths::shownPath(state.DatabaseName) : state.DatabaseName;
+        fileName = installation.kind == DatabaseKind::AccessFile ? paths::shownPath(installation.databaseName)
+                                                                 : installation.databaseName;
     }
     view_.setLocationText(location);
     view_.setFileNameText(fileName);
@@ -80,9 +73,8 @@ CommandOutcome FinancialYear::CmdExit_Click()
     if (guard_.running())
         return CommandOutcome::Nothing;
     CommandGuard::Scope running(guard_);
-    const int answer = globel_.services().dialogs.messageBox(
-        QStringLiteral("Do You Want to Exit!!!"), MsgStyle::Critical | MsgStyle::YesNo, QString());
-    return answer == MsgAnswer::Yes ? CommandOutcome::Exit : CommandOutcome::Nothing;
+    return service_.reporter().confirm({.kind = Question::Kind::Exit}) ? CommandOutcome::Exit
+                                                                      : CommandOutcome::Nothing;
 }
 
 CommandOutcome FinancialYear::cmdFYearUpdate_Click()
@@ -94,7 +86,7 @@ QString FinancialYear::dueLine(const RolloverVerdict& verdict) const
 {
     using Reason = RolloverVerdict::Reason;
     // In the regional short date, as the grid above shows the years' dates.
-    const RegionalSettings& regional = globel_.services().regional;
+    const RegionalSettings& regional = service_.services().regional;
     const auto shown = [&regional](const QDate& date) { return regional.formatDate(date); };
     switch (verdict.reason) {
     case Reason::GoesAhead:
@@ -127,20 +119,13 @@ CommandOutcome FinancialYear::updateFromWindow()
     CommandGuard::Scope running(guard_);
     CommandOutcome outcome = update(DateGuard::FirstDay, Attempt::Again);
     if (outcome == CommandOutcome::Refused) {
-        Services& services = globel_.services();
         view_.setLblmsgCaption(dueLine(lastVerdict_));
         // A missed first day while its year runs: the catch-up may write.
         if (lastVerdict_.reason != RolloverVerdict::Reason::Missed)
             return outcome;
         const NextYear& next = *listing_.next;
-        const auto shown = [&services](const QDate& date) { return services.regional.formatDate(date); };
-        const QString question =
-            QStringLiteral("The rollover due on %1 did not run.\r\nCatch it up now? The database is backed up "
-                           "first; then the financial year %2 (%3 to %4) is added and every other year is marked "
-                           "inactive, as on its first day.")
-                .arg(shown(next.start), next.row.Tag, shown(next.start), shown(next.end));
-        if (services.dialogs.messageBox(question, MsgStyle::Question | MsgStyle::YesNo, QStringLiteral("Catch up"))
-            != MsgAnswer::Yes)
+        if (!service_.reporter().confirm(
+                {.kind = Question::Kind::CatchUp, .tag = next.row.Tag, .from = next.start, .to = next.end}))
             return outcome;
         outcome = update(DateGuard::CatchUp, Attempt::Again);
     }
@@ -153,11 +138,7 @@ void FinancialYear::showBackupName()
 {
     if (lastBackup_.isEmpty())
         return;
-    globel_.services().dialogs.messageBox(
-        QStringLiteral("The database as it was before the rollover is kept as:\r\n%1\r\nTo put it back, start "
-                       "\"%2\" from the menu and choose this file.")
-            .arg(paths::shownPath(lastBackup_), menu_entries::restore()),
-        MsgStyle::Information, QStringLiteral("Backup"));
+    service_.reporter().tell({.kind = Notice::Kind::BackupKept, .path = lastBackup_});
 }
 
 CommandOutcome FinancialYear::updateFinancialYear(DateGuard guard, Attempt attempt)
@@ -171,23 +152,20 @@ CommandOutcome FinancialYear::updateFinancialYear(DateGuard guard, Attempt attem
 CommandOutcome FinancialYear::update(DateGuard guard, Attempt attempt)
 {
     attempt_ = attempt;
-    Services& services = globel_.services();
+    Services& services = service_.services();
     try {
         lastVerdict_ = RolloverVerdict::of(listing_, services.clock.now().date(), guard);
         // Without a next year there is nothing to add.
         if (lastVerdict_.reason == RolloverVerdict::Reason::NoNextYear) {
-            services.dialogs.messageBox(QStringLiteral("Next Financial Year not Found.\r\nFinancial Year not Updated."),
-                                        MsgStyle::Critical, QString());
+            service_.reporter().tell({.kind = Notice::Kind::NoNextYear});
             return CommandOutcome::Failed;
         }
         if (!lastVerdict_.goesAhead()) {
-            const QString text =
-                guard == DateGuard::FirstDay
-                    ? QStringLiteral("You Can not Update Financial Year\r\nCheck Your System Date.")
-                    : QStringLiteral("You Can not Catch Up Financial Year\r\nA missed rollover can be caught up "
-                                     "after the next Financial Year's first day (%1) up to its last day (%2) only.")
-                          .arg(listing_.next->start.toString(Qt::ISODate), listing_.next->end.toString(Qt::ISODate));
-            services.dialogs.messageBox(text, MsgStyle::Critical, QString());
+            if (guard == DateGuard::FirstDay)
+                service_.reporter().tell({.kind = Notice::Kind::NotTheFirstDay});
+            else
+                service_.reporter().tell(
+                    {.kind = Notice::Kind::OutsideCatchUp, .from = listing_.next->start, .to = listing_.next->end});
             return CommandOutcome::Refused;
         }
         if (view_.optVelSelected())
@@ -198,7 +176,7 @@ CommandOutcome FinancialYear::update(DateGuard guard, Attempt attempt)
             return CommandOutcome::Nothing;
         return CommandOutcome::RolledOver;
     } catch (const RunTimeError& error) {
-        services.dialogs.messageBox(error.description(), MsgStyle::OkOnly, QString());
+        service_.reporter().tell({.kind = Notice::Kind::RolloverFailed, .detail = error.description()});
         return CommandOutcome::Failed;
     }
 }
@@ -215,7 +193,7 @@ void FinancialYear::UpdateFYearByDBType()
 
 void FinancialYear::rollOver(bool serverAware)
 {
-    RolloverPlan plan = rollover_.plan(listing_, serverAware, globel_.services().clock.now());
+    RolloverPlan plan = rollover_.plan(listing_, serverAware, service_.services().clock.now());
     if (attempt_ == Attempt::Last) {
         // The plan holds the rows' texts alone from here, and lets go of
         // them once its insert holds them: a value of many megabytes is then
@@ -228,25 +206,25 @@ void FinancialYear::rollOver(bool serverAware)
 
 RolloverPlan FinancialYear::planUpdate()
 {
-    return rollover_.plan(listing_, view_.optKaSelected(), globel_.services().clock.now(), true);
+    return rollover_.plan(listing_, view_.optKaSelected(), service_.services().clock.now(), true);
 }
 
 QString FinancialYear::SQLResult(const QString& Sql)
 {
     if (Sql.isEmpty())
         return QString();
-    return fyear::SQLResult(globel_.state().connection(), Sql);
+    return fyear::SQLResult(service_.connection(), Sql);
 }
 
 CommandOutcome FinancialYear::LoadFYearGrid(const QString& location, const QString& fileName)
 {
-    const RunState& state = globel_.state();
+    const InstallationDetails& installation = service_.installation();
     listing_ = FinancialYearListing();
     listing_.location = location;
     listing_.fileName = fileName;
-    listing_.dbType = state.DBType;
+    listing_.dbType = installation.type;
     view_.showHeadings();
-    state.connection().readRecordSet(FinancialYearTable::ListQuery,
+    service_.connection().readRecordSet(FinancialYearTable::ListQuery,
                                      [this](RecordSet& batch) { view_.showRows(YearRows(std::move(batch))); });
     view_.showColumns();
     return findNextYear();
@@ -254,11 +232,11 @@ CommandOutcome FinancialYear::LoadFYearGrid(const QString& location, const QStri
 
 CommandOutcome FinancialYear::findNextYear()
 {
-    const RunState& state = globel_.state();
-    Services& services = globel_.services();
-    RecordSet rs = state.connection().openRecordSet(FinancialYearTable::activeYearQuery(state.DBType));
+    const InstallationDetails& installation = service_.installation();
+    Services& services = service_.services();
+    RecordSet rs = service_.connection().openRecordSet(FinancialYearTable::activeYearQuery(installation.type));
     if (rs.recordCount() < 1) {
-        services.dialogs.messageBox(QStringLiteral("Please Contact Your Vendor!!!"), MsgStyle::Critical, QString());
+        service_.reporter().tell({.kind = Notice::Kind::NoActiveYear});
         return CommandOutcome::NoNextYear;
     }
     const YearRow active = YearRow::read(rs);
@@ -268,14 +246,15 @@ CommandOutcome FinancialYear::findNextYear()
     // window: the listing stays, only the next year is missing.
     NextYear next;
     try {
-        next = NextFinancialYear::compute(active, state.DBType, services.regional);
+        next = NextFinancialYear::compute(active, installation.type, services.regional);
     } catch (const RunTimeError& error) {
-        services.dialogs.messageBox(error.description(), MsgStyle::Critical, QString());
+        service_.reporter().tell({.kind = Notice::Kind::NextYearUnreadable, .detail = error.description()});
         return CommandOutcome::NoNextYear;
     }
     tag_ = next.row.Tag;
     listing_.active = active;
-    listing_.activeStart = services.regional.readDate(StripDelimiter(active.SDOFY, state.DBType)).value_or(QDate());
+    listing_.activeStart =
+        services.regional.readDate(StripDelimiter(active.SDOFY, installation.type)).value_or(QDate());
     listing_.next = next;
     view_.showNextYear(next.row);
     return CommandOutcome::Listed;

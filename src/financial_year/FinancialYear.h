@@ -13,12 +13,12 @@
 namespace fyear {
 
 class FinancialYearView;
-class Globel;
+class InstallationService;
 
 // The handlers of the main window FinancialYear: choosing the software
 // version, loading the FinancialYear table with the computed next year (the
 // listing, which the view shows), the update and leaving. Controls are
-// reached through the view, everything else through Globel and its services.
+// reached through the view, everything else through the installation's service.
 //
 // Errors that these handlers do not trap are thrown as RunTimeError; whoever
 // delivers the event shows them and ends the program.
@@ -32,7 +32,7 @@ public:
     // the first day.
     using DateGuard = fyear::DateGuard;
 
-    FinancialYear(Globel& globel, FinancialYearView& view);
+    FinancialYear(InstallationService& service, FinancialYearView& view);
 
     // Runs before the window is first shown: picks "Ka5" when the installation
     // has a type file, "Vel" otherwise, then loads.
@@ -102,7 +102,7 @@ private:
     void showBackupName();
     void rollOver(bool serverAware);
 
-    Globel& globel_;
+    InstallationService& service_;
     FinancialYearView& view_;
     QString tag_;
     QString lastBackup_;

@@ -1,6 +1,6 @@
 #include "financial_year/FinancialYearTable.h"
 
-#include "environment/RunState.h"
+#include "environment/InstallationDetails.h"
 
 namespace fyear::FinancialYearTable {
 

@@ -1,6 +1,6 @@
 #include "financial_year/NextFinancialYear.h"
 
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "platform/RegionalSettings.h"
 #include "platform/RunTimeError.h"
 

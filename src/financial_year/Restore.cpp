@@ -2,7 +2,7 @@
 
 #include "environment/BackupText.h"
 #include "environment/ConnectionStrings.h"
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "financial_year/FinancialYearTable.h"
 #include "financial_year/RolloverStatements.h"
 #include "platform/Connection.h"
@@ -51,17 +51,17 @@ QString folderOf(const QString& path)
 
 } // namespace
 
-Restore::Restore(Globel& globel) : globel_(globel) {}
+Restore::Restore(InstallationService& service) : service_(service) {}
 
 RestorePlan Restore::plan(const QString& file, const QDateTime& now) const
 {
-    const RunState& state = globel_.state();
-    const FileSystem& files = globel_.services().files;
+    const InstallationDetails& installation = service_.installation();
+    const FileSystem& files = service_.services().files;
     RestorePlan plan;
     plan.file = file;
-    plan.access = state.DBType == DBTypes::Access;
+    plan.access = installation.kind == DatabaseKind::AccessFile;
     if (plan.access) {
-        plan.dataFile = state.DataPath;
+        plan.dataFile = installation.dataPath;
         plan.stamp = RolloverStatements::backupStamp(now);
         // The name as it is free now; run claims it.
         if (files.fileExists(plan.dataFile)) {
@@ -79,17 +79,18 @@ RestorePlan Restore::plan(const QString& file, const QDateTime& now) const
         plan.keeping = plan.dataFile + QStringLiteral(".keeping");
         return plan;
     }
-    plan.database = state.DatabaseName;
+    plan.database = installation.databaseName;
+    const Login& login = installation.login;
     plan.connection = ConnectionStrings::withoutCredentials(
-        backUpConnectionString(state.ServerName, ServerOwnDatabase, state.UserId, state.Password), {state.Password},
-        {state.UserId});
-    plan.statement = restoreStatement(state.DatabaseName, file);
+        backUpConnectionString(installation.serverName, ServerOwnDatabase, login.userId, login.password),
+        {login.password}, {login.userId});
+    plan.statement = restoreStatement(installation.databaseName, file);
     return plan;
 }
 
 std::optional<QString> Restore::contentRefusal(const QString& path, const QString& named)
 {
-    Services& services = globel_.services();
+    Services& services = service_.services();
     // Every page, by the engine's own check.
     if (const auto damaged = services.connections.checkDatabaseFile(path))
         return QStringLiteral("%1 is damaged (%2)").arg(named, oneLine(*damaged));
@@ -126,7 +127,7 @@ std::optional<QString> Restore::refusal(const RestorePlan& plan)
 {
     if (!plan.access)
         return std::nullopt;
-    Services& services = globel_.services();
+    Services& services = service_.services();
     const QString named = shown(plan.file);
     if (plan.file.isEmpty() || !services.files.fileExists(plan.file))
         return QStringLiteral("%1 Not Found").arg(named);
@@ -140,7 +141,7 @@ RestoreResult Restore::run(const RestorePlan& plan)
 {
     // The run's own connection must hold nothing that is about to be
     // replaced, and on a server it would keep the database in use.
-    globel_.state().Conn.reset();
+    service_.closeConnection();
     if (const auto why = refusal(plan))
         return result(RestoreOutcome::Refused, *why + QStringLiteral(": nothing was restored."));
     return plan.access ? runAccess(plan) : runServer(plan);
@@ -148,7 +149,7 @@ RestoreResult Restore::run(const RestorePlan& plan)
 
 RestoreResult Restore::runAccess(const RestorePlan& plan)
 {
-    Services& services = globel_.services();
+    Services& services = service_.services();
     FileSystem& files = services.files;
     const QString dataFolder = folderOf(plan.dataFile);
     const QString restoredFolder = folderOf(plan.restoredFile);
@@ -166,14 +167,14 @@ RestoreResult Restore::runAccess(const RestorePlan& plan)
         try {
             lock = services.connections.lockDatabaseFile(plan.restoredFile);
         } catch (const RunTimeError& error) {
-            if (error.number() == ErrorNumber::DatabaseInUse)
+            if (error.kind() == ErrorKind::InUse)
                 return result(RestoreOutcome::Refused,
                               QStringLiteral("%1 is in use, so nothing was restored: close the window and every "
                                              "program that uses it, and try again (%2).")
                                   .arg(shown(plan.dataFile), oneLine(error.description())));
             // A file of another engine: only its own driver can lock it, and
             // the operator closes every program that uses it first.
-            if (error.number() != ErrorNumber::EngineNotRegistered)
+            if (error.kind() != ErrorKind::EngineNotRegistered)
                 return failed(QStringLiteral("The data file %1 could not be locked").arg(shown(plan.dataFile)), error,
                               QStringLiteral("nothing was restored."));
         }
@@ -199,7 +200,7 @@ RestoreResult Restore::runAccess(const RestorePlan& plan)
         try {
             std::optional<HeldFile> keeping = HeldFile::create(files, plan.keeping);
             if (!keeping)
-                throw RunTimeError(ErrorNumber::FileAlreadyExists,
+                throw RunTimeError(ErrorKind::AlreadyExists,
                                    QStringLiteral("File already exists: %1").arg(shown(plan.keeping)));
             if (lock)
                 lock->copyInto(files, *keeping);
@@ -211,7 +212,7 @@ RestoreResult Restore::runAccess(const RestorePlan& plan)
                     kept = keeping->path();
             }
             if (kept.isEmpty())
-                throw RunTimeError(ErrorNumber::FileAlreadyExists,
+                throw RunTimeError(ErrorKind::AlreadyExists,
                                    QStringLiteral("File already exists: %1").arg(shown(plan.keptCopy)));
             files.syncFolder(dataFolder);
             keeping->keep();
@@ -229,7 +230,7 @@ RestoreResult Restore::runAccess(const RestorePlan& plan)
     try {
         staged = HeldFile::create(files, plan.staged);
         if (!staged)
-            throw RunTimeError(ErrorNumber::FileAlreadyExists,
+            throw RunTimeError(ErrorKind::AlreadyExists,
                                QStringLiteral("File already exists: %1").arg(shown(plan.staged)));
         staged->copyFrom(plan.file);
         staged->sync();
@@ -279,16 +280,16 @@ RestoreResult Restore::runAccess(const RestorePlan& plan)
 
 RestoreResult Restore::runServer(const RestorePlan& plan)
 {
-    const RunState& state = globel_.state();
-    Services& services = globel_.services();
+    const InstallationDetails& installation = service_.installation();
+    Services& services = service_.services();
     try {
         std::unique_ptr<Connection> connection = services.connections.createConnection();
-        connection->open(
-            backUpConnectionString(state.ServerName, ServerOwnDatabase, state.UserId, state.Password));
+        connection->open(backUpConnectionString(installation.serverName, ServerOwnDatabase,
+                                                installation.login.userId, installation.login.password));
         connection->setCommandTimeout(NoTimeLimit);
         connection->execute(plan.statement);
     } catch (const RunTimeError& error) {
-        if (error.number() == ErrorNumber::DatabaseInUse)
+        if (error.kind() == ErrorKind::InUse)
             return result(RestoreOutcome::Refused,
                           QStringLiteral("The database %1 is in use, so it was not restored: close every program "
                                          "that uses it and try again (%2).")

@@ -7,7 +7,7 @@
 
 namespace fyear {
 
-class Globel;
+class InstallationService;
 
 // What putting a backup back would do, worked out before anything is
 // written: what --restore --dry-run prints and what Restore::run carries out.
@@ -72,13 +72,13 @@ struct RestoreResult {
 // through the file system's durable steps. Server: the statement "Restore
 // Database ... With Replace" on a connection of its own, refused when the
 // server says the database is in use. Either way the run's own connection
-// (Conn) is closed first, so that it holds nothing being replaced.
+// is closed first, so that it holds nothing being replaced.
 class Restore {
 public:
-    explicit Restore(Globel& globel);
+    explicit Restore(InstallationService& service);
 
-    // The plan for putting file back over the installation Globel's
-    // connection routines found (DBType, DataPath and the server settings),
+    // The plan for putting file back over the installation the service's
+    // connection routines found (its kind, data path and server settings),
     // at the moment now. Reads nothing.
     RestorePlan plan(const QString& file, const QDateTime& now) const;
 
@@ -101,7 +101,7 @@ private:
     RestoreResult runAccess(const RestorePlan& plan);
     RestoreResult runServer(const RestorePlan& plan);
 
-    Globel& globel_;
+    InstallationService& service_;
 };
 
 } // namespace fyear

@@ -2,14 +2,13 @@
 
 #include "environment/BackupText.h"
 #include "environment/ConnectionStrings.h"
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "financial_year/FinancialYearTable.h"
 #include "financial_year/FinancialYearView.h"
 #include "financial_year/RolloverPlan.h"
 #include "financial_year/RolloverStatements.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
-#include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/Program.h"
@@ -19,11 +18,9 @@ namespace fyear {
 
 namespace {
 
-const QString& Access = DBTypes::Access;
-
 [[noreturn]] void refuse(const QString& text)
 {
-    throw RunTimeError(Rollover::ChangedSinceLoaded, text);
+    throw RunTimeError(ErrorKind::ChangedSinceListed, text);
 }
 
 // Two runs in the same second would give their backups one name; when the
@@ -66,42 +63,44 @@ std::optional<YearRow> activeRow(Connection& conn, const QString& query, const Y
 
 } // namespace
 
-Rollover::Rollover(Globel& globel, FinancialYearView& view) : globel_(globel), view_(view) {}
+Rollover::Rollover(InstallationService& service, FinancialYearView& view) : service_(service), view_(view) {}
 
 Rollover::~Rollover() = default;
 
 Connection& Rollover::connection()
 {
-    return globel_.state().connection();
+    return service_.connection();
 }
 
 RolloverPlan Rollover::plan(const FinancialYearListing& listing, bool serverAware, const QDateTime& now,
                             bool withRowsAfter)
 {
     if (!listing.next || !listing.active)
-        throw RunTimeError(ChangedSinceLoaded,
+        throw RunTimeError(ErrorKind::ChangedSinceListed,
                            QStringLiteral("Next Financial Year not Found.\r\nFinancial Year not Updated."));
-    const RunState& state = globel_.state();
+    const InstallationDetails& installation = service_.installation();
     const NextYear& next = *listing.next;
 
     RolloverPlan plan;
-    plan.access = !serverAware || listing.dbType == Access;
+    plan.access = !serverAware || databaseKindOf(listing.dbType) == DatabaseKind::AccessFile;
     // The Access routine speaks Access whatever the type says; the date
     // literals still follow the type.
-    plan.dialect = plan.access ? Access : listing.dbType;
+    plan.dialect = plan.access ? DBTypes::Access : listing.dbType;
     plan.dbType = listing.dbType;
     plan.stamp = RolloverStatements::backupStamp(now);
     if (plan.access) {
         plan.backup = backupName(true, plan.stamp);
     } else {
         const QString stamp =
-            freeStamp(globel_.services().files, plan.stamp, [&](const QString& s) { return backupName(false, s); });
+            freeStamp(service_.services().files, plan.stamp, [&](const QString& s) { return backupName(false, s); });
         plan.backup = backupName(false, stamp);
+        const Login& login = installation.login;
         plan.backupConnection = ConnectionStrings::withoutCredentials(
-            backUpConnectionString(state.ServerName, state.DatabaseName, state.UserId, state.Password),
-            {state.Password}, {state.UserId});
-        plan.backupStatements << backUpStatement(state.DatabaseName, state.DataPath,
-                                                 RolloverStatements::serverBackupFileName(stamp, state.DatabaseName));
+            backUpConnectionString(installation.serverName, installation.databaseName, login.userId, login.password),
+            {login.password}, {login.userId});
+        plan.backupStatements << backUpStatement(
+            installation.databaseName, installation.dataPath,
+            RolloverStatements::serverBackupFileName(stamp, installation.databaseName));
     }
     plan.loadedActive = *listing.active;
     plan.next = next;
@@ -145,8 +144,7 @@ RolloverPlan Rollover::plan(const FinancialYearListing& listing, bool serverAwar
 
 QString Rollover::run(RolloverPlan plan, QString& tag)
 {
-    RunState& state = globel_.state();
-    Services& services = globel_.services();
+    const InstallationDetails& installation = service_.installation();
     Connection& conn = connection();
     // What the table showed when the plan was made already says no: nothing
     // is backed up for a year that will not be written.
@@ -156,9 +154,9 @@ QString Rollover::run(RolloverPlan plan, QString& tag)
     const QString backup = backUp(plan);
     yield();
 
-    const QString saved = QStringLiteral("Backup Saved To Disk Location") + u'\r' + paths::shownPath(state.DataPath);
-    view_.setLblmsgCaption(saved);
-    services.dialogs.messageBox(saved, MsgStyle::Information, QStringLiteral("Information..."));
+    // The operator sees where the backup was saved before the table changes.
+    view_.setLblmsgCaption(backupSavedText(installation.dataPath));
+    service_.reporter().tell({.kind = Notice::Kind::BackupSaved, .path = installation.dataPath});
     yield();
     // The copy is on the disk before it has its name; the name's entry in
     // its folder is written now, before the table changes, so that a year
@@ -210,23 +208,22 @@ QString Rollover::run(RolloverPlan plan, QString& tag)
     }
     yield();
 
-    services.dialogs.messageBox(QStringLiteral("Financial Year Updated Successfully!!!"), MsgStyle::Exclamation,
-                                QString());
+    service_.reporter().tell({.kind = Notice::Kind::Updated});
     return backup;
 }
 
 QString Rollover::backUp(const RolloverPlan& plan)
 {
-    RunState& state = globel_.state();
-    Services& services = globel_.services();
+    const InstallationDetails& installation = service_.installation();
+    Services& services = service_.services();
     if (plan.access) {
         // One committed state of the database, whoever else writes to it,
         // under a name nothing held: a name taken since the plan, or a link
         // put there, is left as it is for the next number.
         QString target = plan.backup;
-        for (int n = 2; !services.connections.copyDatabaseFile(state.DataPath, target); ++n) {
+        for (int n = 2; !services.connections.copyDatabaseFile(installation.dataPath, target); ++n) {
             if (n > LastBackupNumber)
-                throw RunTimeError(ErrorNumber::FileAlreadyExists,
+                throw RunTimeError(ErrorKind::AlreadyExists,
                                    QStringLiteral("Every backup name up to %1 is taken.\r\nNothing Updated.")
                                        .arg(paths::shownPath(target)));
             target = backupName(true, numberedStamp(plan.stamp, n));
@@ -234,7 +231,8 @@ QString Rollover::backUp(const RolloverPlan& plan)
         return target;
     }
     std::unique_ptr<Connection> connection = services.connections.createConnection();
-    connection->open(backUpConnectionString(state.ServerName, state.DatabaseName, state.UserId, state.Password));
+    connection->open(backUpConnectionString(installation.serverName, installation.databaseName,
+                                            installation.login.userId, installation.login.password));
     connection->setCommandTimeout(NoTimeLimit);
     backupConnection_ = std::move(connection);
     // The embedded server never replaces a file under a backup's name, and
@@ -248,20 +246,20 @@ QString Rollover::backUp(const RolloverPlan& plan)
                 backupConnection_->execute(statement);
             return backup;
         } catch (const RunTimeError& error) {
-            if (error.number() != ErrorNumber::FileAlreadyExists || n > LastBackupNumber)
+            if (error.kind() != ErrorKind::AlreadyExists || n > LastBackupNumber)
                 throw;
         }
         const QString stamp = numberedStamp(plan.stamp, n);
         backup = backupName(false, stamp);
-        statements = {backUpStatement(state.DatabaseName, state.DataPath,
-                                      RolloverStatements::serverBackupFileName(stamp, state.DatabaseName))};
+        statements = {backUpStatement(installation.databaseName, installation.dataPath,
+                                      RolloverStatements::serverBackupFileName(stamp, installation.databaseName))};
     }
 }
 
 void Rollover::keepBackup(const QString& copy)
 {
     try {
-        globel_.services().files.flushFile(copy);
+        service_.services().files.flushFile(copy);
     } catch (const RunTimeError&) {
         // What the disk holds of it is not known: a backup that may be whole
         // or not is worse than none.
@@ -273,7 +271,7 @@ void Rollover::keepBackup(const QString& copy)
 void Rollover::discardBackup(const QString& copy)
 {
     try {
-        globel_.services().files.deleteFile(copy);
+        service_.services().files.deleteFile(copy);
     } catch (const RunTimeError&) {
         // The copy's own failure is the one to report.
     }
@@ -281,7 +279,7 @@ void Rollover::discardBackup(const QString& copy)
 
 void Rollover::yield()
 {
-    globel_.services().program.processEvents();
+    service_.services().program.processEvents();
 }
 
 void Rollover::checkStillNext(Connection& conn, const RolloverPlan& plan)
@@ -297,7 +295,7 @@ void Rollover::checkStillNext(Connection& conn, const RolloverPlan& plan)
 std::optional<QString> Rollover::refusal(const RolloverPlan& plan, const std::optional<YearRow>& active,
                                          const std::optional<QString>& sessionCount) const
 {
-    const RegionalSettings& regional = globel_.services().regional;
+    const RegionalSettings& regional = service_.services().regional;
     if (active) {
         const std::optional<QDate> activeStart = regional.readDate(StripDelimiter(active->SDOFY, plan.dbType));
         if (activeStart && *activeStart == plan.next.start)
@@ -313,16 +311,16 @@ std::optional<QString> Rollover::refusal(const RolloverPlan& plan, const std::op
 
 std::optional<QString> Rollover::unwritable() const
 {
-    const RunState& state = globel_.state();
-    const FileSystem& files = globel_.services().files;
+    const InstallationDetails& installation = service_.installation();
+    const FileSystem& files = service_.services().files;
     const QString remedy = QStringLiteral("\r\nGive the user who runs fyear write permission on it (or run fyear as "
                                           "the user who may write it), then try again.\r\nNothing Updated.");
-    if (!files.writable(state.DataPath))
+    if (!files.writable(installation.dataPath))
         return QStringLiteral("The data file %1 cannot be written: it is read-only to this user, or its file system "
                               "is.")
-                   .arg(paths::shownPath(state.DataPath))
+                   .arg(paths::shownPath(installation.dataPath))
                + remedy;
-    const QString folder = paths::parentFolderName(state.DataPath);
+    const QString folder = paths::parentFolderName(installation.dataPath);
     if (!folder.isEmpty() && !files.writable(folder))
         return QStringLiteral("The folder %1 cannot be written: the backup and the database's journal are made "
                               "there, and it is read-only to this user, or its file system is.")
@@ -333,10 +331,10 @@ std::optional<QString> Rollover::unwritable() const
 
 QString Rollover::backupName(bool access, const QString& stamp) const
 {
-    const RunState& state = globel_.state();
+    const InstallationDetails& installation = service_.installation();
     if (access)
-        return RolloverStatements::accessBackupPath(state.DataPath, stamp);
-    return state.DataPath + u'\\' + RolloverStatements::serverBackupFileName(stamp, state.DatabaseName);
+        return RolloverStatements::accessBackupPath(installation.dataPath, stamp);
+    return installation.dataPath + u'\\' + RolloverStatements::serverBackupFileName(stamp, installation.databaseName);
 }
 
 } // namespace fyear

@@ -12,25 +12,23 @@ namespace fyear {
 
 class Connection;
 class FinancialYearView;
-class Globel;
+class InstallationService;
 struct RolloverPlan;
 
 // The rollover of the main window: backs the database up, then adds the new
 // year and leaves it the only active one. What it writes is a plan worked
 // out once from the listing (plan), and run sends that plan's statements.
-// The insert and the update are one transaction on Conn, and before either,
-// with the table locked, the rollover makes sure that the year it is about to
-// write is still the next one: a second workstation, a second instance or a
-// window left open since "Load Data" cannot roll the same year over twice.
+// The insert and the update are one transaction on the installation's
+// connection, and before either, with the table locked, the rollover makes
+// sure that the year it is about to write is still the next one: a second
+// workstation, a second instance or a window left open since "Load Data"
+// cannot roll the same year over twice.
 // The Access-style copy is on the disk before the transaction begins. Errors
 // are thrown to the caller's trap; whatever was written in the transaction is
 // rolled back first, and the backup stays unless the disk refused it.
 class Rollover {
 public:
-    // What a refusal to write raises: the table changed since it was listed.
-    static constexpr int ChangedSinceLoaded = 3197;
-
-    Rollover(Globel& globel, FinancialYearView& view);
+    Rollover(InstallationService& service, FinancialYearView& view);
     ~Rollover();
     Rollover(const Rollover&) = delete;
     Rollover& operator=(const Rollover&) = delete;
@@ -85,7 +83,7 @@ private:
     void checkStillNext(Connection& conn, const RolloverPlan& plan);
     Connection& connection();
 
-    Globel& globel_;
+    InstallationService& service_;
     FinancialYearView& view_;
     // The server backup's own connection; it stays open while the window is.
     std::unique_ptr<Connection> backupConnection_;

@@ -1,6 +1,6 @@
 #include "financial_year/RolloverStatements.h"
 
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "financial_year/FinancialYearListing.h"
 #include "financial_year/FinancialYearTable.h"
 #include "platform/Paths.h"

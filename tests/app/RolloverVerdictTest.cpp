@@ -5,7 +5,7 @@
 
 #include "app/Windowless.h"
 
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "financial_year/FinancialYear.h"
 #include "financial_year/MemoryFinancialYearView.h"
 #include "financial_year/RolloverPlan.h"
@@ -14,6 +14,7 @@
 #include "platform/console/ConsoleDialogs.h"
 #include "support/FakeFinancialYearTable.h"
 #include "support/Fakes.h"
+#include "views/MessageBoxes.h"
 
 #include <QTextStream>
 
@@ -146,12 +147,16 @@ struct Installation {
 
 // The window's handlers on a view in memory, with the fakes' dialogs.
 struct Window {
-    explicit Window(Installation& installation) : globel(installation.fakes.services(), state) {}
+    explicit Window(Installation& installation)
+        : boxes(installation.fakes.dialogs, installation.fakes.regional),
+          service(installation.fakes.services(), boxes)
+    {
+    }
 
-    RunState state;
-    Globel globel;
+    MessageBoxes boxes;
+    InstallationService service;
     MemoryFinancialYearView view;
-    FinancialYear handlers{globel, view};
+    FinancialYear handlers{service, view};
 };
 
 class RolloverVerdictOnADay : public testing::TestWithParam<DayCase> {};

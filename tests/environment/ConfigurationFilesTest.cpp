@@ -1,9 +1,10 @@
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/RunTimeError.h"
 #include "support/Fakes.h"
 #include "support/QStringPrinter.h"
+#include "views/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,8 @@ namespace {
 class ConfigurationFiles : public ::testing::Test {
 protected:
     test::FakeServices fakes;
-    RunState state;
-    Globel globel{fakes.services(), state};
+    MessageBoxes boxes{fakes.dialogs, fakes.regional};
+    InstallationService service{fakes.services(), boxes};
 };
 
 struct LineCase {
@@ -33,7 +34,7 @@ TEST_P(ReadTextLineLines, ReturnsTheLineUntrimmedOrNoText)
 {
     const LineCase& c = GetParam();
     fakes.files.addFile(QStringLiteral("C:\\Prog\\Layouts\\x.txt"), c.content);
-    EXPECT_EQ(globel.ReadTextLine(QStringLiteral("C:\\Prog\\Layouts\\x.txt"), c.index),
+    EXPECT_EQ(service.readTextLine(QStringLiteral("C:\\Prog\\Layouts\\x.txt"), c.index),
               std::optional<QString>(c.expected));
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
 }
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConfigurationFiles, ReadTextLineOfAMissingFileSaysSoAndGivesNoLine)
 {
     // No line at all, which tells the caller that the message was shown.
-    EXPECT_EQ(globel.ReadTextLine(QStringLiteral("C:\\Prog\\Layouts\\Gone.txt"), 0), std::nullopt);
+    EXPECT_EQ(service.readTextLine(QStringLiteral("C:\\Prog\\Layouts\\Gone.txt"), 0), std::nullopt);
     ASSERT_EQ(fakes.dialogs.shown.size(), 1);
     EXPECT_EQ(fakes.dialogs.shown[0].text,
               QStringLiteral("File not Found. ") + paths::shownPath(QStringLiteral("C:\\Prog\\Layouts\\Gone.txt")));
@@ -69,7 +70,7 @@ TEST_F(ConfigurationFiles, ReadTextLinePassesOnAFileThatCannotBeRead)
     fakes.files.addFile(QStringLiteral("C:\\Prog\\x.txt"), QStringLiteral("A"));
     fakes.files.failRead = ErrorNumber::PermissionDenied;
     try {
-        (void)globel.ReadTextLine(QStringLiteral("C:\\Prog\\x.txt"), 0);
+        (void)service.readTextLine(QStringLiteral("C:\\Prog\\x.txt"), 0);
         FAIL() << "no error";
     } catch (const RunTimeError& e) {
         EXPECT_EQ(e.number(), ErrorNumber::PermissionDenied);
@@ -87,10 +88,10 @@ class LoadDBTypeValues : public ConfigurationFiles, public ::testing::WithParamI
 
 TEST_P(LoadDBTypeValues, SetsDBTypeFromTheFirstLineTrimmed)
 {
-    state.DBType = QStringLiteral("before");
+    service.installation().setType(QStringLiteral("before"));
     fakes.files.addFile(QStringLiteral("C:\\Prog\\Layouts\\DBType.dll"), GetParam().content);
-    EXPECT_TRUE(globel.LoadDBType());
-    EXPECT_EQ(state.DBType, GetParam().expected);
+    EXPECT_TRUE(service.readType());
+    EXPECT_EQ(service.installation().type, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,23 +107,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ConfigurationFiles, LoadDBTypeWithoutTheFileLeavesDBTypeAndShowsNothing)
 {
-    state.DBType = QStringLiteral("ACC");
-    EXPECT_FALSE(globel.LoadDBType());
-    EXPECT_EQ(state.DBType, QStringLiteral("ACC"));
+    service.installation().setType(QStringLiteral("ACC"));
+    EXPECT_FALSE(service.readType());
+    EXPECT_EQ(service.installation().type, QStringLiteral("ACC"));
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
 }
 
 TEST_F(ConfigurationFiles, LoadDBTypeLooksUnderTheProgramFolder)
 {
     fakes.files.addFile(QStringLiteral("C:\\Other\\Layouts\\DBType.dll"), QStringLiteral("SQL"));
-    EXPECT_FALSE(globel.LoadDBType());
+    EXPECT_FALSE(service.readType());
 }
 
 TEST_F(ConfigurationFiles, WriteTextFileReplacesTheContentWithTheValueAndALineEnd)
 {
     const QString file = QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll");
     fakes.files.addFile(file, QStringLiteral("1\r\nold second line\r\n"));
-    EXPECT_TRUE(globel.WriteTextFile(file, QStringLiteral("2")));
+    EXPECT_TRUE(service.writeTextFile(file, QStringLiteral("2")));
     EXPECT_EQ(fakes.files.content(file), QStringLiteral("2\r\n"));
     EXPECT_EQ(fakes.program.busyChanges, (QList<bool>{true, false}));
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
@@ -131,7 +132,7 @@ TEST_F(ConfigurationFiles, WriteTextFileReplacesTheContentWithTheValueAndALineEn
 TEST_F(ConfigurationFiles, WriteTextFileCreatesAMissingFile)
 {
     fakes.files.addFolder(QStringLiteral("C:\\Prog\\Report"));
-    EXPECT_TRUE(globel.WriteTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("7")));
+    EXPECT_TRUE(service.writeTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("7")));
     EXPECT_EQ(fakes.files.content(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll")), QStringLiteral("7\r\n"));
 }
 
@@ -139,7 +140,7 @@ TEST_F(ConfigurationFiles, WriteTextFileShowsAFailureAndGoesOn)
 {
     // No Report folder: the file cannot be opened for writing.
     fakes.files.addFolder(QStringLiteral("C:\\Prog"));
-    EXPECT_FALSE(globel.WriteTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1")));
+    EXPECT_FALSE(service.writeTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1")));
     EXPECT_FALSE(fakes.files.hasFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll")));
     ASSERT_EQ(fakes.dialogs.shown.size(), 1);
     EXPECT_EQ(fakes.dialogs.shown[0].text, QStringLiteral("Path not found"));
@@ -152,7 +153,7 @@ TEST_F(ConfigurationFiles, WriteTextFileShowsTheWriteErrorsOwnText)
 {
     fakes.files.addFolder(QStringLiteral("C:\\Prog\\Report"));
     fakes.files.failWrite = ErrorNumber::PermissionDenied;
-    EXPECT_FALSE(globel.WriteTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1")));
+    EXPECT_FALSE(service.writeTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1")));
     ASSERT_EQ(fakes.dialogs.shown.size(), 1);
     EXPECT_TRUE(fakes.dialogs.shown[0].text.startsWith(QStringLiteral("Simulated failure")));
     EXPECT_EQ(fakes.program.busyChanges, (QList<bool>{true, false}));
@@ -167,7 +168,7 @@ TEST_F(ConfigurationFiles, WriteTextFileShowsTheMessageWithTheDefaultPointer)
     QList<bool> busyWhenShown;
     fakes.files.onWrite = [&](const QString&) { busyWhenWriting << fakes.program.busy; };
     fakes.dialogs.onShow = [&](const test::ShownDialog&) { busyWhenShown << fakes.program.busy; };
-    EXPECT_FALSE(globel.WriteTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1")));
+    EXPECT_FALSE(service.writeTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1")));
     EXPECT_EQ(busyWhenWriting, QList<bool>{true});
     EXPECT_EQ(busyWhenShown, QList<bool>{false});
 }
@@ -178,7 +179,7 @@ TEST_F(ConfigurationFiles, WriteTextFileRestoresThePointerWhateverTheWriteThrows
 {
     fakes.files.addFolder(QStringLiteral("C:\\Prog\\Report"));
     fakes.files.onWrite = [](const QString&) { throw std::bad_alloc(); };
-    EXPECT_THROW((void)globel.WriteTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1")),
+    EXPECT_THROW((void)service.writeTextFile(QStringLiteral("C:\\Prog\\Report\\DatabaseType.dll"), QStringLiteral("1")),
                  std::bad_alloc);
     EXPECT_EQ(fakes.program.busyChanges, (QList<bool>{true, false}));
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());

@@ -20,7 +20,7 @@ protected:
     // A Ka5 installation on SQL Server, settings set 1, built-in login.
     void sqlInstallation()
     {
-        state.DBType = QStringLiteral("SQL");
+        service.installation().setType(QStringLiteral("SQL"));
         settingsNumberFile(QStringLiteral("1\r\n"));
         serverSettings(1, QStringLiteral("  SRV "), QStringLiteral(" DB  "));
     }
@@ -31,8 +31,8 @@ protected:
 
 TEST_F(ConnectDatabase, CreatesTheMissingWorkingFoldersInOrder)
 {
-    state.DBType = QStringLiteral("ACC");
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
+    service.installation().setType(QStringLiteral("ACC"));
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
     EXPECT_EQ(createdFolders(),
               (QStringList{QStringLiteral("createFolder C:\\Prog\\temp"), QStringLiteral("createFolder C:\\Prog\\Images"),
                            QStringLiteral("createFolder C:\\Prog\\temp\\All"),
@@ -45,8 +45,8 @@ TEST_F(ConnectDatabase, LeavesExistingWorkingFoldersAlone)
 {
     for (const char* name : {"\\temp", "\\Images", "\\temp\\All", "\\Layouts"})
         fakes.files.addFolder(at(QString::fromLatin1(name)));
-    state.DBType = QStringLiteral("ACC");
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
+    service.installation().setType(QStringLiteral("ACC"));
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
     EXPECT_TRUE(createdFolders().isEmpty());
     EXPECT_TRUE(fakes.files.log.filter(QStringLiteral("setAttributesNormal")).isEmpty());
 }
@@ -58,8 +58,8 @@ TEST_F(ConnectDatabase, MakesHiddenTempFoldersVisibleInsteadOfCreatingThem)
     fakes.files.setHidden(at(QStringLiteral("\\temp")));
     fakes.files.setHidden(at(QStringLiteral("\\temp\\All")));
     fakes.files.setHidden(at(QStringLiteral("\\Images")));
-    state.DBType = QStringLiteral("ACC");
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
+    service.installation().setType(QStringLiteral("ACC"));
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
 
     EXPECT_TRUE(createdFolders().isEmpty());
     EXPECT_EQ(fakes.files.log.filter(QStringLiteral("setAttributesNormal")),
@@ -67,32 +67,32 @@ TEST_F(ConnectDatabase, MakesHiddenTempFoldersVisibleInsteadOfCreatingThem)
                            QStringLiteral("setAttributesNormal C:\\Prog\\temp\\All")}));
     EXPECT_TRUE(fakes.files.folderListed(at(QStringLiteral("\\temp\\All"))));
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
-    EXPECT_TRUE(state.Conn->isOpen());
+    EXPECT_TRUE(service.heldConnection()->isOpen());
 }
 
 // Two runs started at the same moment both find a folder missing; the one
 // that creates it second finds the name taken, by the folder it wanted.
 TEST_F(ConnectDatabase, AFolderAnotherRunMadeMeanwhileIsTakenAsMade)
 {
-    state.DBType = QStringLiteral("ACC");
+    service.installation().setType(QStringLiteral("ACC"));
     fakes.files.onCreateFolder = [this](const QString& path) {
         if (!fakes.files.folderExists(path))
             fakes.files.addFolder(path);
     };
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
     EXPECT_EQ(createdFolders().size(), 4);
     for (const char* name : {"\\temp", "\\Images", "\\temp\\All", "\\Layouts"})
         EXPECT_TRUE(fakes.files.folderListed(at(QString::fromLatin1(name)))) << name;
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
-    EXPECT_TRUE(state.Conn->isOpen());
+    EXPECT_TRUE(service.heldConnection()->isOpen());
 }
 
 // What took the name meanwhile is a file, not the folder: that still stops.
 TEST_F(ConnectDatabase, AFileMadeMeanwhileWhereAFolderBelongsStopsTheConnection)
 {
-    state.DBType = QStringLiteral("ACC");
+    service.installation().setType(QStringLiteral("ACC"));
     fakes.files.onCreateFolder = [this](const QString& path) { fakes.files.addFile(path, QString()); };
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
     const ShownDialog shown = onlyMessage();
     EXPECT_TRUE(shown.text.startsWith(QStringLiteral("Path/File access error"))) << shown.text.toStdString();
     EXPECT_TRUE(calls().isEmpty());
@@ -100,9 +100,9 @@ TEST_F(ConnectDatabase, AFileMadeMeanwhileWhereAFolderBelongsStopsTheConnection)
 
 TEST_F(ConnectDatabase, AFolderThatCannotBeCreatedStopsTheConnection)
 {
-    state.DBType = QStringLiteral("ACC");
+    service.installation().setType(QStringLiteral("ACC"));
     fakes.files.failCreateFolder = ErrorNumber::PermissionDenied;
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
     const ShownDialog shown = onlyMessage();
     EXPECT_EQ(shown.text,
               QStringLiteral("Simulated failure: create folder C:\\Prog\\temp\r\nContact your application vendor"));
@@ -128,21 +128,21 @@ TEST_P(ConnectDatabaseAccess, OpensTheFolderOfTheFirstLineAsItIs)
     const AccessCase& c = GetParam();
     if (c.pathFile)
         pathFile(*c.pathFile);
-    state.DBType = QStringLiteral("ACC");
+    service.installation().setType(QStringLiteral("ACC"));
     qsizetype callsBeforeEvents = -1;
     fakes.program.onProcessEvents = [&] { callsBeforeEvents = fakes.database.log.calls.size(); };
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
 
     const QString cs = ConnectionStrings::access(c.dataPath, c.fromPathFile);
-    EXPECT_EQ(state.ConnString, cs);
-    EXPECT_EQ(state.ConnString.contains(QStringLiteral("Exclusive=0;")), !c.fromPathFile);
-    EXPECT_EQ(state.DataPath, c.dataPath);
-    EXPECT_EQ(state.DatabaseName, c.dataPath);
-    EXPECT_EQ(state.ServerName, QStringLiteral("ACC"));
+    EXPECT_EQ(service.connectionString(), cs);
+    EXPECT_EQ(service.connectionString().contains(QStringLiteral("Exclusive=0;")), !c.fromPathFile);
+    EXPECT_EQ(service.installation().dataPath, c.dataPath);
+    EXPECT_EQ(service.installation().databaseName, c.dataPath);
+    EXPECT_EQ(service.installation().serverName, QStringLiteral("ACC"));
     EXPECT_EQ(calls(), (QStringList{QStringLiteral("create"), QStringLiteral("open ") + cs}));
     EXPECT_EQ(fakes.program.eventsProcessed, 1);
     EXPECT_EQ(callsBeforeEvents, 0);
-    EXPECT_TRUE(state.Conn->isOpen());
+    EXPECT_TRUE(service.heldConnection()->isOpen());
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
     EXPECT_EQ(prompts(), 0);
 }
@@ -163,10 +163,10 @@ TEST_F(ConnectDatabase, AMissingAccessDatabaseIsNamedWhereItWasLookedFor)
 {
     pathFile(QStringLiteral("D:\\Old\r\n"));
     fakes.files.addFolder(QStringLiteral("D:\\Old"));
-    state.DBType = QStringLiteral("ACC");
+    service.installation().setType(QStringLiteral("ACC"));
     fakes.database.failOpen = QStringLiteral("gone");
     fakes.database.failOpenNumber = ErrorNumber::FileNotFound;
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text, paths::shownPath(QStringLiteral("D:\\Old\\Data.mdb")) + NotFoundAdvice);
     EXPECT_EQ(onlyMessage().style, MsgStyle::OkOnly);
     EXPECT_EQ(onlyMessage().caption, ApplicationTitle);
@@ -174,16 +174,16 @@ TEST_F(ConnectDatabase, AMissingAccessDatabaseIsNamedWhereItWasLookedFor)
 
 TEST_F(ConnectDatabase, AnErrorBeforeANewConnectionKeepsTheEarlierOne)
 {
-    state.DBType = QStringLiteral("ACC");
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
-    const Connection* earlier = state.Conn.get();
+    service.installation().setType(QStringLiteral("ACC"));
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
+    const Connection* earlier = service.heldConnection();
     pathFile(QStringLiteral("C:\\Mivra"));
     fakes.files.failRead = ErrorNumber::PermissionDenied;
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text,
               QStringLiteral("Simulated failure: read C:\\Prog\\Layouts\\MivraPath.txt\r\nContact your application vendor"));
-    EXPECT_EQ(state.Conn.get(), earlier);
-    EXPECT_TRUE(state.Conn->isOpen());
+    EXPECT_EQ(service.heldConnection(), earlier);
+    EXPECT_TRUE(service.heldConnection()->isOpen());
 }
 
 // --- Unknown kinds -------------------------------------------------------------
@@ -202,8 +202,8 @@ class ConnectDatabaseUnknownType : public ConnectDatabase, public ::testing::Wit
 
 TEST_P(ConnectDatabaseUnknownType, EndsTheProgram)
 {
-    state.DBType = GetParam().dbType;
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::FatalStop);
+    service.installation().setType(GetParam().dbType);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::FatalStop);
     const ShownDialog shown = onlyMessage();
     EXPECT_EQ(shown.text, QStringLiteral("Connection Type not Found."));
     EXPECT_EQ(shown.style, MsgStyle::Critical);
@@ -227,22 +227,22 @@ TEST_F(ConnectDatabase, SqlServerOpensTwiceAndKeepsTheSecond)
     sqlInstallation();
     qsizetype callsBeforeEvents = -1;
     fakes.program.onProcessEvents = [&] { callsBeforeEvents = fakes.database.log.calls.size(); };
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
 
-    EXPECT_EQ(state.DBTypeNo, 1);
-    EXPECT_EQ(state.ServerName, QStringLiteral("SRV"));
-    EXPECT_EQ(state.DatabaseName, QStringLiteral("DB"));
-    EXPECT_EQ(state.UserId, QStringLiteral("sa"));
-    EXPECT_EQ(state.Password, QStringLiteral("qovnd"));
-    EXPECT_EQ(state.DataPath, QStringLiteral("C:\\Prog"));
-    EXPECT_EQ(state.ConnString, SqlString);
+    EXPECT_EQ(service.installation().settingsNumber, 1);
+    EXPECT_EQ(service.installation().serverName, QStringLiteral("SRV"));
+    EXPECT_EQ(service.installation().databaseName, QStringLiteral("DB"));
+    EXPECT_EQ(service.installation().login.userId, QStringLiteral("sa"));
+    EXPECT_EQ(service.installation().login.password, QStringLiteral("qovnd"));
+    EXPECT_EQ(service.installation().dataPath, QStringLiteral("C:\\Prog"));
+    EXPECT_EQ(service.connectionString(), SqlString);
     EXPECT_EQ(calls(), (QStringList{QStringLiteral("create"), QStringLiteral("connectionTimeout 0"),
                                     QStringLiteral("open ") + SqlString, QStringLiteral("create"),
                                     QStringLiteral("open ") + SqlString}));
     EXPECT_EQ(fakes.program.eventsProcessed, 1);
     EXPECT_EQ(callsBeforeEvents, 3);
     EXPECT_EQ(fakes.database.connectionsAlive, 1);
-    EXPECT_TRUE(state.Conn->isOpen());
+    EXPECT_TRUE(service.heldConnection()->isOpen());
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
     EXPECT_FALSE(fakes.program.busy);
 }
@@ -258,13 +258,13 @@ class ConnectDatabaseSettingsNumber : public ConnectDatabase, public ::testing::
 TEST_P(ConnectDatabaseSettingsNumber, SelectsTheSettingsSet)
 {
     const NumberCase& c = GetParam();
-    state.DBType = QStringLiteral("SQL");
+    service.installation().setType(QStringLiteral("SQL"));
     settingsNumberFile(c.content);
     serverSettings(c.number, QStringLiteral("SRV%1").arg(c.number), QStringLiteral("DB%1").arg(c.number));
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
-    EXPECT_EQ(state.DBTypeNo, c.number);
-    EXPECT_EQ(state.ServerName, QStringLiteral("SRV%1").arg(c.number));
-    EXPECT_EQ(state.DatabaseName, QStringLiteral("DB%1").arg(c.number));
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.installation().settingsNumber, c.number);
+    EXPECT_EQ(service.installation().serverName, QStringLiteral("SRV%1").arg(c.number));
+    EXPECT_EQ(service.installation().databaseName, QStringLiteral("DB%1").arg(c.number));
     EXPECT_EQ(prompts(), 0);
     EXPECT_EQ(settingsNumberFileContent(), c.content); // read, never rewritten
 }
@@ -289,12 +289,12 @@ class ConnectDatabasePrompt : public ConnectDatabase, public ::testing::WithPara
 TEST_P(ConnectDatabasePrompt, AsksAtMostThreeTimesAndSavesTheNumber)
 {
     const PromptCase& c = GetParam();
-    state.DBType = QStringLiteral("SQL");
+    service.installation().setType(QStringLiteral("SQL"));
     serverSettings(c.saved, QStringLiteral("SRV"), QStringLiteral("DB"));
     for (const QString& answer : c.answers)
         fakes.dialogs.inputs.enqueue(answer);
 
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::FatalStop);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::FatalStop);
 
     for (const ShownDialog& d : fakes.dialogs.shown)
         if (d.kind == ShownDialog::Input) {
@@ -311,7 +311,7 @@ TEST_P(ConnectDatabasePrompt, AsksAtMostThreeTimesAndSavesTheNumber)
         EXPECT_FALSE(hasSettingsNumberFile());
     } else {
         EXPECT_EQ(prompts(), c.answers.size());
-        EXPECT_EQ(state.DBTypeNo, c.saved);
+        EXPECT_EQ(service.installation().settingsNumber, c.saved);
         EXPECT_EQ(settingsNumberFileContent(), QStringLiteral("%1\r\n").arg(c.saved));
         // A number just entered does not read its settings in this run.
         EXPECT_EQ(last.text, QStringLiteral("Check database or Server name "));
@@ -337,22 +337,22 @@ INSTANTIATE_TEST_SUITE_P(
 // shown by the failure handler; nothing is connected, asked or saved.
 TEST_F(ConnectDatabase, AHugeNumberInTheNumberFileIsAnOverflow)
 {
-    state.DBType = QStringLiteral("SQL");
+    service.installation().setType(QStringLiteral("SQL"));
     settingsNumberFile(QStringLiteral("99999999999\r\n"));
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text, QStringLiteral("Overflow\r\nContact your application vendor"));
     EXPECT_EQ(prompts(), 0);
-    EXPECT_EQ(state.DBTypeNo, 0);
+    EXPECT_EQ(service.installation().settingsNumber, 0);
     EXPECT_EQ(settingsNumberFileContent(), QStringLiteral("99999999999\r\n"));
     EXPECT_TRUE(calls().isEmpty());
 }
 
 TEST_F(ConnectDatabase, AHugeAnswerIsAnOverflowAndNothingIsSaved)
 {
-    state.DBType = QStringLiteral("SQL");
+    service.installation().setType(QStringLiteral("SQL"));
     fakes.dialogs.inputs.enqueue(QStringLiteral("99999999999"));
     fakes.dialogs.inputs.enqueue(QStringLiteral("2"));
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
     EXPECT_EQ(prompts(), 1);
     EXPECT_EQ(onlyMessage().text, QStringLiteral("Overflow\r\nContact your application vendor"));
     EXPECT_FALSE(hasSettingsNumberFile());
@@ -361,10 +361,10 @@ TEST_F(ConnectDatabase, AHugeAnswerIsAnOverflowAndNothingIsSaved)
 
 TEST_F(ConnectDatabase, ANumberFileWithoutANumberAsksAgain)
 {
-    state.DBType = QStringLiteral("SQL");
+    service.installation().setType(QStringLiteral("SQL"));
     settingsNumberFile(QStringLiteral("letters\r\n"));
     fakes.dialogs.inputs.enqueue(QStringLiteral("2"));
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::FatalStop);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::FatalStop);
     EXPECT_EQ(prompts(), 1);
     EXPECT_EQ(settingsNumberFileContent(), QStringLiteral("2\r\n"));
 }
@@ -374,19 +374,19 @@ TEST_F(ConnectDatabase, AHiddenNumberFileIsNotListed)
     sqlInstallation();
     fakes.files.setHidden(at(QStringLiteral("\\Report\\DatabaseType.dll")));
     fakes.dialogs.inputs.enqueue(QStringLiteral("1"));
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::FatalStop);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::FatalStop);
     EXPECT_EQ(prompts(), 1);
 }
 
 TEST_F(ConnectDatabase, AnEnteredNumberKeepsTheNamesAnEarlierCallFound)
 {
-    state.DBType = QStringLiteral("SQL");
-    state.ServerName = QStringLiteral("S0");
-    state.DatabaseName = QStringLiteral("D0");
+    service.installation().setType(QStringLiteral("SQL"));
+    service.installation().serverName = QStringLiteral("S0");
+    service.installation().databaseName = QStringLiteral("D0");
     serverSettings(1, QStringLiteral("SRV"), QStringLiteral("DB"));
     fakes.dialogs.inputs.enqueue(QStringLiteral("1"));
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
-    EXPECT_EQ(state.ConnString,
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.connectionString(),
               QStringLiteral("Provider=SQLOLEDB;Server=S0;Database=D0;User Id='sa';Password='qovnd'"));
     EXPECT_EQ(settingsNumberFileContent(), QStringLiteral("1\r\n"));
 }
@@ -396,26 +396,26 @@ TEST_F(ConnectDatabase, ANumberThatCannotBeSavedIsShownAndTheCallGoesOn)
     // An installation without a Report folder: the number file cannot be written.
     fakes.program.setProgramFolder(QStringLiteral("D:\\NoReport"));
     fakes.files.addFolder(QStringLiteral("D:\\NoReport"));
-    state.DBType = QStringLiteral("SQL");
+    service.installation().setType(QStringLiteral("SQL"));
     fakes.dialogs.inputs.enqueue(QStringLiteral("2"));
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::FatalStop);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::FatalStop);
 
     const QList<ShownDialog> shown = messages();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0].style, MsgStyle::Exclamation);
     EXPECT_EQ(shown[0].caption, ApplicationTitle);
     EXPECT_EQ(shown[1].text, QStringLiteral("Check database or Server name "));
-    EXPECT_EQ(state.DBTypeNo, 2);
+    EXPECT_EQ(service.installation().settingsNumber, 2);
 }
 
 TEST_F(ConnectDatabase, TheNumberLastsForTheRun)
 {
-    state.DBType = QStringLiteral("SQL");
-    state.DBTypeNo = 2;
+    service.installation().setType(QStringLiteral("SQL"));
+    service.installation().settingsNumber = 2;
     serverSettings(2, QStringLiteral("SRV"), QStringLiteral("DB"));
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
     EXPECT_EQ(prompts(), 0);
-    EXPECT_EQ(state.ConnString, SqlString);
+    EXPECT_EQ(service.connectionString(), SqlString);
 }
 
 struct NamesCase {
@@ -428,17 +428,17 @@ class ConnectDatabaseNamesCheck : public ConnectDatabase, public ::testing::With
 
 TEST_P(ConnectDatabaseNamesCheck, ComesBeforeTheLoginFile)
 {
-    state.DBType = QStringLiteral("SQL");
+    service.installation().setType(QStringLiteral("SQL"));
     settingsNumberFile(QStringLiteral("1"));
     serverSettings(1, GetParam().server, GetParam().database);
     loginFile(QStringLiteral("mivra:secret:SRV2:DB2"));
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::FatalStop);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::FatalStop);
     const ShownDialog shown = onlyMessage();
     EXPECT_EQ(shown.text, QStringLiteral("Check database or Server name "));
     EXPECT_EQ(shown.style, MsgStyle::Critical);
     EXPECT_EQ(shown.caption, ApplicationTitle);
-    EXPECT_TRUE(state.UserId.isEmpty());
-    EXPECT_EQ(state.DataPath, QStringLiteral("C:\\Prog"));
+    EXPECT_TRUE(service.installation().login.userId.isEmpty());
+    EXPECT_EQ(service.installation().dataPath, QStringLiteral("C:\\Prog"));
     EXPECT_TRUE(calls().isEmpty());
 }
 
@@ -465,10 +465,10 @@ TEST_P(ConnectDatabaseLogin, TakesTheLoginFileOrTheBuiltInLogin)
     sqlInstallation();
     if (c.loginFile)
         loginFile(*c.loginFile);
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
-    EXPECT_EQ(state.UserId, c.userId);
-    EXPECT_EQ(state.Password, c.password);
-    EXPECT_EQ(state.ConnString, c.connString);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.installation().login.userId, c.userId);
+    EXPECT_EQ(service.installation().login.password, c.password);
+    EXPECT_EQ(service.connectionString(), c.connString);
     EXPECT_EQ(calls().value(2), QStringLiteral("open ") + c.connString);
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
 }
@@ -497,8 +497,8 @@ TEST_F(ConnectDatabase, AHiddenLoginFileIsNotListed)
     sqlInstallation();
     loginFile(QStringLiteral("mivra:secret"));
     fakes.files.setHidden(at(QStringLiteral("/Layouts/DBID.dll")));
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
-    EXPECT_EQ(state.ConnString, SqlString);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.connectionString(), SqlString);
 }
 
 #ifdef Q_OS_LINUX
@@ -514,8 +514,8 @@ TEST_P(ConnectDatabaseDumpable, OnceTheLoginFileIsReadTheProcessCannotDumpCore)
     if (withLoginFile)
         loginFile(QStringLiteral("mivra:secret"));
     ASSERT_EQ(::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0), 0);
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
-    EXPECT_EQ(state.Password, withLoginFile ? QStringLiteral("secret") : QStringLiteral("qovnd"));
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.installation().login.password, withLoginFile ? QStringLiteral("secret") : QStringLiteral("qovnd"));
     EXPECT_EQ(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), withLoginFile ? 0 : 1);
 }
 
@@ -527,7 +527,7 @@ TEST_F(ConnectDatabase, ALoginFileWithoutAColonIsAFailure)
 {
     sqlInstallation();
     loginFile(QStringLiteral("mivra"));
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text, QStringLiteral("Subscript out of range\r\nContact your application vendor"));
     EXPECT_EQ(onlyMessage().style, MsgStyle::OkOnly);
     EXPECT_TRUE(calls().isEmpty());
@@ -537,7 +537,7 @@ TEST_F(ConnectDatabase, ASettingsStoreThatCannotBeReadIsAFailure)
 {
     sqlInstallation();
     fakes.settings.failReads = true;
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text, QStringLiteral("Simulated settings failure\r\nContact your application vendor"));
     EXPECT_TRUE(calls().isEmpty());
 }
@@ -546,7 +546,7 @@ TEST_F(ConnectDatabase, AFailedFirstOpenSkipsTheFinalOpen)
 {
     sqlInstallation();
     fakes.database.failOpen = QStringLiteral("Login failed for user 'sa'.");
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
     const ShownDialog shown = onlyMessage();
     EXPECT_EQ(shown.text, QStringLiteral("Login failed for user 'sa'.\r\nContact your application vendor"));
     EXPECT_EQ(shown.style, MsgStyle::OkOnly);
@@ -554,7 +554,7 @@ TEST_F(ConnectDatabase, AFailedFirstOpenSkipsTheFinalOpen)
     EXPECT_EQ(calls(), (QStringList{QStringLiteral("create"), QStringLiteral("connectionTimeout 0"),
                                     QStringLiteral("open ") + SqlString}));
     EXPECT_EQ(fakes.program.eventsProcessed, 0);
-    EXPECT_FALSE(state.Conn->isOpen());
+    EXPECT_FALSE(service.heldConnection()->isOpen());
 }
 
 TEST_F(ConnectDatabase, AFailedFinalOpenLeavesTheNewClosedConnection)
@@ -562,12 +562,12 @@ TEST_F(ConnectDatabase, AFailedFinalOpenLeavesTheNewClosedConnection)
     sqlInstallation();
     fakes.database.failOpen = QStringLiteral("Server gone.");
     fakes.database.failOpenAfter = 1;
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text, QStringLiteral("Server gone.\r\nContact your application vendor"));
     EXPECT_EQ(fakes.program.eventsProcessed, 1);
     EXPECT_EQ(fakes.database.connectionsCreated, 2);
     EXPECT_EQ(fakes.database.connectionsAlive, 1);
-    EXPECT_FALSE(state.Conn->isOpen());
+    EXPECT_FALSE(service.heldConnection()->isOpen());
 }
 
 TEST_F(ConnectDatabase, AFailureNeverShowsThePassword)
@@ -576,7 +576,7 @@ TEST_F(ConnectDatabase, AFailureNeverShowsThePassword)
     loginFile(QStringLiteral("mivra:Secr3t!"));
     fakes.database.failOpen = QStringLiteral("Cannot open Provider=SQLOLEDB;Server=SRV;Database=DB;User Id='mivra';"
                                              "Password='Secr3t!' (login Secr3t! refused)");
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
     const QString text = onlyMessage().text;
     EXPECT_FALSE(text.contains(QStringLiteral("Secr3t!"))) << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nContact your application vendor")));
@@ -587,7 +587,7 @@ TEST_F(ConnectDatabase, AMissingFileOnSqlServerNamesTheProgramFoldersDatabase)
     sqlInstallation();
     loginFile(QStringLiteral("mivra:secret"));
     fakes.files.failRead = ErrorNumber::FileNotFound;
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text, paths::shownPath(QStringLiteral("C:\\Prog\\data.mdb")) + NotFoundAdvice);
 }
 
@@ -600,18 +600,18 @@ TEST_F(ConnectDatabase, ANumberNotSavedIsAFailureEvenWhenTheConnectionOpens)
 {
     fakes.program.setProgramFolder(QStringLiteral("D:\\NoReport"));
     fakes.files.addFolder(QStringLiteral("D:\\NoReport"));
-    state.DBType = QStringLiteral("SQL");
-    state.ServerName = QStringLiteral("SRV");
-    state.DatabaseName = QStringLiteral("DB");
+    service.installation().setType(QStringLiteral("SQL"));
+    service.installation().serverName = QStringLiteral("SRV");
+    service.installation().databaseName = QStringLiteral("DB");
     fakes.dialogs.inputs.enqueue(QStringLiteral("2"));
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
 
     const ShownDialog shown = onlyMessage();
     EXPECT_EQ(shown.style, MsgStyle::Exclamation);
     EXPECT_EQ(shown.caption, ApplicationTitle);
-    EXPECT_EQ(state.ConnString, SqlString);
+    EXPECT_EQ(service.connectionString(), SqlString);
     EXPECT_EQ(fakes.database.connectionsCreated, 2);
-    EXPECT_TRUE(state.Conn->isOpen());
+    EXPECT_TRUE(service.heldConnection()->isOpen());
 }
 
 // The path file is there when the connection looks for it and gone when it
@@ -633,11 +633,11 @@ TEST_F(ConnectDatabase, APathFileGoneWhenReadIsAFailureEvenWhenTheConnectionOpen
 {
     PathFileGoneWhenRead files;
     files.addFile(at(QStringLiteral("\\Layouts\\MivraPath.txt")), QStringLiteral("D:\\Old\r\n"));
-    Globel racing(Services{files, fakes.settings, fakes.clock, fakes.regional, fakes.dialogs, fakes.program,
-                           fakes.database},
-                  state);
-    state.DBType = QStringLiteral("ACC");
-    EXPECT_EQ(racing.ConnectDatabase(), ConnectOutcome::Failed);
+    InstallationService racing(Services{files, fakes.settings, fakes.clock, fakes.regional, fakes.dialogs,
+                                        fakes.program, fakes.database},
+                               boxes);
+    racing.installation().setType(QStringLiteral("ACC"));
+    EXPECT_EQ(racing.connectByType(), ConnectOutcome::Failed);
 
     const ShownDialog shown = onlyMessage();
     EXPECT_EQ(shown.text,
@@ -645,8 +645,8 @@ TEST_F(ConnectDatabase, APathFileGoneWhenReadIsAFailureEvenWhenTheConnectionOpen
     EXPECT_EQ(shown.style, MsgStyle::Critical);
     EXPECT_EQ(shown.caption, QStringLiteral("Information..."));
     // Without the line the database is the program folder's.
-    EXPECT_EQ(state.DataPath, QStringLiteral("C:\\Prog\\Data.mdb"));
-    EXPECT_TRUE(state.Conn->isOpen());
+    EXPECT_EQ(racing.installation().dataPath, QStringLiteral("C:\\Prog\\Data.mdb"));
+    EXPECT_TRUE(racing.heldConnection()->isOpen());
 }
 
 class ConnectDatabaseOutcome;
@@ -663,13 +663,13 @@ struct OutcomeCase {
 // here ends the program: the fake program would throw if anything did.
 class ConnectDatabaseOutcome : public ConnectDatabase, public ::testing::WithParamInterface<OutcomeCase> {
 public:
-    static void access(ConnectDatabaseOutcome& t) { t.state.DBType = QStringLiteral("ACC"); }
+    static void access(ConnectDatabaseOutcome& t) { t.service.installation().setType(QStringLiteral("ACC")); }
     static void sqlServer(ConnectDatabaseOutcome& t) { t.sqlInstallation(); }
     static void enteredNumberWithEarlierNames(ConnectDatabaseOutcome& t)
     {
-        t.state.DBType = QStringLiteral("SQL");
-        t.state.ServerName = QStringLiteral("SRV");
-        t.state.DatabaseName = QStringLiteral("DB");
+        t.service.installation().setType(QStringLiteral("SQL"));
+        t.service.installation().serverName = QStringLiteral("SRV");
+        t.service.installation().databaseName = QStringLiteral("DB");
         t.fakes.dialogs.inputs.enqueue(QStringLiteral("1"));
     }
     static void folderNotCreated(ConnectDatabaseOutcome& t)
@@ -694,16 +694,16 @@ public:
         t.fakes.database.failOpen = QStringLiteral("Server gone.");
         t.fakes.database.failOpenAfter = 1;
     }
-    static void unknownType(ConnectDatabaseOutcome& t) { t.state.DBType = QStringLiteral("sql"); }
-    static void threeAnswersWithoutANumber(ConnectDatabaseOutcome& t) { t.state.DBType = QStringLiteral("SQL"); }
+    static void unknownType(ConnectDatabaseOutcome& t) { t.service.installation().setType(QStringLiteral("sql")); }
+    static void threeAnswersWithoutANumber(ConnectDatabaseOutcome& t) { t.service.installation().setType(QStringLiteral("SQL")); }
     static void noNamesInTheSettings(ConnectDatabaseOutcome& t)
     {
-        t.state.DBType = QStringLiteral("SQL");
+        t.service.installation().setType(QStringLiteral("SQL"));
         t.settingsNumberFile(QStringLiteral("1"));
     }
     static void enteredNumberWithoutNames(ConnectDatabaseOutcome& t)
     {
-        t.state.DBType = QStringLiteral("SQL");
+        t.service.installation().setType(QStringLiteral("SQL"));
         t.fakes.dialogs.inputs.enqueue(QStringLiteral("1"));
     }
 };
@@ -712,10 +712,10 @@ TEST_P(ConnectDatabaseOutcome, TellsWhatTheCallCameTo)
 {
     const OutcomeCase& c = GetParam();
     c.arrange(*this);
-    EXPECT_EQ(globel.ConnectDatabase(), c.outcome);
+    EXPECT_EQ(service.connectByType(), c.outcome);
 
     EXPECT_EQ(messages().size(), c.messages) << fakes.dialogs.texts().join(QStringLiteral(" | ")).toStdString();
-    EXPECT_EQ(state.Conn && state.Conn->isOpen(), c.connectionOpen);
+    EXPECT_EQ(service.heldConnection() && service.heldConnection()->isOpen(), c.connectionOpen);
     if (c.outcome == ConnectOutcome::FatalStop) {
         // The stop is the last thing shown, and nothing was opened before it.
         ASSERT_FALSE(fakes.dialogs.shown.isEmpty());

@@ -1,7 +1,7 @@
 // Real installations in temporary folders, opened through the real file
 // system, settings files and the embedded database engine.
 
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "make_db/FinancialYearDatabase.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
@@ -11,6 +11,7 @@
 #include "platform/local/LocalFileSystem.h"
 #include "support/Fakes.h"
 #include "support/RegisteredEngines.h"
+#include "views/MessageBoxes.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,24 +72,24 @@ protected:
     }
 
     // The listing query over the shared connection: the SessionIDs in order.
-    QStringList listedSessions(RunState& state) const
+    QStringList listedSessions(InstallationService& service) const
     {
-        EXPECT_TRUE(state.Conn);
-        if (!state.Conn)
+        EXPECT_TRUE(service.heldConnection());
+        if (!service.heldConnection())
             return {};
-        RecordSet rows = state.Conn->openRecordSet(QStringLiteral("Select * From FinancialYear Order By SessionID"));
+        RecordSet rows = service.heldConnection()->openRecordSet(QStringLiteral("Select * From FinancialYear Order By SessionID"));
         QStringList ids;
         for (; !rows.eof(); rows.moveNext())
             ids << rows.field(QStringLiteral("SessionID"));
         return ids;
     }
-    QString activeSession(RunState& state) const
+    QString activeSession(InstallationService& service) const
     {
         // The active-year query of each dialect, as the main window sends it.
-        const QString query = state.DBType == QStringLiteral("ACC")
+        const QString query = service.installation().type == QStringLiteral("ACC")
                                   ? QStringLiteral("Select * From FinancialYear Where IsActive=True")
                                   : QStringLiteral("Select * From FinancialYear Where IsActive='True'");
-        RecordSet rows = state.Conn->openRecordSet(query);
+        RecordSet rows = service.heldConnection()->openRecordSet(query);
         return rows.recordCount() == 1 ? rows.field(QStringLiteral("SessionID")) : QString();
     }
 
@@ -109,17 +110,17 @@ protected:
 TEST_F(Installation, VelOpensTheDatabaseInTheProgramFolder)
 {
     accessDatabase(QStringLiteral("Prog"));
-    RunState state;
-    Globel globel(services, state);
-    ASSERT_FALSE(globel.LoadDBType()); // no type file: the first software version
-    state.DBType = QStringLiteral("ACC");
-    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Opened);
+    MessageBoxes boxes{services.dialogs, services.regional};
+    InstallationService service(services, boxes);
+    ASSERT_FALSE(service.readType()); // no type file: the first software version
+    service.installation().setType(QStringLiteral("ACC"));
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Opened);
 
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join(u'|').toStdString();
-    EXPECT_EQ(state.DataPath, prog() + QStringLiteral("\\Data.mdb"));
-    EXPECT_TRUE(state.ConnString.contains(QStringLiteral("Exclusive=0;")));
-    EXPECT_EQ(listedSessions(state), allFive);
-    EXPECT_EQ(activeSession(state), QStringLiteral("5"));
+    EXPECT_EQ(service.installation().dataPath, prog() + QStringLiteral("\\Data.mdb"));
+    EXPECT_TRUE(service.connectionString().contains(QStringLiteral("Exclusive=0;")));
+    EXPECT_EQ(listedSessions(service), allFive);
+    EXPECT_EQ(activeSession(service), QStringLiteral("5"));
 }
 
 struct PathFileCase {
@@ -137,14 +138,14 @@ TEST_P(VelPathFile, OpensTheDatabaseWhereThePathFileSays)
     QByteArray content = c.pathFile;
     content.replace("<root>", root.path().toUtf8());
     writeFile(QStringLiteral("Prog/Layouts/MivraPath.txt"), content);
-    RunState state;
-    Globel globel(services, state);
-    state.DBType = QStringLiteral("ACC");
-    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Opened);
+    MessageBoxes boxes{services.dialogs, services.regional};
+    InstallationService service(services, boxes);
+    service.installation().setType(QStringLiteral("ACC"));
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Opened);
 
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join(u'|').toStdString();
-    EXPECT_FALSE(state.ConnString.contains(QStringLiteral("Exclusive=0;")));
-    EXPECT_EQ(listedSessions(state), allFive);
+    EXPECT_FALSE(service.connectionString().contains(QStringLiteral("Exclusive=0;")));
+    EXPECT_EQ(listedSessions(service), allFive);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VelPathFile,
@@ -154,21 +155,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, VelPathFile,
 
 TEST_F(Installation, VelWithoutADatabaseShowsTheFailureAndGoesOn)
 {
-    RunState state;
-    Globel globel(services, state);
-    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Failed);
+    MessageBoxes boxes{services.dialogs, services.regional};
+    InstallationService service(services, boxes);
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Failed);
     ASSERT_EQ(dialogs.shown.size(), 1);
     // The missing file is named, whatever engine would have served it, as
     // the platform writes paths.
     EXPECT_EQ(dialogs.shown[0].text,
-              paths::shownPath(state.DataPath)
+              paths::shownPath(service.installation().dataPath)
                   + QStringLiteral("\r\nNot Found software requires this file to run properly"));
 #ifndef Q_OS_WIN
     EXPECT_EQ(dialogs.shown[0].text.section(u'\r', 0, 0), prog() + QStringLiteral("/Data.mdb"));
 #endif
     EXPECT_FALSE(dialogs.shown[0].text.contains(QStringLiteral("tvkqmzrwd")));
     EXPECT_EQ(dialogs.shown[0].style, MsgStyle::OkOnly);
-    EXPECT_FALSE(state.Conn->isOpen());
+    EXPECT_FALSE(service.heldConnection()->isOpen());
 }
 
 TEST_F(Installation, Ka5OnAccessOpensTheFirstPathFileFolderAndMakesTheWorkingFolders)
@@ -176,15 +177,15 @@ TEST_F(Installation, Ka5OnAccessOpensTheFirstPathFileFolderAndMakesTheWorkingFol
     accessDatabase(QStringLiteral("Mivra"));
     writeFile(QStringLiteral("Prog/Layouts/DBType.dll"), " ACC \r\n");
     writeFile(QStringLiteral("Prog/Layouts/MivraPath.txt"), "  " + path(QStringLiteral("Mivra")).toUtf8() + "  \r\n");
-    RunState state;
-    Globel globel(services, state);
-    ASSERT_TRUE(globel.LoadDBType());
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
+    MessageBoxes boxes{services.dialogs, services.regional};
+    InstallationService service(services, boxes);
+    ASSERT_TRUE(service.readType());
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
 
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join(u'|').toStdString();
-    EXPECT_EQ(state.DataPath, path(QStringLiteral("Mivra")) + QStringLiteral("\\Data.mdb"));
-    EXPECT_EQ(state.ServerName, QStringLiteral("ACC"));
-    EXPECT_EQ(listedSessions(state), allFive);
+    EXPECT_EQ(service.installation().dataPath, path(QStringLiteral("Mivra")) + QStringLiteral("\\Data.mdb"));
+    EXPECT_EQ(service.installation().serverName, QStringLiteral("ACC"));
+    EXPECT_EQ(listedSessions(service), allFive);
     for (const char* folder : {"temp", "Images", "temp/All", "Layouts"})
         EXPECT_TRUE(QFileInfo(path(QStringLiteral("Prog/") + QString::fromLatin1(folder))).isDir()) << folder;
 }
@@ -207,21 +208,21 @@ TEST_P(Ka5OnSqlServer, OpensTheServerOfTheSettingsSet)
     writeFile(QStringLiteral("Prog/Report/DatabaseType.dll"), "2\r\n");
     if (c.loginFile)
         writeFile(QStringLiteral("Prog/Layouts/DBID.dll"), *c.loginFile);
-    RunState state;
-    Globel globel(services, state);
-    ASSERT_TRUE(globel.LoadDBType());
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
+    MessageBoxes boxes{services.dialogs, services.regional};
+    InstallationService service(services, boxes);
+    ASSERT_TRUE(service.readType());
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
 
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join(u'|').toStdString();
-    EXPECT_EQ(state.DBTypeNo, 2);
-    EXPECT_EQ(state.ServerName, QStringLiteral("MIVRASRV"));
-    EXPECT_EQ(state.DatabaseName, QStringLiteral("MivraDB"));
-    EXPECT_EQ(state.UserId, c.userId);
-    EXPECT_EQ(state.Password, c.password);
-    EXPECT_EQ(state.DataPath, prog());
+    EXPECT_EQ(service.installation().settingsNumber, 2);
+    EXPECT_EQ(service.installation().serverName, QStringLiteral("MIVRASRV"));
+    EXPECT_EQ(service.installation().databaseName, QStringLiteral("MivraDB"));
+    EXPECT_EQ(service.installation().login.userId, c.userId);
+    EXPECT_EQ(service.installation().login.password, c.password);
+    EXPECT_EQ(service.installation().dataPath, prog());
     EXPECT_EQ(program.eventsProcessed, 1);
-    EXPECT_EQ(listedSessions(state), allFive);
-    EXPECT_EQ(activeSession(state), QStringLiteral("5"));
+    EXPECT_EQ(listedSessions(service), allFive);
+    EXPECT_EQ(activeSession(service), QStringLiteral("5"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -238,10 +239,10 @@ TEST_F(Installation, Ka5OnSqlServerWithAWrongPasswordShowsNoPassword)
     serverSettings(1);
     writeFile(QStringLiteral("Prog/Report/DatabaseType.dll"), "1");
     writeFile(QStringLiteral("Prog/Layouts/DBID.dll"), "mivra:Wr0ngPass");
-    RunState state;
-    state.DBType = QStringLiteral("SQL");
-    Globel globel(services, state);
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Failed);
+    MessageBoxes boxes{services.dialogs, services.regional};
+    InstallationService service(services, boxes);
+    service.installation().setType(QStringLiteral("SQL"));
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Failed);
 
     ASSERT_EQ(dialogs.shown.size(), 1);
     const QString text = dialogs.shown[0].text;
@@ -256,23 +257,23 @@ TEST_F(Installation, Ka5FirstStartSavesTheNumberAndTheNextStartConnects)
     serverSettings(1);
     writeFile(QStringLiteral("Prog/Layouts/DBType.dll"), "SQL");
     {
-        RunState state;
-        Globel globel(services, state);
-        ASSERT_TRUE(globel.LoadDBType());
+        MessageBoxes boxes{services.dialogs, services.regional};
+        InstallationService service(services, boxes);
+        ASSERT_TRUE(service.readType());
         dialogs.inputs.enqueue(QStringLiteral("1"));
         // The first start saves the number but has no names yet: it stops.
-        EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::FatalStop);
+        EXPECT_EQ(service.connectByType(), ConnectOutcome::FatalStop);
         EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("Enter Database Type 1 or 2"),
                                                 QStringLiteral("Check database or Server name ")}));
         EXPECT_EQ(readFile(QStringLiteral("Prog/Report/DatabaseType.dll")), QByteArray("1\r\n"));
     }
     dialogs.shown.clear();
-    RunState state;
-    Globel globel(services, state);
-    ASSERT_TRUE(globel.LoadDBType());
-    EXPECT_EQ(globel.ConnectDatabase(), ConnectOutcome::Opened);
+    MessageBoxes boxes{services.dialogs, services.regional};
+    InstallationService service(services, boxes);
+    ASSERT_TRUE(service.readType());
+    EXPECT_EQ(service.connectByType(), ConnectOutcome::Opened);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join(u'|').toStdString();
-    EXPECT_EQ(listedSessions(state), allFive);
+    EXPECT_EQ(listedSessions(service), allFive);
 }
 
 } // namespace

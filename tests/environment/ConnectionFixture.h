@@ -1,8 +1,9 @@
 #pragma once
 
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "platform/Dialogs.h"
 #include "support/Fakes.h"
+#include "views/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -83,8 +84,8 @@ protected:
         return shown.isEmpty() ? ShownDialog{} : shown.front();
     }
     FakeServices fakes;
-    RunState state;
-    Globel globel{fakes.services(), state};
+    MessageBoxes boxes{fakes.dialogs, fakes.regional};
+    InstallationService service{fakes.services(), boxes};
 };
 
 inline const QString NotFoundAdvice = QStringLiteral("\r\nNot Found software requires this file to run properly");

@@ -4,6 +4,7 @@
 #include "support/Fakes.h"
 #include "support/MemoryFileSystem.h"
 #include "support/QStringPrinter.h"
+#include "views/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -83,13 +84,14 @@ protected:
     }
 
     test::FakeServices fakes;
+    MessageBoxes boxes{fakes.dialogs, fakes.regional};
 };
 
 TEST_P(InstallationFolderChoice, WithAWindowTheOperatorIsAskedOnlyWhenNeitherFolderHoldsOne)
 {
     const FolderCase& c = GetParam();
     InstallationFolder installation(fakes.files, fakes.settings);
-    const InstallationFolder::Found found = installation.asking(Own, fakes.dialogs);
+    const InstallationFolder::Found found = installation.asking(Own, boxes);
     EXPECT_EQ(found.source, c.asked);
     EXPECT_EQ(found.folder, c.askedFolder);
     EXPECT_EQ(dialogsShown(), c.dialogs);
@@ -145,11 +147,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InstallationFolder, AFolderThatCannotBeRememberedIsStillUsedAfterSayingSo)
 {
     test::FakeServices fakes;
+    MessageBoxes boxes{fakes.dialogs, fakes.regional};
     fakes.files.addFile(Access + QStringLiteral("/Data.mdb"), QString());
     fakes.settings.failWrites = true;
     fakes.dialogs.folders.enqueue(Access);
     const InstallationFolder::Found found =
-        InstallationFolder(fakes.files, fakes.settings).asking(Own, fakes.dialogs);
+        InstallationFolder(fakes.files, fakes.settings).asking(Own, boxes);
     EXPECT_EQ(found.source, Source::Chosen);
     EXPECT_EQ(found.folder, Access);
     ASSERT_EQ(fakes.dialogs.shown.size(), 2);
@@ -160,11 +163,12 @@ TEST(InstallationFolder, AFolderThatCannotBeRememberedIsStillUsedAfterSayingSo)
 TEST(InstallationFolder, SettingsAreReadOnlyWhenTheOwnFolderHoldsNone)
 {
     test::FakeServices fakes;
+    MessageBoxes boxes{fakes.dialogs, fakes.regional};
     fakes.settings.failReads = true;
     fakes.files.addFile(Own + QStringLiteral("/Data.mdb"), QString());
     InstallationFolder installation(fakes.files, fakes.settings);
     EXPECT_EQ(installation.withoutAsking(Own).source, Source::OwnFolder);
-    EXPECT_EQ(installation.asking(Own, fakes.dialogs).source, Source::OwnFolder);
+    EXPECT_EQ(installation.asking(Own, boxes).source, Source::OwnFolder);
 
     try {
         installation.withoutAsking(Home);
@@ -172,7 +176,7 @@ TEST(InstallationFolder, SettingsAreReadOnlyWhenTheOwnFolderHoldsNone)
     } catch (const RunTimeError& error) {
         EXPECT_EQ(error.number(), ErrorNumber::PathFileAccessError);
     }
-    EXPECT_THROW(installation.asking(Home, fakes.dialogs), RunTimeError);
+    EXPECT_THROW(installation.asking(Home, boxes), RunTimeError);
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
 }
 

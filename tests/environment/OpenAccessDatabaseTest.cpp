@@ -12,21 +12,21 @@ class OpenAccessDatabase : public test::ConnectionFixture {};
 
 TEST_F(OpenAccessDatabase, WithoutAPathFileOpensTheProgramFoldersDatabase)
 {
-    state.DBType = QStringLiteral("whatever the caller set");
-    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Opened);
+    service.installation().setType(QStringLiteral("whatever the caller set"));
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Opened);
 
     const QString expected = QStringLiteral(
         "DBQ=C:\\Prog\\Data.mdb;Driver={Microsoft Access Driver (*.mdb)};DriverId=25;Exclusive=0;FIL=MS Access;"
         "MaxBufferSize=2048;MaxScanRows=8;PageTimeout=5;PWD=tvkqmzrwd;ReadOnly=0;SafeTransactions=0;Threads=3;"
         "UID=admin;UserCommitSync=Yes;");
-    EXPECT_EQ(state.ConnString, expected);
-    EXPECT_EQ(state.DataPath, QStringLiteral("C:\\Prog\\Data.mdb"));
+    EXPECT_EQ(service.connectionString(), expected);
+    EXPECT_EQ(service.installation().dataPath, QStringLiteral("C:\\Prog\\Data.mdb"));
     EXPECT_EQ(calls(), (QStringList{QStringLiteral("create"), QStringLiteral("open ") + expected}));
-    ASSERT_TRUE(state.Conn);
-    EXPECT_TRUE(state.Conn->isOpen());
+    ASSERT_TRUE(service.heldConnection());
+    EXPECT_TRUE(service.heldConnection()->isOpen());
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
     EXPECT_EQ(fakes.program.eventsProcessed, 0);
-    EXPECT_EQ(state.DBType, QStringLiteral("whatever the caller set"));
+    EXPECT_EQ(service.installation().type, QStringLiteral("whatever the caller set"));
 }
 
 struct PathCase {
@@ -45,12 +45,12 @@ TEST_P(OpenAccessDatabasePathFile, TakesTheFolderFromTheLastLine)
     const PathCase& c = GetParam();
     useProgramFolder(c.programFolder);
     pathFile(c.pathFile);
-    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Opened);
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Opened);
 
-    EXPECT_EQ(state.DataPath, c.dataPath);
-    EXPECT_EQ(state.ConnString, ConnectionStrings::access(c.dataPath, c.fromPathFile));
-    EXPECT_EQ(state.ConnString.contains(QStringLiteral("Exclusive=0;")), !c.fromPathFile);
-    EXPECT_EQ(calls().value(1), QStringLiteral("open ") + state.ConnString);
+    EXPECT_EQ(service.installation().dataPath, c.dataPath);
+    EXPECT_EQ(service.connectionString(), ConnectionStrings::access(c.dataPath, c.fromPathFile));
+    EXPECT_EQ(service.connectionString().contains(QStringLiteral("Exclusive=0;")), !c.fromPathFile);
+    EXPECT_EQ(calls().value(1), QStringLiteral("open ") + service.connectionString());
     EXPECT_TRUE(fakes.dialogs.shown.isEmpty());
 }
 
@@ -86,29 +86,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OpenAccessDatabase, EveryCallReplacesTheConnection)
 {
-    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Opened);
-    const Connection* first = state.Conn.get();
-    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Opened);
-    EXPECT_NE(state.Conn.get(), first);
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Opened);
+    const Connection* first = service.heldConnection();
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Opened);
+    EXPECT_NE(service.heldConnection(), first);
     EXPECT_EQ(fakes.database.connectionsCreated, 2);
     EXPECT_EQ(fakes.database.connectionsAlive, 1);
-    EXPECT_TRUE(state.Conn->isOpen());
+    EXPECT_TRUE(service.heldConnection()->isOpen());
 }
 
 TEST_F(OpenAccessDatabase, AFailedOpenIsShownWithTheVendorAdviceOnALineOfItsOwn)
 {
     fakes.database.failOpen = QStringLiteral("Could not use the file; it is already in use.");
-    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Failed);
 
     const test::ShownDialog shown = onlyMessage();
     EXPECT_EQ(shown.text, QStringLiteral("Could not use the file; it is already in use.\r\nContact your application vendor"));
     EXPECT_EQ(shown.style, MsgStyle::OkOnly);
     EXPECT_EQ(shown.caption, ApplicationTitle);
     // What was set before the failure stays; Conn is the new, closed object.
-    EXPECT_EQ(state.DataPath, QStringLiteral("C:\\Prog\\Data.mdb"));
-    EXPECT_TRUE(state.ConnString.startsWith(QStringLiteral("DBQ=C:\\Prog\\Data.mdb;")));
-    ASSERT_TRUE(state.Conn);
-    EXPECT_FALSE(state.Conn->isOpen());
+    EXPECT_EQ(service.installation().dataPath, QStringLiteral("C:\\Prog\\Data.mdb"));
+    EXPECT_TRUE(service.connectionString().startsWith(QStringLiteral("DBQ=C:\\Prog\\Data.mdb;")));
+    ASSERT_TRUE(service.heldConnection());
+    EXPECT_FALSE(service.heldConnection()->isOpen());
     // Nothing is asked of a connection after its open failed.
     ASSERT_FALSE(calls().isEmpty());
     EXPECT_TRUE(calls().last().startsWith(QStringLiteral("open "))) << calls().join(u'|').toStdString();
@@ -120,7 +120,7 @@ TEST_F(OpenAccessDatabase, AMissingDatabaseIsNamedWhereItWasLookedFor)
     fakes.files.addFolder(QStringLiteral("C:\\Mivra"));
     fakes.database.failOpen = QStringLiteral("file gone");
     fakes.database.failOpenNumber = ErrorNumber::FileNotFound;
-    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text, paths::shownPath(QStringLiteral("C:\\Mivra\\Data.mdb")) + NotFoundAdvice);
     EXPECT_EQ(onlyMessage().style, MsgStyle::OkOnly);
     EXPECT_EQ(onlyMessage().caption, ApplicationTitle);
@@ -133,7 +133,7 @@ TEST_F(OpenAccessDatabase, AMissingFolderIsSaidToBeMissing)
     pathFile(QStringLiteral("C:\\Mivar\r\n"));
     fakes.database.failOpen = QStringLiteral("file gone");
     fakes.database.failOpenNumber = ErrorNumber::FileNotFound;
-    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text,
               QStringLiteral("The folder %1 does not exist, so the database %2 cannot be opened.\r\nCheck the "
                              "installation's program folder and its path file (Layouts\\MivraPath.txt).")
@@ -147,7 +147,7 @@ TEST_F(OpenAccessDatabase, ALockedDatabaseNamesTheFileTheCauseAndTheRemedy)
 {
     fakes.database.failOpen = QStringLiteral("database is locked");
     fakes.database.failOpenNumber = ErrorNumber::DatabaseLocked;
-    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text,
               QStringLiteral("The database %1 is in use: another program holds it locked (database is locked).\r\n"
                              "Close the other programs that use it, on this computer and on the others, then try "
@@ -159,22 +159,22 @@ TEST_F(OpenAccessDatabase, AMissingFileBeforeTheDatabaseIsChosenNamesTheProgramF
 {
     pathFile(QStringLiteral("C:\\Mivra\r\n"));
     fakes.files.failRead = ErrorNumber::FileNotFound;
-    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Failed);
     EXPECT_EQ(onlyMessage().text, paths::shownPath(QStringLiteral("C:\\Prog\\data.mdb")) + NotFoundAdvice);
 }
 
 TEST_F(OpenAccessDatabase, AnUnreadablePathFileKeepsTheEarlierConnection)
 {
-    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Opened);
-    const Connection* earlier = state.Conn.get();
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Opened);
+    const Connection* earlier = service.heldConnection();
     pathFile(QStringLiteral("C:\\Mivra"));
     fakes.files.failRead = ErrorNumber::PermissionDenied;
-    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Failed);
 
     EXPECT_EQ(onlyMessage().text,
               QStringLiteral("Simulated failure: read C:\\Prog\\Layouts\\MivraPath.txt\r\nContact your application vendor"));
-    EXPECT_EQ(state.Conn.get(), earlier);
-    EXPECT_TRUE(state.Conn->isOpen());
+    EXPECT_EQ(service.heldConnection(), earlier);
+    EXPECT_TRUE(service.heldConnection()->isOpen());
     EXPECT_EQ(fakes.database.connectionsCreated, 1);
 }
 
@@ -182,7 +182,7 @@ TEST_F(OpenAccessDatabase, ADriverThatEchoesTheConnectionStringDoesNotShowThePas
 {
     fakes.database.failOpen = QStringLiteral(
         "Invalid connection string attribute: DBQ=C:\\Prog\\Data.mdb;PWD=tvkqmzrwd; (not a valid password: tvkqmzrwd)");
-    EXPECT_EQ(globel.OpenAccessDatabase(), ConnectOutcome::Failed);
+    EXPECT_EQ(service.openAccessFile(), ConnectOutcome::Failed);
     const QString text = onlyMessage().text;
     EXPECT_FALSE(text.contains(QStringLiteral("tvkqmzrwd"))) << text.toStdString();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Invalid connection string attribute: DBQ=C:\\Prog\\Data.mdb;PWD=")));

@@ -1,6 +1,6 @@
 #include "financial_year/FinancialYear.h"
 
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "financial_year/FinancialYearTable.h"
 #include "financial_year/ListingModel.h"
 #include "financial_year/MemoryFinancialYearView.h"
@@ -8,6 +8,7 @@
 #include "platform/RunTimeError.h"
 #include "support/FakeFinancialYearTable.h"
 #include "support/Fakes.h"
+#include "views/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -53,10 +54,10 @@ protected:
 
     test::FakeServices fakes;
     test::FakeFinancialYearTable table{fakes.database};
-    RunState state;
-    Globel globel{fakes.services(), state};
+    MessageBoxes boxes{fakes.dialogs, fakes.regional};
+    InstallationService service{fakes.services(), boxes};
     mutable MemoryFinancialYearView view;
-    FinancialYear window{globel, view};
+    FinancialYear window{service, view};
 };
 
 TEST_F(FinancialYearHandlers, FirstStartWithoutTypeFileChoosesVelAndListsTheAccessDatabase)
@@ -66,7 +67,7 @@ TEST_F(FinancialYearHandlers, FirstStartWithoutTypeFileChoosesVelAndListsTheAcce
 
     EXPECT_TRUE(view.optVelSelected());
     EXPECT_FALSE(view.optKaSelected());
-    EXPECT_EQ(state.DBType, QStringLiteral("ACC"));
+    EXPECT_EQ(service.installation().type, QStringLiteral("ACC"));
     EXPECT_EQ(view.locationText(), QStringLiteral("ACC"));
     EXPECT_EQ(view.fileNameText(), paths::shownPath(QStringLiteral("C:\\Prog\\Data.mdb")));
 
@@ -109,9 +110,9 @@ TEST_F(FinancialYearHandlers, StartWithTypeFileChoosesKa5AndShowsWhatTheConnecti
 
     EXPECT_TRUE(view.optKaSelected());
     EXPECT_FALSE(view.optVelSelected());
-    EXPECT_EQ(view.locationText(), state.ServerName);
+    EXPECT_EQ(view.locationText(), service.installation().serverName);
     EXPECT_EQ(view.locationText(), QStringLiteral("ACC"));
-    EXPECT_EQ(view.fileNameText(), paths::shownPath(state.DatabaseName));
+    EXPECT_EQ(view.fileNameText(), paths::shownPath(service.installation().databaseName));
     EXPECT_EQ(view.fileNameText(), paths::shownPath(QStringLiteral("C:\\Prog\\Data.mdb")));
     EXPECT_EQ(yellowRows(), QList<int>{1});
 }
@@ -277,7 +278,7 @@ TEST_F(FinancialYearHandlers, LoadWithoutAVersionAsksForOneAndTouchesNothing)
     EXPECT_EQ(toInt(fakes.dialogs.shown[0].style), 0);
     EXPECT_EQ(fakes.dialogs.shown[0].caption, ApplicationTitle);
     EXPECT_EQ(fakes.database.connectionsCreated, 0);
-    EXPECT_EQ(state.DBType, QString());
+    EXPECT_EQ(service.installation().type, QString());
     EXPECT_EQ(listed(), 0);
 }
 

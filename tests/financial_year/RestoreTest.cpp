@@ -5,7 +5,7 @@
 
 #include "engine/EmbeddedConnection.h"
 #include "environment/BackupText.h"
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "financial_year/Restore.h"
 #include "make_db/FinancialYearDatabase.h"
 #include "platform/Paths.h"
@@ -17,6 +17,7 @@
 #include "support/FaultyConnectionFactory.h"
 #include "support/QStringPrinter.h"
 #include "support/RegisteredEngines.h"
+#include "views/MessageBoxes.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,11 +87,11 @@ public:
     // backup beside it that holds two.
     void installAccess()
     {
-        state.DBType = DBTypes::Access;
-        state.DataPath = program + QStringLiteral("/Data.mdb");
-        FinancialYearDatabase::createFile(state.DataPath, years(3), FinancialYearDatabase::SessionIdKind::Plain, true);
+        service.installation().setType(DBTypes::Access);
+        service.installation().dataPath = program + QStringLiteral("/Data.mdb");
+        FinancialYearDatabase::createFile(service.installation().dataPath, years(3), FinancialYearDatabase::SessionIdKind::Plain, true);
         FinancialYearDatabase::createFile(backup, years(2), FinancialYearDatabase::SessionIdKind::Plain, true);
-        current = bytesOf(state.DataPath);
+        current = bytesOf(service.installation().dataPath);
         ASSERT_FALSE(current.isEmpty());
         ASSERT_NE(current, bytesOf(backup));
     }
@@ -105,12 +106,12 @@ public:
                                             FinancialYearDatabase::SessionIdKind::Plain, true);
         FinancialYearDatabase::createFile(backup, years(2), FinancialYearDatabase::SessionIdKind::Plain, true);
         settings.setValue(QStringLiteral("fyear"), QStringLiteral("EmbeddedServers"), QStringLiteral("EMB"), server);
-        state.DBType = DBTypes::SqlServer;
-        state.DataPath = program;
-        state.ServerName = QStringLiteral("EMB");
-        state.DatabaseName = QStringLiteral("Records");
-        state.UserId = QStringLiteral("sa");
-        state.Password = QStringLiteral("qovnd");
+        service.installation().setType(DBTypes::SqlServer);
+        service.installation().dataPath = program;
+        service.installation().serverName = QStringLiteral("EMB");
+        service.installation().databaseName = QStringLiteral("Records");
+        service.installation().login.userId = QStringLiteral("sa");
+        service.installation().login.password = QStringLiteral("qovnd");
     }
 
     static QList<FinancialYearRow> years(int count)
@@ -128,7 +129,7 @@ public:
 
     RestoreResult restore(const QString& file)
     {
-        Restore restore(globel);
+        Restore restore(service);
         return restore.run(restore.plan(file, Now));
     }
 
@@ -147,36 +148,36 @@ public:
     DatabaseConnectionFactory realConnections{settings, regional, test::registeredEngines()};
     test::FaultyConnectionFactory connections{realConnections};
     Services services{files, settings, clock, regional, dialogs, programService, connections};
-    RunState state;
-    Globel globel{services, state};
+    MessageBoxes boxes{services.dialogs, services.regional};
+    InstallationService service{services, boxes};
 };
 
 TEST_F(RestoreOnRealFiles, TheBackupReplacesTheDataFileAndTheOldOneIsKeptBesideIt)
 {
     installAccess();
     // The run's own connection is open on the data file, as after a load.
-    state.Conn = connections.createConnection();
-    state.Conn->open(QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};DBQ=") + state.DataPath);
+    service.openConnection(QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};DBQ=")
+                           + service.installation().dataPath);
 
-    Restore restorer(globel);
+    Restore restorer(service);
     const RestorePlan plan = restorer.plan(backup, Now);
     EXPECT_EQ(plan.keptCopy, program + QStringLiteral("\\02042025102030_Data.mdb"));
-    EXPECT_EQ(plan.dataFile, state.DataPath);
+    EXPECT_EQ(plan.dataFile, service.installation().dataPath);
     const RestoreResult done = restorer.run(plan);
 
     ASSERT_EQ(done.outcome, RestoreOutcome::Restored) << done.message.toStdString();
-    EXPECT_EQ(FinancialYearDatabase::readTable(state.DataPath), FinancialYearDatabase::readTable(backup));
+    EXPECT_EQ(FinancialYearDatabase::readTable(service.installation().dataPath), FinancialYearDatabase::readTable(backup));
     EXPECT_EQ(bytesOf(done.keptCopy), current);
-    EXPECT_EQ(FinancialYearDatabase::readTable(state.DataPath).size(), 2);
+    EXPECT_EQ(FinancialYearDatabase::readTable(service.installation().dataPath).size(), 2);
     EXPECT_EQ(folder(), (QStringList{QStringLiteral("02042025102030_Data.mdb"), QStringLiteral("Data.mdb")}));
-    EXPECT_FALSE(state.Conn) << "the run's connection is closed before the file is replaced";
+    EXPECT_FALSE(service.heldConnection()) << "the run's connection is closed before the file is replaced";
     EXPECT_TRUE(done.message.contains(QStringLiteral("02042025102030_Data.mdb"))) << done.message.toStdString();
     EXPECT_FALSE(done.message.contains(u'\n'));
 
     // A second restore in the same second keeps the first copy too.
     const QList<QStringList> before = FinancialYearDatabase::readTable(done.keptCopy);
     EXPECT_EQ(restore(done.keptCopy).outcome, RestoreOutcome::Restored);
-    EXPECT_EQ(FinancialYearDatabase::readTable(state.DataPath), before);
+    EXPECT_EQ(FinancialYearDatabase::readTable(service.installation().dataPath), before);
     EXPECT_EQ(folder().size(), 3) << folder().join(u' ').toStdString();
 }
 
@@ -199,7 +200,7 @@ TEST_P(RestoreRefused, NothingChangesAndTheReasonIsOneLine)
     EXPECT_EQ(done.outcome, RestoreOutcome::Refused);
     EXPECT_TRUE(done.message.contains(GetParam().says)) << done.message.toStdString();
     EXPECT_FALSE(done.message.contains(u'\n')) << done.message.toStdString();
-    EXPECT_EQ(bytesOf(state.DataPath), current);
+    EXPECT_EQ(bytesOf(service.installation().dataPath), current);
     EXPECT_EQ(folder(), before);
     EXPECT_TRUE(done.keptCopy.isEmpty());
 }
@@ -230,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 QStringLiteral("has no FinancialYear table")},
         Refusal{"TheDataFileItself",
-                [](RestoreOnRealFiles& t, const QString&) { return t.state.DataPath; },
+                [](RestoreOnRealFiles& t, const QString&) { return t.service.installation().dataPath; },
                 QStringLiteral("is the data file itself")},
         Refusal{"TheDataFileThroughDotAndDotDot",
                 [](RestoreOnRealFiles& t, const QString&) {
@@ -241,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"ALinkToTheDataFile",
                 [](RestoreOnRealFiles& t, const QString& dir) {
                     const QString path = dir + QStringLiteral("/link.mdb");
-                    EXPECT_TRUE(QFile::link(t.state.DataPath, path));
+                    EXPECT_TRUE(QFile::link(t.service.installation().dataPath, path));
                     return path;
                 },
                 QStringLiteral("is the data file itself")},
@@ -278,7 +279,7 @@ class RestoreUnderFault : public RestoreOnRealFiles, public testing::WithParamIn
 TEST_P(RestoreUnderFault, TheDataFileIsTheOldOneOrTheWholeBackupAndNothingHalfWrittenStays)
 {
     installAccess();
-    const QList<QStringList> old = FinancialYearDatabase::readTable(state.DataPath);
+    const QList<QStringList> old = FinancialYearDatabase::readTable(service.installation().dataPath);
     GetParam().arm(files);
 
     const RestoreResult done = restore(backup);
@@ -287,7 +288,7 @@ TEST_P(RestoreUnderFault, TheDataFileIsTheOldOneOrTheWholeBackupAndNothingHalfWr
     EXPECT_EQ(files.faultsFired(), 1);
     EXPECT_TRUE(done.message.contains(QStringLiteral("Injected"))) << done.message.toStdString();
     EXPECT_FALSE(done.message.contains(u'\n'));
-    EXPECT_EQ(FinancialYearDatabase::readTable(state.DataPath),
+    EXPECT_EQ(FinancialYearDatabase::readTable(service.installation().dataPath),
               GetParam().dataReplaced ? FinancialYearDatabase::readTable(backup) : old);
     QStringList expected{QStringLiteral("Data.mdb")};
     if (GetParam().keptCopyStays) {
@@ -300,7 +301,7 @@ TEST_P(RestoreUnderFault, TheDataFileIsTheOldOneOrTheWholeBackupAndNothingHalfWr
 
     // Mended, the same restore goes through.
     EXPECT_EQ(restore(backup).outcome, RestoreOutcome::Restored);
-    EXPECT_EQ(FinancialYearDatabase::readTable(state.DataPath), FinancialYearDatabase::readTable(backup));
+    EXPECT_EQ(FinancialYearDatabase::readTable(service.installation().dataPath), FinancialYearDatabase::readTable(backup));
 }
 
 // The durable steps in order: the kept copy made, written, synced, named and
@@ -338,7 +339,7 @@ TEST_F(RestoreOnRealFiles, AFileSwappedAfterTheCheckIsCaughtInTheCopyMade)
     };
     const RestoreResult done = restore(backup);
     EXPECT_EQ(done.outcome, RestoreOutcome::Refused) << done.message.toStdString();
-    EXPECT_EQ(bytesOf(state.DataPath), current);
+    EXPECT_EQ(bytesOf(service.installation().dataPath), current);
     EXPECT_EQ(folder(), (QStringList{QStringLiteral("02042025102030_Data.mdb"), QStringLiteral("Data.mdb")}));
 }
 
@@ -363,7 +364,7 @@ TEST_F(RestoreOnRealFiles, WhatAKilledRestoreLeftIsRemovedByTheNextRun)
 TEST_F(RestoreOnRealFiles, AWriteAheadDataFileIsKeptWithWhatIsStillInItsLogAndLeavesNoLog)
 {
     installAccess();
-    sqlite3* writer = openOther(state.DataPath, "PRAGMA journal_mode=WAL;");
+    sqlite3* writer = openOther(service.installation().dataPath, "PRAGMA journal_mode=WAL;");
     ASSERT_EQ(sqlite3_db_config(writer, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(writer,
                            "PRAGMA wal_autocheckpoint=0; INSERT INTO FinancialYear SELECT SessionID + 10, SDOFY, "
@@ -372,14 +373,14 @@ TEST_F(RestoreOnRealFiles, AWriteAheadDataFileIsKeptWithWhatIsStillInItsLogAndLe
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(writer);
-    ASSERT_TRUE(QFileInfo(state.DataPath + QStringLiteral("-wal")).size() > 0) << "the rows are in the log";
+    ASSERT_TRUE(QFileInfo(service.installation().dataPath + QStringLiteral("-wal")).size() > 0) << "the rows are in the log";
 
     const RestoreResult done = restore(backup);
     ASSERT_EQ(done.outcome, RestoreOutcome::Restored) << done.message.toStdString();
     EXPECT_EQ(FinancialYearDatabase::readTable(done.keptCopy).size(), 6);
-    EXPECT_EQ(FinancialYearDatabase::readTable(state.DataPath), FinancialYearDatabase::readTable(backup));
-    EXPECT_FALSE(QFileInfo::exists(state.DataPath + QStringLiteral("-wal")));
-    EXPECT_FALSE(QFileInfo::exists(state.DataPath + QStringLiteral("-journal")));
+    EXPECT_EQ(FinancialYearDatabase::readTable(service.installation().dataPath), FinancialYearDatabase::readTable(backup));
+    EXPECT_FALSE(QFileInfo::exists(service.installation().dataPath + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFileInfo::exists(service.installation().dataPath + QStringLiteral("-journal")));
 }
 
 // A writer holding the data file is waited for, and its commit is in the
@@ -389,7 +390,7 @@ TEST_F(RestoreOnRealFiles, AWriteAheadDataFileIsKeptWithWhatIsStillInItsLogAndLe
 TEST_F(RestoreOnRealFiles, ARestoreWaitsForAWriterAndIsRefusedWhileTheDatabaseStaysInUse)
 {
     installAccess();
-    sqlite3* writer = openOther(state.DataPath, "BEGIN EXCLUSIVE; UPDATE FinancialYear SET CompanyCode = 'W';");
+    sqlite3* writer = openOther(service.installation().dataPath, "BEGIN EXCLUSIVE; UPDATE FinancialYear SET CompanyCode = 'W';");
     std::thread commitLater([writer] {
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
         sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
@@ -400,16 +401,16 @@ TEST_F(RestoreOnRealFiles, ARestoreWaitsForAWriterAndIsRefusedWhileTheDatabaseSt
     ASSERT_EQ(done.outcome, RestoreOutcome::Restored) << done.message.toStdString();
     for (const QStringList& row : FinancialYearDatabase::readTable(done.keptCopy))
         EXPECT_EQ(row.value(6), QStringLiteral("W")) << "the writer's commit is kept";
-    EXPECT_EQ(FinancialYearDatabase::readTable(state.DataPath), FinancialYearDatabase::readTable(backup));
+    EXPECT_EQ(FinancialYearDatabase::readTable(service.installation().dataPath), FinancialYearDatabase::readTable(backup));
 
     const QStringList folderBefore = folder();
-    sqlite3* reader = openOther(state.DataPath, "PRAGMA journal_mode=WAL; SELECT count(*) FROM FinancialYear;");
-    const QList<QStringList> before = FinancialYearDatabase::readTable(state.DataPath);
+    sqlite3* reader = openOther(service.installation().dataPath, "PRAGMA journal_mode=WAL; SELECT count(*) FROM FinancialYear;");
+    const QList<QStringList> before = FinancialYearDatabase::readTable(service.installation().dataPath);
     const RestoreResult refused = restore(done.keptCopy);
     sqlite3_close(reader);
     EXPECT_EQ(refused.outcome, RestoreOutcome::Refused) << refused.message.toStdString();
     EXPECT_TRUE(refused.message.contains(QStringLiteral("is in use"))) << refused.message.toStdString();
-    EXPECT_EQ(FinancialYearDatabase::readTable(state.DataPath), before);
+    EXPECT_EQ(FinancialYearDatabase::readTable(service.installation().dataPath), before);
     EXPECT_EQ(folder(), folderBefore);
 }
 
@@ -421,12 +422,12 @@ TEST_F(RestoreOnRealFiles, ADataFileThatIsALinkRestoresTheFileItNamesAndKeepsThe
     installAccess();
     const QString real = temp.filePath(QStringLiteral("elsewhere/Data.mdb"));
     ASSERT_TRUE(QDir().mkpath(temp.filePath(QStringLiteral("elsewhere"))));
-    ASSERT_TRUE(QFile::rename(state.DataPath, real));
-    ASSERT_TRUE(QFile::link(real, state.DataPath));
+    ASSERT_TRUE(QFile::rename(service.installation().dataPath, real));
+    ASSERT_TRUE(QFile::link(real, service.installation().dataPath));
 
     const RestoreResult done = restore(backup);
     ASSERT_EQ(done.outcome, RestoreOutcome::Restored) << done.message.toStdString();
-    EXPECT_TRUE(QFileInfo(state.DataPath).isSymLink());
+    EXPECT_TRUE(QFileInfo(service.installation().dataPath).isSymLink());
     EXPECT_EQ(FinancialYearDatabase::readTable(real), FinancialYearDatabase::readTable(backup));
     EXPECT_EQ(bytesOf(done.keptCopy), current);
     EXPECT_EQ(QDir(temp.filePath(QStringLiteral("elsewhere"))).entryList(QDir::Files | QDir::Hidden),
@@ -441,7 +442,7 @@ TEST_F(RestoreOnRealFiles, AServerRestoresOnAConnectionOfItsOwnAndIsRefusedWhile
     const QString file = temp.filePath(QStringLiteral("it's a backup.bak"));
     ASSERT_TRUE(QFile::rename(backup, file));
 
-    Restore restorer(globel);
+    Restore restorer(service);
     const RestorePlan plan = restorer.plan(file, Now);
     EXPECT_FALSE(plan.access);
     EXPECT_EQ(plan.statement, QStringLiteral("Restore Database [Records] From Disk = '") + temp.path()
@@ -462,9 +463,8 @@ TEST_F(RestoreOnRealFiles, AServerRestoresOnAConnectionOfItsOwnAndIsRefusedWhile
     }
 
     // The run's own connection does not count: it is closed first.
-    state.Conn = realConnections.createConnection();
-    state.Conn->open(
-        backUpConnectionString(QStringLiteral("EMB"), QStringLiteral("Records"), QStringLiteral("sa"), QStringLiteral("qovnd")));
+    service.openConnection(backUpConnectionString(QStringLiteral("EMB"), QStringLiteral("Records"), QStringLiteral("sa"),
+                                                  QStringLiteral("qovnd")));
     const RestoreResult done = restorer.run(plan);
     ASSERT_EQ(done.outcome, RestoreOutcome::Restored) << done.message.toStdString();
     EXPECT_EQ(FinancialYearDatabase::readTable(database), FinancialYearDatabase::readTable(file));

@@ -4,7 +4,7 @@
 // operator reads why, and the window can roll the year over on the next try.
 
 #include "engine/EmbeddedConnection.h"
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "financial_year/FinancialYear.h"
 #include "financial_year/MemoryFinancialYearView.h"
 #include "financial_year/RolloverStatements.h"
@@ -19,6 +19,7 @@
 #include "support/FaultyConnectionFactory.h"
 #include "support/QStringPrinter.h"
 #include "support/RegisteredEngines.h"
+#include "views/MessageBoxes.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,10 +130,10 @@ TEST_P(RolloverUnderFault, TheTableStaysWholeTheReasonIsShownAndTheNextTryRollsO
     const QList<QStringList> before = table();
     ASSERT_EQ(before.size(), 3);
 
-    RunState state;
-    Globel globel(services, state);
+    MessageBoxes boxes{services.dialogs, services.regional};
+    InstallationService service(services, boxes);
     MemoryFinancialYearView view;
-    FinancialYear window(globel, view);
+    FinancialYear window(service, view);
     ASSERT_EQ(window.Form_Load(), CommandOutcome::Listed) << dialogs.texts().join(u'|').toStdString();
     const qsizetype shownAtLoad = dialogs.shown.size();
 
@@ -164,6 +165,43 @@ TEST_P(RolloverUnderFault, TheTableStaysWholeTheReasonIsShownAndTheNextTryRollsO
     EXPECT_EQ(after[3][5], QStringLiteral("True"));
     EXPECT_EQ(after[3][1], QStringLiteral("01/04/2025"));
 }
+
+// What the operator is told comes as values, in order: where the backup is
+// while the table is still as it was listed, then the update once it is
+// written; for both database kinds.
+class RolloverTellsInOrder : public RealRollover, public testing::WithParamInterface<Installation> {};
+
+TEST_P(RolloverTellsInOrder, TheBackupIsToldBeforeTheTableChangesAndTheUpdateAfter)
+{
+    install(GetParam());
+    struct Watching : Reporter {
+        explicit Watching(RealRollover& rollover) : rollover(rollover) {}
+        void tell(const Notice& notice) override { told.append({notice.kind, rollover.table().size()}); }
+        bool confirm(const Question&) override { return false; }
+        QString settingsNumber() override { return QString(); }
+        QString installationFolder(const QString&) override { return QString(); }
+        RealRollover& rollover;
+        QList<std::pair<Notice::Kind, qsizetype>> told;
+    } watching{*this};
+    InstallationService service(services, watching);
+    MemoryFinancialYearView view;
+    FinancialYear window(service, view);
+    ASSERT_EQ(window.Form_Load(), CommandOutcome::Listed);
+    ASSERT_TRUE(watching.told.isEmpty());
+
+    EXPECT_EQ(click(window), ExitStatus::Ok);
+    const QList<std::pair<Notice::Kind, qsizetype>> expected = {{Notice::Kind::BackupSaved, 3},
+                                                                {Notice::Kind::Updated, 4}};
+    EXPECT_EQ(watching.told, expected);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RolloverTellsInOrder,
+                         testing::Values(Installation::Access, Installation::ServerPlain),
+                         [](const testing::TestParamInfo<Installation>& info) {
+                             return info.param == Installation::Access ? std::string("Access")
+                                                                       : std::string("Server");
+                         });
 
 const QString Injected = QStringLiteral("Injected failure");
 
@@ -241,17 +279,17 @@ TEST_F(RealRollover, AWindowLeftOpenWhileAnotherRollsOverIsRefusedAndWritesNothi
         SCOPED_TRACE(kind == Installation::Access ? "access" : "server");
         QDir(temp.filePath(QStringLiteral("server"))).removeRecursively();
         install(kind);
-        RunState leftOpenState;
-        Globel leftOpenGlobel(services, leftOpenState);
+        MessageBoxes leftOpenMessages{services.dialogs, services.regional};
+        InstallationService leftOpenService(services, leftOpenMessages);
         MemoryFinancialYearView leftOpenView;
-        FinancialYear leftOpen(leftOpenGlobel, leftOpenView);
+        FinancialYear leftOpen(leftOpenService, leftOpenView);
         ASSERT_EQ(leftOpen.Form_Load(), CommandOutcome::Listed);
 
         {
-            RunState state;
-            Globel globel(services, state);
+            MessageBoxes boxes{services.dialogs, services.regional};
+            InstallationService service(services, boxes);
             MemoryFinancialYearView view;
-            FinancialYear other(globel, view);
+            FinancialYear other(service, view);
             ASSERT_EQ(other.Form_Load(), CommandOutcome::Listed);
             ASSERT_EQ(click(other), ExitStatus::Ok);
         }
@@ -305,17 +343,17 @@ TEST_F(RealRollover, ABackupNameTakenSinceThePlanIsLeftAsItWasAndTheNextNumberIs
         install(c.kind);
         const QList<QStringList> before = table();
 
-        RunState state;
-        Globel globel(services, state);
+        MessageBoxes boxes{services.dialogs, services.regional};
+        InstallationService service(services, boxes);
         MemoryFinancialYearView view;
-        FinancialYear window(globel, view);
+        FinancialYear window(service, view);
         ASSERT_EQ(window.Form_Load(), CommandOutcome::Listed) << dialogs.texts().join(u'|').toStdString();
         const bool access = c.kind == Installation::Access;
         const QString stamp = RolloverStatements::backupStamp(clock.now());
         const auto backupOf = [&](const QString& s) {
-            return paths::normalized(access ? RolloverStatements::accessBackupPath(state.DataPath, s)
-                                            : state.DataPath + u'/'
-                                                  + RolloverStatements::serverBackupFileName(s, state.DatabaseName));
+            return paths::normalized(access ? RolloverStatements::accessBackupPath(service.installation().dataPath, s)
+                                            : service.installation().dataPath + u'/'
+                                                  + RolloverStatements::serverBackupFileName(s, service.installation().databaseName));
         };
         const QString taken = backupOf(stamp);
         const QString next = backupOf(stamp + QStringLiteral("2_"));
@@ -410,10 +448,10 @@ TEST_F(RealRollover, ALastAttemptWritesTheListedRowAndKeepsOnlyTheNextYearsKey)
             QFile::remove(program + QStringLiteral("/Data.mdb"));
             install(kind);
 
-            RunState state;
-            Globel globel(services, state);
+            MessageBoxes boxes{services.dialogs, services.regional};
+            InstallationService service(services, boxes);
             MemoryFinancialYearView view;
-            FinancialYear window(globel, view);
+            FinancialYear window(service, view);
             ASSERT_EQ(window.Form_Load(), CommandOutcome::Listed) << dialogs.texts().join(u'|').toStdString();
             const YearRow active = *window.listing().active;
             const NextYear next = *window.listing().next;

@@ -2,7 +2,7 @@
 // both rollovers, the transaction around the writes, the checks made inside
 // it, and a failure at every step.
 
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "financial_year/FinancialYear.h"
 #include "financial_year/FinancialYearTable.h"
 #include "financial_year/MemoryFinancialYearView.h"
@@ -13,6 +13,7 @@
 #include "platform/RunTimeError.h"
 #include "support/FakeFinancialYearTable.h"
 #include "support/Fakes.h"
+#include "views/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -109,10 +110,10 @@ public:
 
     test::FakeServices fakes;
     test::FakeFinancialYearTable table{fakes.database};
-    RunState state;
-    Globel globel{fakes.services(), state};
+    MessageBoxes boxes{fakes.dialogs, fakes.regional};
+    InstallationService service{fakes.services(), boxes};
     MemoryFinancialYearView view;
-    FinancialYear window{globel, view};
+    FinancialYear window{service, view};
     CommandOutcome outcome = CommandOutcome::Nothing;
     qsizetype callsAtLoad = 0;
     qsizetype shownAtLoad = 0;

@@ -1,7 +1,7 @@
 #include "financial_year/ui/FinancialYearForm.h"
 #include "platform/qt/FormLayout.h"
 
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 #include "financial_year/FinancialYear.h"
 #include "financial_year/FinancialYearTable.h"
 #include "platform/MenuEntries.h"
@@ -13,6 +13,7 @@
 #include "support/Fakes.h"
 #include "support/RolloverDay.h"
 #include "support/WidgetChecks.h"
+#include "views/MessageBoxes.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -75,14 +76,15 @@ private:
     // A form wired to its handlers over fakes, recording the status of
     // every end of the program it reports; an untrapped error fails.
     struct Wired {
-        explicit Wired(test::FakeServices& fakes) : globel(fakes.services(), state), handlers(globel, form)
+        explicit Wired(test::FakeServices& fakes)
+            : boxes(fakes.dialogs, fakes.regional), service(fakes.services(), boxes), handlers(service, form)
         {
             form.connectHandlers(
                 handlers, [](const RunTimeError&) { QFAIL("untrapped error"); },
                 [this](int status) { ended << status; });
         }
-        RunState state;
-        Globel globel;
+        MessageBoxes boxes;
+        InstallationService service;
         FinancialYearForm form;
         FinancialYear handlers;
         QList<int> ended;
@@ -196,10 +198,10 @@ private slots:
     {
         test::FakeServices fakes;
         test::scriptTwoYears(fakes);
-        RunState state;
-        Globel globel(fakes.services(), state);
+        MessageBoxes boxes{fakes.dialogs, fakes.regional};
+        InstallationService service(fakes.services(), boxes);
         FinancialYearForm form;
-        FinancialYear handlers(globel, form);
+        FinancialYear handlers(service, form);
         form.connectHandlers(
             handlers, [](const RunTimeError&) { QFAIL("untrapped error"); }, [](int) { QFAIL("ended"); });
 
@@ -544,10 +546,10 @@ private slots:
     {
         test::FakeServices fakes;
         fakes.database.failStatementContaining = QStringLiteral("Order By");
-        RunState state;
-        Globel globel(fakes.services(), state);
+        MessageBoxes boxes{fakes.dialogs, fakes.regional};
+        InstallationService service(fakes.services(), boxes);
         FinancialYearForm form;
-        FinancialYear handlers(globel, form);
+        FinancialYear handlers(service, form);
         QString reported;
         form.connectHandlers(
             handlers, [&reported](const RunTimeError& e) { reported = e.description(); },

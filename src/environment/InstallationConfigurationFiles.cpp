@@ -1,10 +1,8 @@
-#include "environment/Globel.h"
+#include "environment/InstallationService.h"
 
 #include "environment/ConfigurationText.h"
 #include "environment/InstallationFiles.h"
-#include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
-#include "platform/Paths.h"
 #include "platform/Program.h"
 #include "platform/RunTimeError.h"
 
@@ -16,12 +14,11 @@ namespace {
 const QString NoText = QStringLiteral("NoText");
 }
 
-std::optional<QString> Globel::ReadTextLine(const QString& path, int lineIndex)
+std::optional<QString> InstallationService::readTextLine(const QString& path, int lineIndex)
 {
     FileSystem& files = services_.files;
     if (!files.fileExists(path)) {
-        services_.dialogs.messageBox(QStringLiteral("File not Found. ") + paths::shownPath(path), MsgStyle::Critical,
-                                     QStringLiteral("Information..."));
+        reporter_.tell({.kind = Notice::Kind::FileNotFound, .path = path});
         return std::nullopt;
     }
     const QStringList lines = files.readLines(path);
@@ -35,18 +32,18 @@ std::optional<QString> Globel::ReadTextLine(const QString& path, int lineIndex)
     return QString();
 }
 
-bool Globel::LoadDBType()
+bool InstallationService::readType()
 {
     const QString typeFile = programPath(InstallationFiles::TypeFile);
     if (!services_.files.fileExists(typeFile))
         return false;
     // A type file gone since it was looked for has had its message; its kind
     // is then the empty text, which no connection accepts.
-    state_.DBType = trimSpaces(ReadTextLine(typeFile, 0).value_or(QString()));
+    installation_.setType(trimSpaces(readTextLine(typeFile, 0).value_or(QString())));
     return true;
 }
 
-bool Globel::WriteTextFile(const QString& path, const QString& value)
+bool InstallationService::writeTextFile(const QString& path, const QString& value)
 {
     // Saving the settings set number must never stop the connection that asked
     // for it, so every failure is shown and the run goes on.
@@ -67,7 +64,7 @@ bool Globel::WriteTextFile(const QString& path, const QString& value)
         }
     }
     if (failed)
-        services_.dialogs.messageBox(failure, MsgStyle::Exclamation, QString());
+        reporter_.tell({.kind = Notice::Kind::SettingsNumberNotSaved, .detail = failure});
     return !failed;
 }
 
