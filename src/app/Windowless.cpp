@@ -5,6 +5,7 @@
 #include "financial_year/MemoryFinancialYearView.h"
 #include "financial_year/RolloverPlan.h"
 #include "financial_year/RolloverVerdict.h"
+#include "financial_year/YearText.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
@@ -116,9 +117,9 @@ void ListingOutput::showRows(const YearRows& rows)
         // A whole row at once; one that holds a control character is written
         // again cell by cell, escaped.
         const std::size_t rowAt = buffer_.size();
-        if (rows.appendUtf8(r, '\t', buffer_)) {
+        if (appendYearCellsUtf8(rows, r, '\t', buffer_, regional())) {
             buffer_.resize(rowAt);
-            addCells(rows.at(r).cells());
+            addCells(yearCells(rows.at(r), regional()));
         }
         endLine();
     }
@@ -133,7 +134,7 @@ void ListingOutput::showNextYear(const YearRow& next)
 {
     if (quiet_)
         return;
-    addCells(next.cells());
+    addCells(yearCells(next, regional()));
     buffer_ += "\tnext";
     endLine();
 }
@@ -475,7 +476,7 @@ int Windowless::dryRun(Services& services, FinancialYear& window, CommandOutcome
         services.dialogs.messageBox(error.description(), MsgStyle::OkOnly, QString());
         return wouldFail();
     }
-    printPlan(plan, out);
+    printPlan(plan, out, services.regional);
 
     const RolloverVerdict verdict = RolloverVerdict::of(window.listing(), services.clock.now().date(), guard, plan);
     const bool catchUp = guard == FinancialYear::DateGuard::CatchUp;
@@ -512,7 +513,7 @@ int Windowless::dryRun(Services& services, FinancialYear& window, CommandOutcome
     return exitStatusOf(verdict);
 }
 
-void Windowless::printPlan(const RolloverPlan& plan, QTextStream& out)
+void Windowless::printPlan(const RolloverPlan& plan, QTextStream& out, const RegionalSettings& regional)
 {
     printLine(QStringLiteral("Backup"), {paths::shownPath(plan.backup)}, out);
     if (!plan.backupConnection.isEmpty())
@@ -525,10 +526,10 @@ void Windowless::printPlan(const RolloverPlan& plan, QTextStream& out)
         printLine(QStringLiteral("Note"),
                   {QStringLiteral("The server numbers the new row: SessionID %1 is expected, and the update "
                                   "keeps the number it gives.")
-                       .arg(plan.next.row.SessionID)},
+                       .arg(yearCellText(plan.next.row, FinancialYearTable::SessionIdColumn, regional))},
                   out);
-    for (const QStringList& row : plan.rowsAfter)
-        printLine(QStringLiteral("After"), row, out);
+    for (const YearRow& row : plan.rowsAfter)
+        printLine(QStringLiteral("After"), yearCells(row, regional), out);
     out.flush();
 }
 

@@ -84,7 +84,7 @@ public:
     // Statement in the order of sending, Note when the server numbers the
     // new row, and After for every row as it would stand; fields escaped as
     // in the listing.
-    static void printPlan(const RolloverPlan& plan, QTextStream& out);
+    static void printPlan(const RolloverPlan& plan, QTextStream& out, const RegionalSettings& regional);
 
     // ExitStatus::Ok for a listing with its next year or nothing done,
     // Refused for the date guard's refusal, Failed for everything that went

@@ -4,6 +4,7 @@
 #include "financial_year/FinancialYearTable.h"
 #include "financial_year/FinancialYearView.h"
 #include "financial_year/NextFinancialYear.h"
+#include "financial_year/YearText.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "platform/Dialogs.h"
@@ -16,6 +17,7 @@ namespace fyear {
 FinancialYear::FinancialYear(Globel& globel, FinancialYearView& view)
     : globel_(globel), view_(view), rollover_(globel, view)
 {
+    view_.showDatesIn(globel_.services().regional);
 }
 
 CommandOutcome FinancialYear::Form_Load()
@@ -94,7 +96,7 @@ QString FinancialYear::dueLine(const RolloverVerdict& verdict) const
     using Reason = RolloverVerdict::Reason;
     // In the regional short date, as the grid above shows the years' dates.
     const RegionalSettings& regional = globel_.services().regional;
-    const auto shown = [&regional](const QDate& date) { return regional.formatDate(date); };
+    const auto shown = [&regional](const QDate& date) { return shownDate(date, regional); };
     switch (verdict.reason) {
     case Reason::GoesAhead:
     case Reason::DueToday:
@@ -132,7 +134,7 @@ CommandOutcome FinancialYear::updateFromWindow()
         if (lastVerdict_.reason != RolloverVerdict::Reason::Missed)
             return outcome;
         const NextYear& next = *listing_.next;
-        const auto shown = [&services](const QDate& date) { return services.regional.formatDate(date); };
+        const auto shown = [&services](const QDate& date) { return shownDate(date, services.regional); };
         const QString question =
             QStringLiteral("The rollover due on %1 did not run.\r\nCatch it up now? The database is backed up "
                            "first; then the financial year %2 (%3 to %4) is added and every other year is marked "
@@ -274,7 +276,7 @@ CommandOutcome FinancialYear::findNextYear()
     }
     tag_ = next.row.Tag;
     listing_.active = active;
-    listing_.activeStart = services.regional.readDate(StripDelimiter(active.SDOFY, state.DBType)).value_or(QDate());
+    listing_.activeStart = NextFinancialYear::dayOf(active.SDOFY, state.DBType, services.regional).value_or(QDate());
     listing_.next = next;
     view_.showNextYear(next.row);
     return CommandOutcome::Listed;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "financial_year/ListingGrid.h"
+#include "platform/RegionalSettings.h"
 
 #include <QString>
 
@@ -39,9 +40,21 @@ public:
     // out once they are all there, then its next year. The grid, unless a
     // view shows the listing another way (the windowless mode writes it out).
     virtual void showHeadings() { ListingGrid::showHeadings(grid()); }
-    virtual void showRows(const YearRows& rows) { ListingGrid::showRows(grid(), rows); }
+    virtual void showRows(const YearRows& rows) { ListingGrid::showRows(grid(), rows, regional()); }
     virtual void showColumns() { ListingGrid::showColumns(grid()); }
-    virtual void showNextYear(const YearRow& next) { ListingGrid::showNextYear(grid(), next); }
+    virtual void showNextYear(const YearRow& next) { ListingGrid::showNextYear(grid(), next, regional()); }
+
+    // The regional settings whose short date format the years' dates are
+    // shown in: the handlers give theirs when they take the view.
+    void showDatesIn(const RegionalSettings& regional) { regional_ = &regional; }
+    const RegionalSettings& regional() const
+    {
+        static const RegionalSettings defaults;
+        return regional_ ? *regional_ : defaults;
+    }
+
+private:
+    const RegionalSettings* regional_ = nullptr;
 };
 
 } // namespace fyear

@@ -2,6 +2,7 @@
 
 #include "financial_year/FinancialYearListing.h"
 #include "financial_year/FinancialYearTable.h"
+#include "financial_year/YearText.h"
 #include "platform/Grid.h"
 
 namespace fyear::ListingGrid {
@@ -22,14 +23,14 @@ void showHeadings(Grid& grid)
         grid.setTextMatrix(0, c, columns[c]);
 }
 
-void showRows(Grid& grid, const YearRows& rows)
+void showRows(Grid& grid, const YearRows& rows, const RegionalSettings& regional)
 {
     const int columns = static_cast<int>(FinancialYearTable::Columns.size());
     for (int i = 0; i < rows.size(); ++i) {
         const int row = grid.rows();
         grid.setRows(row + 1);
         for (int c = 0; c < columns; ++c)
-            grid.setTextMatrix(row, c, rows.text(i, c));
+            grid.setTextMatrix(row, c, yearCellText(rows, i, c, regional));
     }
 }
 
@@ -42,9 +43,9 @@ void showColumns(Grid& grid)
     grid.setAllowUserResizing(GridResizing::Columns);
 }
 
-void showNextYear(Grid& grid, const YearRow& next)
+void showNextYear(Grid& grid, const YearRow& next, const RegionalSettings& regional)
 {
-    const QStringList cells = next.cells();
+    const QStringList cells = yearCells(next, regional);
     const int row = grid.rows();
     grid.setRows(row + 1);
     for (int c = 0; c < cells.size(); ++c)

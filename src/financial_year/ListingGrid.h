@@ -3,6 +3,7 @@
 namespace fyear {
 
 class Grid;
+class RegionalSettings;
 class YearRows;
 struct YearRow;
 
@@ -13,13 +14,14 @@ namespace ListingGrid {
 // The grid emptied down to its row of headings, one column per column of
 // the table.
 void showHeadings(Grid& grid);
-// The rows added below those the grid holds.
-void showRows(Grid& grid, const YearRows& rows);
+// The rows added below those the grid holds, each cell as yearCellText
+// shows it.
+void showRows(Grid& grid, const YearRows& rows, const RegionalSettings& regional);
 // The column widths, scroll bars and column resizing.
 void showColumns(Grid& grid);
 // The next year added as the last row, every cell of it yellow; the current
 // cell is left on its last column.
-void showNextYear(Grid& grid, const YearRow& next);
+void showNextYear(Grid& grid, const YearRow& next, const RegionalSettings& regional);
 
 } // namespace ListingGrid
 } // namespace fyear

@@ -69,7 +69,7 @@ TEST_F(FinancialYearHandlers, FirstStartWithoutTypeFileChoosesVelAndListsTheAcce
     ASSERT_EQ(view.grid().cols(), 9);
     EXPECT_EQ(gridRow(0), FinancialYearTable::Columns);
     for (int i = 1; i <= 3; ++i)
-        EXPECT_EQ(gridRow(i), year(i, i == 3));
+        EXPECT_EQ(gridRow(i), test::shownYear(i, i == 3));
     EXPECT_EQ(gridRow(4), (QStringList{"4", "01/04/2022", "31/03/2023", "01/04/2022", "/22-23", "True", "MV01",
                                        "False", "True"}));
     EXPECT_EQ(window.Tag(), QStringLiteral("/22-23"));
@@ -140,8 +140,8 @@ TEST_F(FinancialYearHandlers, LoadingTwiceListsTheRowsOnceWithOneYellowRow)
     window.cmd_initial_Click();
 
     ASSERT_EQ(view.grid().rows(), 4);
-    EXPECT_EQ(gridRow(1), year(1, false));
-    EXPECT_EQ(gridRow(2), year(2, true));
+    EXPECT_EQ(gridRow(1), test::shownYear(1, false));
+    EXPECT_EQ(gridRow(2), test::shownYear(2, true));
     EXPECT_EQ(gridRow(3)[0], QStringLiteral("3"));
     EXPECT_EQ(yellowRows(), QList<int>{3});
 }
@@ -187,7 +187,7 @@ TEST_F(FinancialYearHandlers, NoActiveRowAfterAnEarlierLoadKeepsTheEarlierTag)
     EXPECT_EQ(fakes.dialogs.texts(), QStringList{QStringLiteral("Please Contact Your Vendor!!!")});
     EXPECT_EQ(window.Tag(), QStringLiteral("/21-22"));
     ASSERT_EQ(view.grid().rows(), 3);
-    EXPECT_EQ(gridRow(2), year(2, true));
+    EXPECT_EQ(gridRow(2), test::shownYear(2, true));
     EXPECT_TRUE(yellowRows().isEmpty());
 }
 
@@ -245,7 +245,7 @@ TEST_F(FinancialYearHandlers, AnUnreadableDateIsReportedAndTheListingStays)
         EXPECT_EQ(fakes.dialogs.shown[0].text, QStringLiteral("Type mismatch"));
         EXPECT_EQ(toInt(fakes.dialogs.shown[0].style), 16);
         ASSERT_EQ(view.grid().rows(), 3);
-        EXPECT_EQ(gridRow(2), broken);
+        EXPECT_EQ(gridRow(2), test::shown(broken));
         EXPECT_TRUE(yellowRows().isEmpty());
         EXPECT_EQ(window.Tag(), QStringLiteral("/21-22"));
     }
