@@ -44,6 +44,11 @@ private:
     static constexpr std::size_t FlushAt = 64 * 1024;
     void begin();
     void addCells(const QStringList& cells);
+    // A row's nine cells (cellOf(column) gives each as a StoredText),
+    // escaped, a slice at a time.
+    template <typename CellOf>
+    void addRow(CellOf cellOf);
+    void addSlice(QStringView slice);
     void endLine();
     void write();
 

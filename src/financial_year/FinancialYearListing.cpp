@@ -34,12 +34,46 @@ YearFlag YearFlag::read(const QString& cellText)
     return {std::nullopt, cellText};
 }
 
+StoredText::StoredText(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF) {
+            text_ = text;
+            wide_ = true;
+            return;
+        }
+    }
+    latin1_ = text.toLatin1();
+}
+
+StoredText StoredText::fromLatin1(QByteArray latin1)
+{
+    StoredText stored;
+    stored.latin1_ = std::move(latin1);
+    return stored;
+}
+
+qsizetype StoredText::count(char16_t c) const
+{
+    if (wide_)
+        return text_.count(QChar(c));
+    return c > 0xFF ? 0 : latin1_.count(char(c));
+}
+
+bool StoredText::operator==(const StoredText& other) const
+{
+    // Made the same way from the same text, both are Latin-1 or both wide.
+    if (wide_ != other.wide_)
+        return false;
+    return wide_ ? text_ == other.text_ : latin1_ == other.latin1_;
+}
+
 namespace {
 
 // A row from the text of each of its columns, by place in the table's order;
 // tag and company code as textOf gives them, so that a shared text stays shared.
-template <typename TextOf>
-YearRow yearRowOf(TextOf textOf)
+template <typename TextOf, typename StoredOf>
+YearRow yearRowOf(TextOf textOf, StoredOf storedOf)
 {
     using namespace FinancialYearTable;
     YearRow row;
@@ -49,41 +83,56 @@ YearRow yearRowOf(TextOf textOf)
     row.ODOFY = YearDate::read(textOf(OdofyColumn));
     row.Tag = textOf(TagColumn);
     row.IsActive = YearFlag::read(textOf(IsActiveColumn));
-    row.CompanyCode = textOf(CompanyCodeColumn);
+    row.CompanyCode = storedOf(CompanyCodeColumn);
     row.IsFreshCounterStart = YearFlag::read(textOf(IsFreshCounterStartColumn));
     row.IsDatabaseBreak = YearFlag::read(textOf(IsDatabaseBreakColumn));
     return row;
 }
 
-// The text of like's column that may be shared, or null for a column whose
-// value is small enough to read again.
+// The tag of like, when column is the tag's and it may be shared; null for
+// any other column, whose value is read again.
 const QString* sharable(const YearRow& like, int column)
 {
-    switch (column) {
-    case FinancialYearTable::TagColumn:
-        return &like.Tag;
-    case FinancialYearTable::CompanyCodeColumn:
-        return &like.CompanyCode;
-    default:
-        return nullptr;
-    }
+    return column == FinancialYearTable::TagColumn ? &like.Tag : nullptr;
 }
 
 } // namespace
 
 YearRow YearRow::read(const RecordSet& rs)
 {
-    return yearRowOf([&](int column) { return rs.field(rs.columnPosition(FinancialYearTable::Columns[column])); });
+    const auto position = [&](int column) { return rs.columnPosition(FinancialYearTable::Columns[column]); };
+    return yearRowOf([&](int column) { return rs.field(position(column)); },
+                     [&](int column) {
+                         QByteArray latin1;
+                         if (rs.fieldLatin1(position(column), latin1))
+                             return StoredText::fromLatin1(std::move(latin1));
+                         return StoredText(rs.field(position(column)));
+                     });
 }
 
 YearRow YearRow::read(const RecordSet& rs, const YearRow& like)
 {
-    return yearRowOf([&](int column) {
-        const int position = rs.columnPosition(FinancialYearTable::Columns[column]);
-        const QString* known = sharable(like, column);
-        // An empty text is read as it stands: a null stays a null.
-        return known && !known->isEmpty() && rs.fieldEquals(position, *known) ? *known : rs.field(position);
-    });
+    const auto position = [&](int column) { return rs.columnPosition(FinancialYearTable::Columns[column]); };
+    return yearRowOf(
+        [&](int column) {
+            const QString* known = sharable(like, column);
+            // An empty text is read as it stands: a null stays a null.
+            return known && !known->isEmpty() && rs.fieldEquals(position(column), *known) ? *known
+                                                                                            : rs.field(position(column));
+        },
+        [&](int column) {
+            const StoredText& known = like.CompanyCode;
+            const int at = position(column);
+            if (!known.isEmpty()) {
+                const QByteArray* latin1 = known.latin1();
+                if (latin1 ? rs.fieldEqualsLatin1(at, *latin1) : rs.fieldEquals(at, known.toString()))
+                    return known;
+            }
+            QByteArray bytes;
+            if (rs.fieldLatin1(at, bytes))
+                return StoredText::fromLatin1(std::move(bytes));
+            return StoredText(rs.field(at));
+        });
 }
 
 YearRow YearRow::key() const
@@ -112,18 +161,39 @@ bool YearRows::appendValueUtf8(int row, int column, std::string& out) const
     return rows_.appendUtf8(row, position_[column], out);
 }
 
+StoredText YearRows::storedText(int row, int column) const
+{
+    QByteArray latin1;
+    if (rows_.latin1(row, position_[column], latin1))
+        return StoredText::fromLatin1(std::move(latin1));
+    return StoredText(valueText(row, column));
+}
+
 YearRow YearRows::at(int row) const
 {
-    return yearRowOf([&](int column) { return valueText(row, column); });
+    return yearRowOf([&](int column) { return valueText(row, column); },
+                     [&](int column) { return storedText(row, column); });
 }
 
 YearRow YearRows::at(int row, const YearRow& like) const
 {
-    return yearRowOf([&](int column) {
-        const QString* known = sharable(like, column);
-        return known && !known->isEmpty() && rows_.textEquals(row, position_[column], *known) ? *known
-                                                                                              : valueText(row, column);
-    });
+    return yearRowOf(
+        [&](int column) {
+            const QString* known = sharable(like, column);
+            return known && !known->isEmpty() && rows_.textEquals(row, position_[column], *known)
+                       ? *known
+                       : valueText(row, column);
+        },
+        [&](int column) {
+            const StoredText& known = like.CompanyCode;
+            if (!known.isEmpty()) {
+                const QByteArray* latin1 = known.latin1();
+                if (latin1 ? rows_.latin1Equals(row, position_[column], *latin1)
+                           : rows_.textEquals(row, position_[column], known.toString()))
+                    return known;
+            }
+            return storedText(row, column);
+        });
 }
 
 } // namespace fyear

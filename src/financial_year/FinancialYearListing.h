@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <QByteArray>
+
+#include <algorithm>
 
 #include <array>
 #include <optional>
@@ -65,6 +68,56 @@ struct YearFlag {
     bool operator==(const YearFlag&) const = default;
 };
 
+// A text as the table stored it, held one byte a character when every
+// character is below U+0100 (as a company code of many megabytes usually
+// is), else as a QString: such a value then takes no more memory than its
+// characters, and every copy shares it.
+class StoredText {
+public:
+    StoredText() = default;
+    StoredText(const QString& text); // NOLINT: a text is a stored text
+    // Latin-1 bytes, one a character.
+    static StoredText fromLatin1(QByteArray latin1);
+
+    bool isEmpty() const { return wide_ ? text_.isEmpty() : latin1_.isEmpty(); }
+    qsizetype size() const { return wide_ ? text_.size() : latin1_.size(); }
+    qsizetype count(char16_t c) const;
+    QString toString() const { return wide_ ? text_ : QString::fromLatin1(latin1_); }
+    // The Latin-1 bytes, or nothing when the text holds wider characters.
+    const QByteArray* latin1() const { return wide_ ? nullptr : &latin1_; }
+    // Calls slice with the text in pieces of at most SliceSize characters,
+    // in order: a long text is read without a QString of the whole of it.
+    static constexpr qsizetype SliceSize = 16 * 1024;
+    template <typename Slice>
+    void forEachSlice(Slice slice) const
+    {
+        if (wide_) {
+            // A pair of surrogates stays in one piece.
+            for (qsizetype from = 0; from < text_.size();) {
+                qsizetype to = std::min(from + SliceSize, text_.size());
+                if (to < text_.size() && text_.at(to - 1).isHighSurrogate())
+                    ++to;
+                slice(QStringView(text_).sliced(from, to - from));
+                from = to;
+            }
+            return;
+        }
+        QString piece;
+        for (qsizetype from = 0; from < latin1_.size(); from += SliceSize) {
+            piece = QString::fromLatin1(latin1_.sliced(from, std::min(SliceSize, latin1_.size() - from)));
+            slice(QStringView(piece));
+        }
+    }
+
+    bool operator==(const StoredText& other) const;
+    bool operator==(const QString& other) const { return *this == StoredText(other); }
+
+private:
+    QByteArray latin1_;
+    QString text_;
+    bool wide_ = false;
+};
+
 // One row of FinancialYear: its nine columns by name, as values. Tag and
 // CompanyCode are text as stored (a null reads as ""); a long company code
 // is held once, shared by every row that copies it.
@@ -75,7 +128,7 @@ struct YearRow {
     YearDate ODOFY;
     QString Tag;
     YearFlag IsActive;
-    QString CompanyCode;
+    StoredText CompanyCode;
     YearFlag IsFreshCounterStart;
     YearFlag IsDatabaseBreak;
 
@@ -109,6 +162,10 @@ public:
     QString valueText(int row, int column) const;
     // Appends that text as UTF-8; true when it holds a control character.
     bool appendValueUtf8(int row, int column, std::string& out) const;
+    // A text column's value of a row, held as compactly as it can be.
+    StoredText storedText(int row, int column) const;
+    // The number of characters of that text.
+    qsizetype valueLength(int row, int column) const { return rows_.textLength(row, position_[column]); }
 
 private:
     RecordSet rows_;

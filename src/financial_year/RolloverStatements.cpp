@@ -151,7 +151,7 @@ QString insertStatement(InsertForm form, const NextYear& next, const QString& db
     statement += QStringLiteral("',");
     statement += isActive;
     statement += QStringLiteral(",'");
-    appendQuoted(statement, row.CompanyCode);
+    row.CompanyCode.forEachSlice([&statement](QStringView slice) { appendQuoted(statement, slice); });
     statement += QStringLiteral("',");
     statement += fresh;
     statement += QStringLiteral(",");

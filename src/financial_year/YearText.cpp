@@ -62,7 +62,7 @@ QString yearCellText(const YearRow& row, int column, const RegionalSettings& reg
     case IsActiveColumn:
         return flagText(row.IsActive);
     case CompanyCodeColumn:
-        return row.CompanyCode;
+        return row.CompanyCode.toString();
     case IsFreshCounterStartColumn:
         return flagText(row.IsFreshCounterStart);
     default:
@@ -89,6 +89,53 @@ QStringList yearCells(const YearRow& row, const RegionalSettings& regional)
     return cells;
 }
 
+namespace {
+
+// Latin-1 text to UTF-8, appended; true when it holds a control character.
+bool appendLatin1AsUtf8(const char* bytes, std::size_t size, std::string& out)
+{
+    bool control = false;
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte < 0x80) {
+            out += char(byte);
+        } else {
+            out += char(0xC0 | (byte >> 6));
+            out += char(0x80 | (byte & 0x3F));
+        }
+        control = control || byte < 0x20 || (byte >= 0x7F && byte <= 0x9F);
+    }
+    return control;
+}
+
+bool appendUtf8(const QString& text, std::string& out)
+{
+    bool control = false;
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        control = control || u < 0x20 || (u >= 0x7F && u <= 0x9F);
+    }
+    out += text.toStdString();
+    return control;
+}
+
+} // namespace
+
+bool appendYearCellsUtf8(const YearRow& row, char separator, std::string& out, const RegionalSettings& regional)
+{
+    bool control = false;
+    for (int c = 0; c < FinancialYearTable::Columns.size(); ++c) {
+        if (c > 0)
+            out += separator;
+        const QByteArray* latin1 = c == FinancialYearTable::CompanyCodeColumn ? row.CompanyCode.latin1() : nullptr;
+        if (latin1)
+            control = appendLatin1AsUtf8(latin1->constData(), std::size_t(latin1->size()), out) || control;
+        else
+            control = appendUtf8(yearCellText(row, c, regional), out) || control;
+    }
+    return control;
+}
+
 bool appendYearCellsUtf8(const YearRows& rows, int row, char separator, std::string& out,
                          const RegionalSettings& regional)
 {
@@ -105,26 +152,11 @@ bool appendYearCellsUtf8(const YearRows& rows, int row, char separator, std::str
         if (date.date.isValid() && !date.time.isValid()) {
             if (const auto written = regional.formatDateLatin1(date.date.year(), date.date.month(), date.date.day(),
                                                                bytes, sizeof bytes)) {
-                // Latin-1 to UTF-8.
-                for (std::size_t i = 0; i < *written; ++i) {
-                    const auto byte = static_cast<unsigned char>(bytes[i]);
-                    if (byte < 0x80) {
-                        out += char(byte);
-                    } else {
-                        out += char(0xC0 | (byte >> 6));
-                        out += char(0x80 | (byte & 0x3F));
-                    }
-                    control = control || byte < 0x20 || (byte >= 0x7F && byte <= 0x9F);
-                }
+                control = appendLatin1AsUtf8(bytes, *written, out) || control;
                 continue;
             }
         }
-        const QString text = shownDate(date, regional);
-        for (const QChar ch : text) {
-            const char16_t u = ch.unicode();
-            control = control || u < 0x20 || (u >= 0x7F && u <= 0x9F);
-        }
-        out += text.toStdString();
+        control = appendUtf8(shownDate(date, regional), out) || control;
     }
     return control;
 }

@@ -32,6 +32,9 @@ QStringList yearCells(const YearRow& row, const RegionalSettings& regional);
 // row again another way).
 bool appendYearCellsUtf8(const YearRows& rows, int row, char separator, std::string& out,
                          const RegionalSettings& regional);
+// The same for a row held as values: a long company code is written from
+// its own bytes, never as a QString of the whole of it.
+bool appendYearCellsUtf8(const YearRow& row, char separator, std::string& out, const RegionalSettings& regional);
 
 // A date of a year as the grid shows it.
 QString shownDate(const YearDate& date, const RegionalSettings& regional);

@@ -138,6 +138,60 @@ TEST(YearValues, NoValueIsNeitherEmptyNorZeroNorFalse)
     EXPECT_EQ(stored.text, QStringLiteral("01/04/2024"));
 }
 
+// A stored text is held one byte a character when it can be, and is the
+// same text however it was made, read or cut into slices.
+TEST(YearValues, AStoredTextIsTheTextItWasMadeFrom)
+{
+    const QString wideText = QString::fromUtf8("\xe2\x82\xac") + QString(StoredText::SliceSize - 2, QChar(u'x'))
+                             + QString::fromUtf8("\xf0\x9f\x98\x80") + QStringLiteral("O'Neil");
+    for (const QString& text : {QString(), QStringLiteral("O'Neil & Sons"), QString::fromUtf8("caf\xc3\xa9"),
+                                QString(3 * StoredText::SliceSize + 5, QChar(u'v')), wideText}) {
+        const StoredText stored(text);
+        EXPECT_EQ(stored.toString(), text);
+        EXPECT_EQ(stored.size(), text.size());
+        EXPECT_EQ(stored.count(u'\''), text.count(u'\''));
+        EXPECT_EQ(stored.latin1() != nullptr, text == QString::fromLatin1(text.toLatin1()));
+        QString joined;
+        bool splitPair = false;
+        stored.forEachSlice([&](QStringView slice) {
+            EXPECT_LE(slice.size(), StoredText::SliceSize + 1);
+            splitPair = splitPair || slice.back().isHighSurrogate();
+            joined += slice;
+        });
+        EXPECT_EQ(joined, text);
+        EXPECT_FALSE(splitPair);
+        EXPECT_EQ(stored, StoredText(text));
+        EXPECT_EQ(stored == StoredText(text + u'!'), false);
+
+        // Read from a record set, as a listing's row and as the current row.
+        QStringList cells = test::year(2, true);
+        cells[CompanyCodeColumn] = text;
+        const RecordSet rs(Columns, {cells});
+        EXPECT_EQ(YearRow::read(rs).CompanyCode, stored);
+        EXPECT_EQ(YearRows(rs).at(0).CompanyCode, stored);
+        EXPECT_EQ(yearCellText(YearRows(rs).at(0), CompanyCodeColumn, RegionalSettings()), text);
+    }
+}
+
+// A row read again shares the long company code of the row it is like, and
+// reads a changed one anew.
+TEST(YearValues, ARowReadAgainSharesAnUnchangedCompanyCode)
+{
+    QStringList cells = test::year(2, true);
+    cells[CompanyCodeColumn] = QString(100000, QChar(u'v'));
+    const YearRows rows(RecordSet(Columns, {cells}));
+    const YearRow loaded = rows.at(0);
+    const YearRow again = rows.at(0, loaded);
+    ASSERT_TRUE(again.CompanyCode.latin1());
+    EXPECT_EQ(again.CompanyCode.latin1()->constData(), loaded.CompanyCode.latin1()->constData());
+    EXPECT_EQ(again, loaded);
+
+    cells[CompanyCodeColumn][5] = u'w';
+    const YearRow changed = YearRows(RecordSet(Columns, {cells})).at(0, loaded);
+    EXPECT_NE(changed.CompanyCode, loaded.CompanyCode);
+    EXPECT_EQ(changed.CompanyCode.toString(), cells[CompanyCodeColumn]);
+}
+
 // A short date whose two-digit year reads back into another century: shown
 // that way, but decided on the day itself.
 class TwoDigitYears : public testing::Test {
