@@ -140,6 +140,24 @@ TEST(WindowlessPrint, EscapesWhatWouldSplitAFieldOrARow)
                                          "2\t01/04/2022\t31/03/2023\t01/04/2022\t/23\\n24\tTrue\tMV\\r\\n01\\x\tFalse\tFalse\tnext\n"));
 }
 
+// A row holding a value longer than the output buffer is written a slice at
+// a time, the same text as any other row: dates in the short date, each
+// field escaped, the next year marked.
+TEST(WindowlessPrint, ARowWithALongValueIsWrittenAsAnyOther)
+{
+    const QString longCode = QString(40000, QChar(u'v')) + QStringLiteral("\t") + QString(40000, QChar(u'w'));
+    const QStringList row = {"7", "2022-04-01", "2023-03-31", "2022-04-01", "/22-23", "True", longCode, "", "False"};
+    QStringList next = row;
+    next[0] = QStringLiteral("8");
+    next[1] = next[3] = QStringLiteral("2023-04-01");
+    const QString shownCode = QString(40000, QChar(u'v')) + QStringLiteral("\\t") + QString(40000, QChar(u'w'));
+    EXPECT_EQ(printed(listing(QStringLiteral("ACC"), QStringLiteral("/srv/Data.mdb"), {row}, next)),
+              QStringLiteral("Location\tACC\nFileName\t/srv/Data.mdb\n") + Headings
+                  + QStringLiteral("\n7\t01/04/2022\t31/03/2023\t01/04/2022\t/22-23\tTrue\t") + shownCode
+                  + QStringLiteral("\t\tFalse\n8\t01/04/2023\t31/03/2023\t01/04/2023\t/22-23\tTrue\t") + shownCode
+                  + QStringLiteral("\t\tFalse\tnext\n"));
+}
+
 // The standard output is a device: the listing is written to it as bytes.
 // Every kind of cell must come out as the text stream would write it, from
 // rows in the table's column order and in any other.
