@@ -226,12 +226,11 @@ TEST_F(TwoDigitYears, TheNextYearIsWorkedOutFromTheDayNotItsText)
     EXPECT_EQ(listing.next->end, QDate(1962, 3, 31));
     EXPECT_EQ(listing.next->row.Tag, QStringLiteral("/61-62"));
 
-    // Shown in the short date, as every other row.
-    const MemoryGrid& grid = view.grid();
-    ASSERT_EQ(grid.rows(), 4);
-    EXPECT_EQ(grid.textMatrix(2, SdofyColumn), QStringLiteral("01/04/60"));
-    EXPECT_EQ(grid.textMatrix(3, SdofyColumn), QStringLiteral("01/04/61"));
-    EXPECT_EQ(grid.textMatrix(3, EdofyColumn), QStringLiteral("31/03/62"));
+    // Shown in the short date, as the views show every year.
+    ASSERT_TRUE(listing.active);
+    EXPECT_EQ(yearCellText(*listing.active, SdofyColumn, fakes.regional), QStringLiteral("01/04/60"));
+    EXPECT_EQ(yearCellText(listing.next->row, SdofyColumn, fakes.regional), QStringLiteral("01/04/61"));
+    EXPECT_EQ(yearCellText(listing.next->row, EdofyColumn, fakes.regional), QStringLiteral("31/03/62"));
 
     // Today is the next year's first day: the rollover is due, and it writes
     // that day.
