@@ -6,8 +6,9 @@
 //   ends each line (a TAB, CR or LF in a value is written escaped);
 // - Location and FileName have two fields, the headings and every row nine,
 //   the next year ten, its last one "next";
-// - each field is the cell it came from, escaped as terminal::escaped does,
-//   whether the row went out whole or cell by cell.
+// - each field is the cell it came from (a date as the short date shows
+//   it), escaped as terminal::escaped does, whether the row went out whole
+//   or cell by cell.
 //
 // Input: a flags byte (the next year shown, the query's columns rotated,
 // the batch size), a repeat byte (the rows repeated up to 32 times, so that
@@ -18,6 +19,7 @@
 #include "app/Windowless.h"
 #include "financial_year/FinancialYearListing.h"
 #include "financial_year/FinancialYearTable.h"
+#include "financial_year/YearText.h"
 #include "platform/RecordSet.h"
 #include "platform/TerminalText.h"
 #include "support/FuzzServices.h"
@@ -108,11 +110,15 @@ bool isControl(QChar c)
     return u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F);
 }
 
+// A row's fields as the listing writes them: each cell escaped, a date
+// column's value in the default short date (text that is no date as it is).
 QStringList escapedCells(const QStringList& cells)
 {
     QStringList fields;
-    for (const QString& cell : cells)
-        fields << terminal::escaped(cell);
+    for (qsizetype c = 0; c < cells.size(); ++c) {
+        const bool isDate = FinancialYearTable::ColumnKinds[std::size_t(c)] == FinancialYearTable::ColumnKind::Date;
+        fields << terminal::escaped(isDate ? shownDate(YearDate::read(cells[c]), RegionalSettings()) : cells[c]);
+    }
     return fields;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/console/ConsoleProgram.h"
 #include "platform/console/ConsoleStream.h"
 #include "views/MessageBoxes.h"
+#include "platform/database/ValueText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,7 +17,9 @@ namespace fyear {
 
 RealServices::RealServices(const CommandLine& line, const WindowFrontEndMaker& window, const QString& settingsRoot)
     : settings_(settingsRoot), regional_(RegionalSettings::fromStore(settings_).withReferenceYear(clock_.now().date().year())),
-      window_(window), connections_(settings_, regional_, registeredEngines(files_), &lockWaitNotice_)
+      // The connections give dates as the values they are, never in the
+      // operator's short date: only the views show a date in it.
+      window_(window), connections_(settings_, valueDates(), registeredEngines(files_), &lockWaitNotice_)
 {
     const QString folder = programFolder(line.programFolder);
     if (line.hasWindow()) {

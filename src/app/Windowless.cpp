@@ -5,6 +5,7 @@
 #include "financial_year/MemoryFinancialYearView.h"
 #include "financial_year/RolloverPlan.h"
 #include "financial_year/RolloverVerdict.h"
+#include "financial_year/YearText.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
@@ -72,6 +73,21 @@ void printLine(const QString& key, const QStringList& fields, QTextStream& out)
     out << '\n';
 }
 
+// A row of the table as printLine writes its cells, the company code a
+// slice at a time from the bytes it is held in.
+void printRow(const QString& key, const YearRow& row, const RegionalSettings& regional, QTextStream& out)
+{
+    out << key;
+    for (int c = 0; c < FinancialYearTable::Columns.size(); ++c) {
+        out << '\t';
+        if (c == FinancialYearTable::CompanyCodeColumn)
+            row.CompanyCode.forEachSlice([&out](QStringView slice) { out << terminal::escaped(slice.toString()); });
+        else
+            out << escaped(yearCellText(row, c, regional));
+    }
+    out << '\n';
+}
+
 } // namespace
 
 ListingOutput::ListingOutput(QTextStream& out, bool quiet) : out_(out), quiet_(quiet)
@@ -113,13 +129,27 @@ void ListingOutput::showRows(const YearRows& rows)
     begin();
     if (quiet_)
         return;
+    const int columns = int(FinancialYearTable::Columns.size());
     for (int r = 0; r < rows.size(); ++r) {
+        // A row holding a long value is written a slice at a time, so that
+        // the value is never held again whole on its way out.
+        bool isLong = false;
+        for (int c = 0; c < columns && !isLong; ++c)
+            isLong = rows.valueLength(r, c) > qsizetype(FlushAt);
+        if (isLong) {
+            addRow([&](int c) {
+                const bool isDate = FinancialYearTable::ColumnKinds[c] == FinancialYearTable::ColumnKind::Date;
+                return isDate ? StoredText(yearCellText(rows, r, c, regional())) : rows.storedText(r, c);
+            });
+            endLine();
+            continue;
+        }
         // A whole row at once; one that holds a control character is written
         // again cell by cell, escaped.
         const std::size_t rowAt = buffer_.size();
-        if (rows.appendUtf8(r, '\t', buffer_)) {
+        if (appendYearCellsUtf8(rows, r, '\t', buffer_, regional())) {
             buffer_.resize(rowAt);
-            addCells(rows.at(r).cells());
+            addCells(yearCells(rows.at(r), regional()));
         }
         endLine();
     }
@@ -134,7 +164,10 @@ void ListingOutput::showNextYear(const YearRow& next)
 {
     if (quiet_)
         return;
-    addCells(next.cells());
+    addRow([&](int c) {
+        return c == FinancialYearTable::CompanyCodeColumn ? next.CompanyCode
+                                                          : StoredText(yearCellText(next, c, regional()));
+    });
     buffer_ += "\tnext";
     endLine();
 }
@@ -156,6 +189,23 @@ void ListingOutput::addCells(const QStringList& cells)
                 write();
             from = to;
         }
+    }
+}
+
+void ListingOutput::addSlice(QStringView slice)
+{
+    terminal::appendEscapedUtf8(slice, buffer_);
+    if (buffer_.size() >= FlushAt)
+        write();
+}
+
+template <typename CellOf>
+void ListingOutput::addRow(CellOf cellOf)
+{
+    for (int c = 0; c < int(FinancialYearTable::Columns.size()); ++c) {
+        if (c > 0)
+            buffer_ += '\t';
+        cellOf(c).forEachSlice([this](QStringView slice) { addSlice(slice); });
     }
 }
 
@@ -476,7 +526,7 @@ int Windowless::dryRun(Services& services, FinancialYear& window, CommandOutcome
         services.dialogs.messageBox(error.description(), MsgStyle::OkOnly, QString());
         return wouldFail();
     }
-    printPlan(plan, out);
+    printPlan(plan, out, services.regional);
 
     const RolloverVerdict verdict = RolloverVerdict::of(window.listing(), services.clock.now().date(), guard, plan);
     const bool catchUp = guard == FinancialYear::DateGuard::CatchUp;
@@ -513,7 +563,7 @@ int Windowless::dryRun(Services& services, FinancialYear& window, CommandOutcome
     return exitStatusOf(verdict);
 }
 
-void Windowless::printPlan(const RolloverPlan& plan, QTextStream& out)
+void Windowless::printPlan(const RolloverPlan& plan, QTextStream& out, const RegionalSettings& regional)
 {
     printLine(QStringLiteral("Backup"), {paths::shownPath(plan.backup)}, out);
     if (!plan.backupConnection.isEmpty())
@@ -526,10 +576,10 @@ void Windowless::printPlan(const RolloverPlan& plan, QTextStream& out)
         printLine(QStringLiteral("Note"),
                   {QStringLiteral("The server numbers the new row: SessionID %1 is expected, and the update "
                                   "keeps the number it gives.")
-                       .arg(plan.next.row.SessionID)},
+                       .arg(yearCellText(plan.next.row, FinancialYearTable::SessionIdColumn, regional))},
                   out);
-    for (const QStringList& row : plan.rowsAfter)
-        printLine(QStringLiteral("After"), row, out);
+    for (const YearRow& row : plan.rowsAfter)
+        printRow(QStringLiteral("After"), row, regional, out);
     out.flush();
 }
 

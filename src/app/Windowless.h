@@ -44,6 +44,11 @@ private:
     static constexpr std::size_t FlushAt = 64 * 1024;
     void begin();
     void addCells(const QStringList& cells);
+    // A row's nine cells (cellOf(column) gives each as a StoredText),
+    // escaped, a slice at a time.
+    template <typename CellOf>
+    void addRow(CellOf cellOf);
+    void addSlice(QStringView slice);
     void endLine();
     void write();
 
@@ -84,7 +89,7 @@ public:
     // Statement in the order of sending, Note when the server numbers the
     // new row, and After for every row as it would stand; fields escaped as
     // in the listing.
-    static void printPlan(const RolloverPlan& plan, QTextStream& out);
+    static void printPlan(const RolloverPlan& plan, QTextStream& out, const RegionalSettings& regional);
 
     // ExitStatus::Ok for a listing with its next year or nothing done,
     // Refused for the date guard's refusal, Failed for everything that went

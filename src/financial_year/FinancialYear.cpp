@@ -4,6 +4,7 @@
 #include "financial_year/FinancialYearTable.h"
 #include "financial_year/FinancialYearView.h"
 #include "financial_year/NextFinancialYear.h"
+#include "financial_year/YearText.h"
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "platform/Paths.h"
@@ -15,6 +16,7 @@ namespace fyear {
 FinancialYear::FinancialYear(InstallationService& service, FinancialYearView& view)
     : service_(service), view_(view), rollover_(service, view)
 {
+    view_.showDatesIn(service_.services().regional);
 }
 
 CommandOutcome FinancialYear::Form_Load()
@@ -253,8 +255,7 @@ CommandOutcome FinancialYear::findNextYear()
     }
     tag_ = next.row.Tag;
     listing_.active = active;
-    listing_.activeStart =
-        services.regional.readDate(StripDelimiter(active.SDOFY, installation.type)).value_or(QDate());
+    listing_.activeStart = NextFinancialYear::dayOf(active.SDOFY, installation.type, services.regional).value_or(QDate());
     listing_.next = next;
     view_.showNextYear(next.row);
     return CommandOutcome::Listed;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "financial_year/ListingModel.h"
+#include "platform/RegionalSettings.h"
 
 #include <QString>
 
@@ -42,6 +43,22 @@ public:
     virtual void showRows(const YearRows& rows) { listingModel().appendRows(rows); }
     virtual void showColumns() {}
     virtual void showNextYear(const YearRow& next) { listingModel().setNextYear(next); }
+
+    // The regional settings whose short date format the years' dates are
+    // shown in: the handlers give theirs when they take the view.
+    void showDatesIn(const RegionalSettings& regional)
+    {
+        regional_ = &regional;
+        listingModel().showDatesIn(regional);
+    }
+    const RegionalSettings& regional() const
+    {
+        static const RegionalSettings defaults;
+        return regional_ ? *regional_ : defaults;
+    }
+
+private:
+    const RegionalSettings* regional_ = nullptr;
 };
 
 } // namespace fyear

@@ -1,13 +1,9 @@
 #include "financial_year/ListingModel.h"
 
 #include "financial_year/FinancialYearTable.h"
+#include "financial_year/YearText.h"
 
 namespace fyear {
-
-QString yearCellText(const YearRow& row, int column)
-{
-    return row.text(column);
-}
 
 ListingModel::ListingModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -69,7 +65,8 @@ QVariant ListingModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole: {
-        const QString text = yearCellText(year(index.row()), index.column());
+        static const RegionalSettings defaults;
+        const QString text = yearCellText(year(index.row()), index.column(), regional_ ? *regional_ : defaults);
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
     case Qt::BackgroundRole:
@@ -90,7 +87,9 @@ QVariant ListingModel::headerData(int section, Qt::Orientation orientation, int 
         return {};
     switch (role) {
     case Qt::DisplayRole: {
-        const QString text = yearCellText(year(section), FinancialYearTable::SessionIdColumn);
+        static const RegionalSettings defaults;
+        const QString text =
+            yearCellText(year(section), FinancialYearTable::SessionIdColumn, regional_ ? *regional_ : defaults);
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
     case Qt::BackgroundRole:

@@ -2,6 +2,7 @@
 
 #include "financial_year/FinancialYearListing.h"
 #include "platform/Colour.h"
+#include "platform/RegionalSettings.h"
 
 #include <QAbstractTableModel>
 
@@ -9,10 +10,6 @@
 #include <vector>
 
 namespace fyear {
-
-// The text a year shows in one column of the listing, in the table's column
-// order: the one place the listing's cells are formatted.
-QString yearCellText(const YearRow& row, int column);
 
 // The listing of FinancialYear as the main window shows it: one row per year
 // in the order they were read, then the next year, if one was worked out, as
@@ -30,6 +27,10 @@ public:
     static constexpr Colour NextYearColour{255, 255, 0};
 
     explicit ListingModel(QObject* parent = nullptr);
+
+    // The regional settings whose short date format the dates are shown in
+    // (yearCellText); the default ones until given.
+    void showDatesIn(const RegionalSettings& regional) { regional_ = &regional; }
 
     // Every year and the next one dropped: the headings alone.
     void clear();
@@ -54,6 +55,7 @@ public:
 private:
     std::vector<YearRow> years_;
     std::optional<YearRow> next_;
+    const RegionalSettings* regional_ = nullptr;
 };
 
 } // namespace fyear

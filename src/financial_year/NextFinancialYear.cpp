@@ -18,30 +18,37 @@ QString plainNumber(double value)
 
 } // namespace
 
-QString NextFinancialYear::nextSessionId(const QString& sessionId)
+YearNumber NextFinancialYear::nextSessionId(const YearNumber& sessionId)
 {
-    return plainNumber(leadingNumber(sessionId) + 1);
+    // Worked out as a floating number and written as the operator's tools
+    // print it (6, not 6.0): a number too large for that stays its text.
+    const double next = (sessionId.number ? double(*sessionId.number) : leadingNumber(sessionId.text)) + 1;
+    const QString text = plainNumber(next);
+    return YearNumber::read(text);
 }
 
-QDate NextFinancialYear::nextDay(const QString& dateText, const QString& dbType,
-                                 const RegionalSettings& regional)
+std::optional<QDate> NextFinancialYear::dayOf(const YearDate& date, const QString& dbType,
+                                              const RegionalSettings& regional)
 {
-    const QDate date = regional.toDate(StripDelimiter(dateText, dbType));
-    const QDate next = RegionalSettings::addYears(date, 1);
+    if (date.date.isValid())
+        return date.date;
+    return regional.readDate(StripDelimiter(date.text, dbType));
+}
+
+QDate NextFinancialYear::nextDay(const YearDate& date, const QString& dbType, const RegionalSettings& regional)
+{
+    const std::optional<QDate> day = dayOf(date, dbType, regional);
+    if (!day)
+        throw RunTimeError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
+    const QDate next = RegionalSettings::addYears(*day, 1);
     // Both databases, and every date this program shows, end with the year
     // 9999; a later date could be neither shown as a date nor stored.
     if (next.year() > LastYear)
         throw RunTimeError(ErrorNumber::InvalidProcedureCall,
                            QStringLiteral("The date %1 cannot be moved on by a year: dates end with the year %2.")
-                               .arg(regional.formatDate(date))
+                               .arg(regional.formatDate(*day))
                                .arg(LastYear));
     return next;
-}
-
-QString NextFinancialYear::nextDate(const QString& dateText, const QString& dbType,
-                                    const RegionalSettings& regional)
-{
-    return regional.formatDate(nextDay(dateText, dbType, regional));
 }
 
 namespace {
@@ -90,9 +97,9 @@ NextYear NextFinancialYear::compute(const YearRow& active, const QString& dbType
 
     YearRow& row = next.row;
     row.SessionID = nextSessionId(active.SessionID);
-    row.SDOFY = regional.formatDate(next.start);
-    row.EDOFY = regional.formatDate(next.end);
-    row.ODOFY = regional.formatDate(next.other);
+    row.SDOFY = YearDate::of(next.start);
+    row.EDOFY = YearDate::of(next.end);
+    row.ODOFY = YearDate::of(next.other);
     row.Tag = nextTag(active.Tag, next.start.year(), next.end.year());
     row.IsActive = active.IsActive;
     row.CompanyCode = active.CompanyCode;

@@ -5,6 +5,7 @@
 #include "environment/InstallationService.h"
 #include "financial_year/FinancialYearTable.h"
 #include "financial_year/FinancialYearView.h"
+#include "financial_year/NextFinancialYear.h"
 #include "financial_year/RolloverPlan.h"
 #include "financial_year/RolloverStatements.h"
 #include "platform/Clock.h"
@@ -127,17 +128,16 @@ RolloverPlan Rollover::plan(const FinancialYearListing& listing, bool serverAwar
     if (withRowsAfter) {
         // The rows as the table holds them now, every one but the new year
         // inactive, then the new year.
-        const QString inactive = QStringLiteral("False");
         conn.readRecordSet(FinancialYearTable::ListQuery, [&](RecordSet& batch) {
             const YearRows rows(std::move(batch));
             for (int r = 0; r < rows.size(); ++r) {
                 YearRow row = rows.at(r, plan.loadedActive);
                 if (row.SessionID != next.row.SessionID)
-                    row.IsActive = inactive;
-                plan.rowsAfter << row.cells();
+                    row.IsActive = YearFlag::of(false);
+                plan.rowsAfter << std::move(row);
             }
         });
-        plan.rowsAfter << next.row.cells();
+        plan.rowsAfter << next.row;
     }
     return plan;
 }
@@ -184,11 +184,12 @@ QString Rollover::run(RolloverPlan plan, QString& tag)
         // it made, whatever number that is.
         QString deactivate = plan.deactivate;
         if (plan.serverNumbered()) {
-            const QString keep = SQLResult(conn, RolloverStatements::IdentityQuery);
+            const QString given = SQLResult(conn, RolloverStatements::IdentityQuery);
+            const YearNumber keep = YearNumber::read(given);
             // Trust the number only when it names the row just written: the
             // update below leaves that row alone and no other.
-            if (keep.isEmpty() || keep == plan.loadedActive.SessionID
-                || SQLResult(conn, RolloverStatements::tagQuery(keep)) != plan.next.row.Tag)
+            if (given.isEmpty() || keep == plan.loadedActive.SessionID
+                || SQLResult(conn, RolloverStatements::tagQuery(given)) != plan.next.row.Tag)
                 refuse(QStringLiteral("The new Financial Year's number could not be read back.\r\nNothing Updated."));
             if (keep != plan.next.row.SessionID)
                 deactivate = RolloverStatements::deactivateStatement(plan.dialect, keep);
@@ -297,14 +298,14 @@ std::optional<QString> Rollover::refusal(const RolloverPlan& plan, const std::op
 {
     const RegionalSettings& regional = service_.services().regional;
     if (active) {
-        const std::optional<QDate> activeStart = regional.readDate(StripDelimiter(active->SDOFY, plan.dbType));
+        const std::optional<QDate> activeStart = NextFinancialYear::dayOf(active->SDOFY, plan.dbType, regional);
         if (activeStart && *activeStart == plan.next.start)
             return QStringLiteral("Financial Year Already Updated!!!");
     }
     if (active != plan.loadedActive)
         return QStringLiteral("Financial Year Changed since Data was Loaded.\r\nPlease Load Data Again.");
     if (sessionCount && *sessionCount != QStringLiteral("0"))
-        return QStringLiteral("Financial Year ") + plan.next.row.SessionID
+        return QStringLiteral("Financial Year ") + plan.next.row.SessionID.toText()
                + QStringLiteral(" Already Exists.\r\nNothing Updated.");
     return std::nullopt;
 }

@@ -49,8 +49,9 @@ struct RolloverPlan {
     QString deactivate;
 
     // When asked for: every row of the table as it would stand afterwards,
-    // nine cells each, in the listing's order, the new year last.
-    QList<QStringList> rowsAfter;
+    // in the listing's order, the new year last. A long company code is held
+    // once, by these rows and the years above alike.
+    QList<YearRow> rowsAfter;
     // Why the checks would refuse to write, in the words the rollover would
     // show; "" when they would let it through.
     QString refusal;

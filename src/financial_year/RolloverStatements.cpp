@@ -72,20 +72,35 @@ void appendQuoted(QString& statement, QStringView value)
     }
 }
 
-// A yes/no value written without quotes; Null for none.
-QString flag(const QString& value)
+QString flagWord(bool value)
 {
-    return value.isEmpty() ? QStringLiteral("Null") : bare(value);
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+// A yes/no value written without quotes; Null for none. A text stored in
+// its place goes in only as a number or a yes/no word.
+QString flag(const YearFlag& value)
+{
+    if (value.value)
+        return flagWord(*value.value);
+    return value.text.isEmpty() ? QStringLiteral("Null") : bare(value.text);
 }
 
 // A yes/no value between apostrophes; Null for none.
-QString quotedFlag(const QString& value)
+QString quotedFlag(const YearFlag& value)
 {
-    if (value.isEmpty())
+    if (value.isNull())
         return QStringLiteral("Null");
     QString text = QStringLiteral("'");
-    appendQuoted(text, value);
+    appendQuoted(text, value.value ? flagWord(*value.value) : value.text);
     return text + u'\'';
+}
+
+// A session number written without quotes; a text stored in its place goes
+// in only as a number or a yes/no word, a null as nothing.
+QString sessionIdLiteral(const YearNumber& value)
+{
+    return value.number ? QString::number(*value.number) : bare(value.text);
 }
 
 } // namespace
@@ -114,7 +129,7 @@ QString insertStatement(InsertForm form, const NextYear& next, const QString& db
     // Every piece is checked before the statement is built, and the
     // statement is built in one string of its final size: a value of many
     // megabytes is copied into it once, never into a string on the way.
-    const QString sessionId = form == InsertForm::ServerIdentity ? QString() : bare(row.SessionID);
+    const QString sessionId = form == InsertForm::ServerIdentity ? QString() : sessionIdLiteral(row.SessionID);
     const QString isActive = access ? flag(row.IsActive) : quotedFlag(row.IsActive);
     const QString fresh = access ? flag(row.IsFreshCounterStart) : quotedFlag(row.IsFreshCounterStart);
     const QString databaseBreak = access ? flag(row.IsDatabaseBreak) : quotedFlag(row.IsDatabaseBreak);
@@ -136,7 +151,7 @@ QString insertStatement(InsertForm form, const NextYear& next, const QString& db
     statement += QStringLiteral("',");
     statement += isActive;
     statement += QStringLiteral(",'");
-    appendQuoted(statement, row.CompanyCode);
+    row.CompanyCode.forEachSlice([&statement](QStringView slice) { appendQuoted(statement, slice); });
     statement += QStringLiteral("',");
     statement += fresh;
     statement += QStringLiteral(",");
@@ -153,6 +168,11 @@ QString deactivateStatement(const QString& dbType, const QString& keepSessionId)
     return head + number(keepSessionId);
 }
 
+QString deactivateStatement(const QString& dbType, const YearNumber& keepSessionId)
+{
+    return deactivateStatement(dbType, keepSessionId.toText());
+}
+
 QString lockedActiveYearQuery(const QString& dbType)
 {
     QString query = FinancialYearTable::activeYearQuery(dbType);
@@ -164,6 +184,16 @@ QString lockedActiveYearQuery(const QString& dbType)
 QString sessionCountQuery(const QString& sessionId)
 {
     return QStringLiteral("Select Count(*) From FinancialYear Where SessionID=") + number(sessionId);
+}
+
+QString sessionCountQuery(const YearNumber& sessionId)
+{
+    return sessionCountQuery(sessionId.toText());
+}
+
+QString tagQuery(const YearNumber& sessionId)
+{
+    return tagQuery(sessionId.toText());
 }
 
 QString tagQuery(const QString& sessionId)

@@ -7,6 +7,7 @@
 namespace fyear {
 
 struct NextYear;
+struct YearNumber;
 
 // The texts of a rollover: the backup's name, the insert of the new year, the
 // update that leaves it the only active one, and the checks made before them.
@@ -42,6 +43,7 @@ QString insertStatement(InsertForm form, const NextYear& next, const QString& db
 // The update that marks every row but keepSessionId inactive: the Access text
 // when dbType is exactly DBTypes::Access, the SQL Server text otherwise.
 QString deactivateStatement(const QString& dbType, const QString& keepSessionId);
+QString deactivateStatement(const QString& dbType, const YearNumber& keepSessionId);
 
 // The active-year query, on SQL Server with the rows it reads locked until
 // the transaction ends, so that two workstations cannot both pass the check.
@@ -49,9 +51,11 @@ QString lockedActiveYearQuery(const QString& dbType);
 
 // Counts the rows that already hold sessionId (a number; error 13 otherwise).
 QString sessionCountQuery(const QString& sessionId);
+QString sessionCountQuery(const YearNumber& sessionId);
 
 // The tag of the row numbered sessionId (a number; error 13 otherwise).
 QString tagQuery(const QString& sessionId);
+QString tagQuery(const YearNumber& sessionId);
 
 // The number the server gave the row just inserted on the same connection.
 // SCOPE_IDENTITY() would be empty here: it only sees its own batch, and the

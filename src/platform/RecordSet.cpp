@@ -107,6 +107,18 @@ bool RecordSet::fieldEquals(int position, QStringView text) const
     return rows_.equals(current_, position, text);
 }
 
+bool RecordSet::fieldLatin1(int position, QByteArray& out) const
+{
+    requireCurrent(position);
+    return rows_.readLatin1(current_, position, out);
+}
+
+bool RecordSet::fieldEqualsLatin1(int position, QByteArrayView latin1) const
+{
+    requireCurrent(position);
+    return rows_.equalsLatin1(current_, position, latin1);
+}
+
 void RecordSet::requireCurrent(int position) const
 {
     if (closed_)
@@ -137,6 +149,10 @@ void RecordSet::moveNext()
 void RecordSet::close()
 {
     closed_ = true;
+    // Nothing is read from a closed record set: a large value it held is let
+    // go now, not when the record set goes.
+    rows_ = TextRows(static_cast<int>(columns_.size()));
+    lastValue_ = QString();
 }
 
 } // namespace fyear

@@ -42,6 +42,17 @@ public:
     // rows and reads them more than once. Callers check row and position.
     QString text(int row, int position) const { return rows_.text(row, position); }
     bool textEquals(int row, int position, QStringView text) const { return rows_.equals(row, position, text); }
+    qsizetype textLength(int row, int position) const { return rows_.length(row, position); }
+    // The value one byte a character, when all its characters are below
+    // U+0100 (see TextRows::readLatin1); and whether it is exactly latin1.
+    bool latin1(int row, int position, QByteArray& out) const { return rows_.readLatin1(row, position, out); }
+    bool latin1Equals(int row, int position, QByteArrayView latin1) const
+    {
+        return rows_.equalsLatin1(row, position, latin1);
+    }
+    // The same for the current row's value (checked as field(position) is).
+    bool fieldLatin1(int position, QByteArray& out) const;
+    bool fieldEqualsLatin1(int position, QByteArrayView latin1) const;
     bool appendUtf8(int row, int position, std::string& out) const { return rows_.appendUtf8(row, position, out); }
     bool appendRowUtf8(int row, char separator, std::string& out) const
     {

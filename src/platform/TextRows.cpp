@@ -256,6 +256,52 @@ bool TextRows::equals(int row, int col, QStringView text) const
     return true;
 }
 
+qsizetype TextRows::length(int row, int col) const
+{
+    const char* at = cellAt(row, col);
+    return at ? qsizetype(readCell(at).length) : 0;
+}
+
+bool TextRows::readLatin1(int row, int col, QByteArray& out) const
+{
+    const char* at = cellAt(row, col);
+    if (!at) {
+        out = QByteArray();
+        return true;
+    }
+    const Cell cell = readCell(at);
+    if (cell.wide)
+        return false;
+    if (out.isDetached() && out.capacity() >= qsizetype(cell.length))
+        out.resize(qsizetype(cell.length));
+    else
+        out = QByteArray(qsizetype(cell.length), Qt::Uninitialized);
+    if (cell.length > 0)
+        std::memcpy(out.data(), cell.bytes, cell.length);
+    return true;
+}
+
+bool TextRows::equalsLatin1(int row, int col, QByteArrayView latin1) const
+{
+    const char* at = cellAt(row, col);
+    if (!at)
+        return latin1.isEmpty();
+    const Cell cell = readCell(at);
+    if (cell.length != std::size_t(latin1.size()))
+        return false;
+    if (!cell.wide)
+        return cell.length == 0 || std::memcmp(cell.bytes, latin1.data(), cell.length) == 0;
+    // A wide cell holds a character above U+00FF somewhere (or was written so).
+    const auto* bytes = reinterpret_cast<const unsigned char*>(cell.bytes);
+    for (std::size_t i = 0; i < cell.length; ++i) {
+        char16_t c;
+        std::memcpy(&c, bytes + 2 * i, 2);
+        if (c != static_cast<unsigned char>(latin1[qsizetype(i)]))
+            return false;
+    }
+    return true;
+}
+
 void TextRows::appendText(int row, int col, QString& out) const
 {
     const char* at = cellAt(row, col);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -47,6 +48,15 @@ public:
     void readText(int row, int col, QString& out) const;
     // Whether the cell holds exactly text; no text is made for the cell.
     bool equals(int row, int col, QStringView text) const;
+    // The number of characters the cell holds.
+    qsizetype length(int row, int col) const;
+    // The cell's characters one byte each (Latin-1) into out, when every one
+    // is below U+0100 (out is then used again as readText does); false, and
+    // out untouched, for a cell of wider characters. A long text so takes
+    // half the memory a QString of it would.
+    bool readLatin1(int row, int col, QByteArray& out) const;
+    // Whether the cell holds exactly the Latin-1 text latin1.
+    bool equalsLatin1(int row, int col, QByteArrayView latin1) const;
     void setText(int row, int col, QStringView text);
     // Appends the cell's text to out: no text is made for the cell alone.
     void appendText(int row, int col, QString& out) const;

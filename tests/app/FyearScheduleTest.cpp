@@ -502,6 +502,26 @@ INSTANTIATE_TEST_SUITE_P(
                        QStringLiteral("MV01"), QString(), QString()}}),
     [](const testing::TestParamInfo<AgreementCase>& info) { return info.param.name; });
 
+// A short date with a two-digit year reads "01/04/89" as 1989 in 2027: the
+// years are decided on their days, and shown in the short date all the same.
+TEST_F(FyearSchedule, TwoDigitYearsOfAnotherCenturyAreDecidedOnTheirDays)
+{
+    createAccess(FinancialYearDatabase::generate(3, QDate(2090, 4, 1), QStringLiteral("MV01")));
+    test::userSettingsAt(config).setValue(PlatformSettings::Application, PlatformSettings::RegionalSection,
+                                          PlatformSettings::ShortDateKey, QStringLiteral("dd/MM/yy"));
+    const RunResult r = runOn(NewYear, {QStringLiteral("--update"), QStringLiteral("--dry-run")});
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
+    EXPECT_EQ(r.err, QStringLiteral("Dry run: The date guard would refuse: the next financial year starts on "
+                                    "2090-04-01. Nothing was written.\n"));
+    EXPECT_EQ(linesStarting(r.out, QStringLiteral("Statement")).value(2),
+              QStringLiteral("Insert into FinancialYear (SessionID,SDOFY,EDOFY,ODOFY,Tag,IsActive,CompanyCode,"
+                             "IsFreshCounterStart,IsDatabaseBreak)  values (4, #01/Apr/2090#, #31/Mar/2091#, "
+                             "#01/Apr/2090#, '/90-91',True,'MV01',False,False)"));
+    const QStringList after = linesStarting(r.out, QStringLiteral("After"));
+    ASSERT_EQ(after.size(), 4);
+    EXPECT_EQ(after[3], QStringLiteral("4\t01/04/90\t31/03/91\t01/04/90\t/90-91\tTrue\tMV01\tFalse\tFalse"));
+}
+
 TEST_F(FyearSchedule, ADryRunOnSqlServerMasksThePasswordAndNamesTheServersBackup)
 {
     install(Kind::ServerIdentity);

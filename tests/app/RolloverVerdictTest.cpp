@@ -172,7 +172,7 @@ TEST_P(RolloverVerdictOnADay, TheVerdictJudgesTheDayUnderEachGuard)
     EXPECT_EQ(firstDay.reason, c.firstDay);
     EXPECT_EQ(catchUp.reason, c.catchUp);
     if (c.firstDay != Reason::NoNextYear) {
-        EXPECT_EQ(firstDay.nextStart, QDate::fromString(c.rows.last()[2], QStringLiteral("dd/MM/yyyy")).addDays(1));
+        EXPECT_EQ(firstDay.nextStart, QDate::fromString(c.rows.last()[2], Qt::ISODate).addDays(1));
         EXPECT_EQ(firstDay.nextEnd, firstDay.nextStart.addYears(1).addDays(-1));
     }
     // No day lets both guards write: the first day is the first day's

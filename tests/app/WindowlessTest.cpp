@@ -89,17 +89,23 @@ const QString Headings = FinancialYearTable::Columns.join(u'\t');
 
 TEST(WindowlessPrint, ListsWhereTheDataIsThenEveryRowAndMarksTheNextYear)
 {
+    // As the connection gives them; printed as the grid shows them.
     const QList<QStringList> rows = {
+        {"1", "2022-04-01", "2023-03-31", "2022-04-01", "/22-23", "False", "MV", "False", "False"},
+        {"2", "2023-04-01", "2024-03-31", "2023-04-01", "", "True", "MV", "False", "False"}};
+    const QStringList next = {"3", "2024-04-01", "2025-03-31", "2024-04-01", "/24-25", "True", "MV", "False", "False"};
+    const QList<QStringList> shownRows = {
         {"1", "01/04/2022", "31/03/2023", "01/04/2022", "/22-23", "False", "MV", "False", "False"},
         {"2", "01/04/2023", "31/03/2024", "01/04/2023", "", "True", "MV", "False", "False"}};
-    const QStringList next = {"3", "01/04/2024", "31/03/2025", "01/04/2024", "/24-25", "True", "MV", "False", "False"};
+    const QStringList shownNext = {"3", "01/04/2024", "31/03/2025", "01/04/2024", "/24-25", "True", "MV", "False",
+                                   "False"};
     // The query may give the columns in any order: the listing is in the table's.
     QStringList reversed = FinancialYearTable::Columns;
     std::reverse(reversed.begin(), reversed.end());
     for (const QStringList& columns : {FinancialYearTable::Columns, reversed}) {
         EXPECT_EQ(printed(listing(QStringLiteral("ACC"), QStringLiteral("/srv/Data.mdb"), rows, next, columns)),
                   QStringLiteral("Location\tACC\nFileName\t/srv/Data.mdb\n") + Headings + u'\n'
-                      + rows[0].join(u'\t') + u'\n' + rows[1].join(u'\t') + u'\n' + next.join(u'\t')
+                      + shownRows[0].join(u'\t') + u'\n' + shownRows[1].join(u'\t') + u'\n' + shownNext.join(u'\t')
                       + QStringLiteral("\tnext\n"))
             << columns.first().toStdString();
     }
@@ -107,8 +113,8 @@ TEST(WindowlessPrint, ListsWhereTheDataIsThenEveryRowAndMarksTheNextYear)
     // No next year: the rows alone. A table that could not be read: nothing
     // at all, not half a listing.
     EXPECT_EQ(printed(listing(QStringLiteral("ACC"), QStringLiteral("/srv/Data.mdb"), rows, std::nullopt)),
-              QStringLiteral("Location\tACC\nFileName\t/srv/Data.mdb\n") + Headings + u'\n' + rows[0].join(u'\t')
-                  + u'\n' + rows[1].join(u'\t') + u'\n');
+              QStringLiteral("Location\tACC\nFileName\t/srv/Data.mdb\n") + Headings + u'\n'
+                  + shownRows[0].join(u'\t') + u'\n' + shownRows[1].join(u'\t') + u'\n');
     Listing unread = listing(QStringLiteral("ACC"), QString(), rows, next);
     unread.read = false;
     EXPECT_EQ(printed(unread), QString());
@@ -134,6 +140,24 @@ TEST(WindowlessPrint, EscapesWhatWouldSplitAFieldOrARow)
                                          "2\t01/04/2022\t31/03/2023\t01/04/2022\t/23\\n24\tTrue\tMV\\r\\n01\\x\tFalse\tFalse\tnext\n"));
 }
 
+// A row holding a value longer than the output buffer is written a slice at
+// a time, the same text as any other row: dates in the short date, each
+// field escaped, the next year marked.
+TEST(WindowlessPrint, ARowWithALongValueIsWrittenAsAnyOther)
+{
+    const QString longCode = QString(40000, QChar(u'v')) + QStringLiteral("\t") + QString(40000, QChar(u'w'));
+    const QStringList row = {"7", "2022-04-01", "2023-03-31", "2022-04-01", "/22-23", "True", longCode, "", "False"};
+    QStringList next = row;
+    next[0] = QStringLiteral("8");
+    next[1] = next[3] = QStringLiteral("2023-04-01");
+    const QString shownCode = QString(40000, QChar(u'v')) + QStringLiteral("\\t") + QString(40000, QChar(u'w'));
+    EXPECT_EQ(printed(listing(QStringLiteral("ACC"), QStringLiteral("/srv/Data.mdb"), {row}, next)),
+              QStringLiteral("Location\tACC\nFileName\t/srv/Data.mdb\n") + Headings
+                  + QStringLiteral("\n7\t01/04/2022\t31/03/2023\t01/04/2022\t/22-23\tTrue\t") + shownCode
+                  + QStringLiteral("\t\tFalse\n8\t01/04/2023\t31/03/2023\t01/04/2023\t/22-23\tTrue\t") + shownCode
+                  + QStringLiteral("\t\tFalse\tnext\n"));
+}
+
 // The standard output is a device: the listing is written to it as bytes.
 // Every kind of cell must come out as the text stream would write it, from
 // rows in the table's column order and in any other.
@@ -148,6 +172,8 @@ TEST(WindowlessPrint, ToADeviceWritesWhatATextStreamWould)
         QString(QChar(0)) + QStringLiteral("\x1b[31m\x7f") + QChar(0x85) + QChar(0x9f) + QChar(0xa0),
         QString::fromUtf8("\xe2\x82\xac") + QChar(0x9b) + QStringLiteral("\t"), // wide and control together
         QString(70000, QChar(u'z')),                                          // past the output buffer
+        QStringLiteral("2024-02-29"),                                         // a date, shown in the short date
+        QStringLiteral("2024-02-29 10:30:00"),                                // with its time of day
     };
     const int columnCount = int(FinancialYearTable::Columns.size());
     QList<QStringList> rows;

@@ -76,7 +76,7 @@ TEST_F(FinancialYearHandlers, FirstStartWithoutTypeFileChoosesVelAndListsTheAcce
     for (int c = 0; c < 9; ++c)
         EXPECT_EQ(view.listingModel().headerData(c, Qt::Horizontal).toString(), FinancialYearTable::Columns[c]);
     for (int i = 1; i <= 3; ++i)
-        EXPECT_EQ(listedRow(i - 1), year(i, i == 3));
+        EXPECT_EQ(listedRow(i - 1), test::shownYear(i, i == 3));
     EXPECT_EQ(listedRow(3), (QStringList{"4", "01/04/2022", "31/03/2023", "01/04/2022", "/22-23", "True", "MV01",
                                        "False", "True"}));
     EXPECT_EQ(window.Tag(), QStringLiteral("/22-23"));
@@ -141,8 +141,8 @@ TEST_F(FinancialYearHandlers, LoadingTwiceListsTheRowsOnceWithOneYellowRow)
     window.cmd_initial_Click();
 
     ASSERT_EQ(listed(), 3);
-    EXPECT_EQ(listedRow(0), year(1, false));
-    EXPECT_EQ(listedRow(1), year(2, true));
+    EXPECT_EQ(listedRow(0), test::shownYear(1, false));
+    EXPECT_EQ(listedRow(1), test::shownYear(2, true));
     EXPECT_EQ(listedRow(2)[0], QStringLiteral("3"));
     EXPECT_EQ(yellowRows(), QList<int>{2});
 }
@@ -188,7 +188,7 @@ TEST_F(FinancialYearHandlers, NoActiveRowAfterAnEarlierLoadKeepsTheEarlierTag)
     EXPECT_EQ(fakes.dialogs.texts(), QStringList{QStringLiteral("Please Contact Your Vendor!!!")});
     EXPECT_EQ(window.Tag(), QStringLiteral("/21-22"));
     ASSERT_EQ(listed(), 2);
-    EXPECT_EQ(listedRow(1), year(2, true));
+    EXPECT_EQ(listedRow(1), test::shownYear(2, true));
     EXPECT_TRUE(yellowRows().isEmpty());
 }
 
@@ -246,7 +246,7 @@ TEST_F(FinancialYearHandlers, AnUnreadableDateIsReportedAndTheListingStays)
         EXPECT_EQ(fakes.dialogs.shown[0].text, QStringLiteral("Type mismatch"));
         EXPECT_EQ(toInt(fakes.dialogs.shown[0].style), 16);
         ASSERT_EQ(listed(), 2);
-        EXPECT_EQ(listedRow(1), broken);
+        EXPECT_EQ(listedRow(1), test::shown(broken));
         EXPECT_TRUE(yellowRows().isEmpty());
         EXPECT_EQ(window.Tag(), QStringLiteral("/21-22"));
     }

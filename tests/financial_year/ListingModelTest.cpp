@@ -1,6 +1,7 @@
 #include "financial_year/ListingModel.h"
 
 #include "financial_year/FinancialYearTable.h"
+#include "financial_year/YearText.h"
 #include "support/FakeFinancialYearTable.h"
 #include "support/QStringPrinter.h"
 
@@ -65,10 +66,10 @@ TEST_F(Listing, YearsThenTheNextYearInYellowAsTheLastRow)
 
     ASSERT_EQ(model.rowCount(), 4);
     EXPECT_EQ(model.yearCount(), 3);
-    EXPECT_EQ(shownRow(model, 0), year(1, false));
-    EXPECT_EQ(shownRow(model, 1), year(2, false));
-    EXPECT_EQ(shownRow(model, 2), withEmpty);
-    EXPECT_EQ(shownRow(model, 3), next);
+    EXPECT_EQ(shownRow(model, 0), test::shownYear(1, false));
+    EXPECT_EQ(shownRow(model, 1), test::shownYear(2, false));
+    EXPECT_EQ(shownRow(model, 2), test::shown(withEmpty));
+    EXPECT_EQ(shownRow(model, 3), test::shown(next));
     // An empty cell shows nothing at all.
     EXPECT_FALSE(model.index(2, FinancialYearTable::TagColumn).data().isValid());
     for (int r = 0; r < 4; ++r) {
@@ -86,7 +87,7 @@ TEST_F(Listing, YearsThenTheNextYearInYellowAsTheLastRow)
                 EXPECT_EQ(back.value<Colour>(), ListingModel::NextYearColour);
             }
             EXPECT_FALSE(cell.data(Qt::ToolTipRole).isValid()) << r << "," << c;
-            EXPECT_EQ(cell.data().toString(), yearCellText(model.year(r), c)) << r << "," << c;
+            EXPECT_EQ(cell.data().toString(), yearCellText(model.year(r), c, RegionalSettings())) << r << "," << c;
             EXPECT_EQ(model.flags(cell), Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         }
     }
@@ -155,8 +156,8 @@ TEST_F(Listing, HoldsEveryRowOfALargeTable)
     model.setNextYear(rowOf(year(Rows + 1, true)));
     ASSERT_EQ(model.rowCount(), Rows + 1);
     for (int r : {0, Batch - 1, Batch, Rows / 2, Rows - 1})
-        EXPECT_EQ(shownRow(model, r), year(r + 1, false)) << r;
-    EXPECT_EQ(shownRow(model, Rows), year(Rows + 1, true));
+        EXPECT_EQ(shownRow(model, r), test::shownYear(r + 1, false)) << r;
+    EXPECT_EQ(shownRow(model, Rows), test::shownYear(Rows + 1, true));
     EXPECT_TRUE(model.isNextYearRow(Rows));
 }
 

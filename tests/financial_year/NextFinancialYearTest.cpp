@@ -1,5 +1,9 @@
 #include "financial_year/NextFinancialYear.h"
 
+#include "financial_year/FinancialYearTable.h"
+#include "financial_year/YearText.h"
+#include "platform/database/ValueText.h"
+
 #include "platform/RegionalSettings.h"
 #include "platform/RunTimeError.h"
 
@@ -14,44 +18,67 @@ const RegionalSettings DayMonthYear(QStringLiteral("dd/MM/yyyy"));
 const QString Acc = QStringLiteral("ACC");
 const QString Sql = QStringLiteral("SQL");
 
-YearRow row(const char* id, const char* start, const char* end, const char* other, const char* tag)
+// A row's cells in the text form the program's connections give (dates as
+// yyyy-MM-dd; any other text in a date column is text the table stored).
+QStringList texts(const char* id, const char* start, const char* end, const char* other, const char* tag)
 {
     return {QString::fromUtf8(id), QString::fromUtf8(start), QString::fromUtf8(end), QString::fromUtf8(other),
             QString::fromUtf8(tag), QStringLiteral("True"), QStringLiteral("MV01"), QStringLiteral("False"),
             QStringLiteral("True")};
 }
 
-// Sets one column of a row by its place in the table's column order.
-void setColumn(YearRow& row, int column, const QString& text)
+// The row those texts are read as.
+YearRow read(const QStringList& cells)
 {
-    QString* columns[] = {&row.SessionID, &row.SDOFY, &row.EDOFY, &row.ODOFY, &row.Tag,
-                          &row.IsActive, &row.CompanyCode, &row.IsFreshCounterStart, &row.IsDatabaseBreak};
-    *columns[column] = text;
+    return YearRows(RecordSet(FinancialYearTable::Columns, {cells})).at(0);
+}
+
+YearRow row(const char* id, const char* start, const char* end, const char* other, const char* tag)
+{
+    return read(texts(id, start, end, other, tag));
+}
+
+// The row with one column's text replaced, by its place in the table's
+// column order.
+YearRow withColumn(const YearRow& row, int column, const QString& text)
+{
+    QStringList cells = yearCells(row, valueDates());
+    cells[column] = text;
+    return read(cells);
 }
 
 TEST(NextFinancialYear, TheActiveYearMovesOnByOneYearAndCopiesTheFlags)
 {
     const NextYear next =
-        NextFinancialYear::compute(row("5", "01/04/2023", "31/03/2024", "01/04/2023", "/23-24"), Acc, DayMonthYear);
+        NextFinancialYear::compute(row("5", "2023-04-01", "2024-03-31", "2023-04-01", "/23-24"), Acc, DayMonthYear);
     // The days themselves, as worked out, beside their texts.
     EXPECT_EQ(next.start, QDate(2024, 4, 1));
     EXPECT_EQ(next.end, QDate(2025, 3, 31));
     EXPECT_EQ(next.other, QDate(2024, 4, 1));
+    EXPECT_EQ(next.row.SessionID, YearNumber::of(6));
+    EXPECT_EQ(next.row.SDOFY, YearDate::of(QDate(2024, 4, 1)));
+    EXPECT_EQ(next.row.IsActive, YearFlag::of(true));
+    EXPECT_EQ(next.row.IsFreshCounterStart, YearFlag::of(false));
     const QStringList expected = {QStringLiteral("6"), QStringLiteral("01/04/2024"), QStringLiteral("31/03/2025"),
                                   QStringLiteral("01/04/2024"), QStringLiteral("/24-25"), QStringLiteral("True"),
                                   QStringLiteral("MV01"), QStringLiteral("False"), QStringLiteral("True")};
-    EXPECT_EQ(next.row.cells(), expected);
+    EXPECT_EQ(yearCells(next.row, DayMonthYear), expected);
 }
 
 TEST(NextFinancialYear, NullCopiedValuesStayEmpty)
 {
-    YearRow active = row("5", "01/04/2023", "31/03/2024", "01/04/2023", "/23-24");
+    YearRow active = row("5", "2023-04-01", "2024-03-31", "2023-04-01", "/23-24");
     for (int c = 5; c < 9; ++c)
-        setColumn(active, c, QString());
-    const QStringList next = NextFinancialYear::compute(active, Acc, DayMonthYear).row.cells();
-    ASSERT_EQ(next.size(), 9);
+        active = withColumn(active, c, QString());
+    const NextYear next = NextFinancialYear::compute(active, Acc, DayMonthYear);
+    // No value, not False: the new year copies the null.
+    EXPECT_TRUE(next.row.IsActive.isNull());
+    EXPECT_TRUE(next.row.IsFreshCounterStart.isNull());
+    EXPECT_TRUE(next.row.IsDatabaseBreak.isNull());
+    const QStringList cells = yearCells(next.row, DayMonthYear);
+    ASSERT_EQ(cells.size(), 9);
     for (int c = 5; c < 9; ++c)
-        EXPECT_EQ(next[c], QString()) << c;
+        EXPECT_EQ(cells[c], QString()) << c;
 }
 
 struct TagCase {
@@ -118,11 +145,14 @@ TEST(NextFinancialYear, TheTagFollowsTheYearsInEveryShortDateFormat)
         for (const auto& [oldTag, expected] : {std::pair{"/26-27", "/27-28"}, std::pair{"/2026-2027", "/2027-2028"},
                                                std::pair{"/26", "/27"}, std::pair{"26", "27"},
                                                std::pair{"/2026", "/2027"}}) {
-            const NextYear next =
-                NextFinancialYear::compute(row("9", c.start, c.end, c.start, oldTag), Acc, regional);
-            EXPECT_EQ(next.row.Tag, QString::fromUtf8(expected)) << c.format << " " << oldTag;
-            EXPECT_EQ(next.start, QDate(2027, 4, 1)) << c.format;
-            EXPECT_EQ(next.end, QDate(2028, 3, 31)) << c.format;
+            // The dates as values, and as text the table stored in the format.
+            for (const YearRow& active : {row("9", "2026-04-01", "2027-03-31", "2026-04-01", oldTag),
+                                          row("9", c.start, c.end, c.start, oldTag)}) {
+                const NextYear next = NextFinancialYear::compute(active, Acc, regional);
+                EXPECT_EQ(next.row.Tag, QString::fromUtf8(expected)) << c.format << " " << oldTag;
+                EXPECT_EQ(next.start, QDate(2027, 4, 1)) << c.format;
+                EXPECT_EQ(next.end, QDate(2028, 3, 31)) << c.format;
+            }
         }
     }
 }
@@ -137,7 +167,7 @@ class NextSessionId : public testing::TestWithParam<SessionCase> {};
 
 TEST_P(NextSessionId, IsTheLeadingNumberPlusOne)
 {
-    EXPECT_EQ(NextFinancialYear::nextSessionId(QString::fromUtf8(GetParam().text)),
+    EXPECT_EQ(NextFinancialYear::nextSessionId(YearNumber::read(QString::fromUtf8(GetParam().text))).toText(),
               QString::fromUtf8(GetParam().expected));
 }
 
@@ -151,7 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
         SessionCase{"LeadingBlanks", "  7", "8"},
         SessionCase{"Fraction", "2.5", "3.5"},
         SessionCase{"Negative", "-3", "-2"},
-        SessionCase{"LargestWhole", "2147483647", "2147483648"}),
+        SessionCase{"LargestWhole", "2147483647", "2147483648"},
+        SessionCase{"StoredWithABlank", "4 ", "5"},
+        SessionCase{"LeadingZero", "007", "8"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DateCase {
@@ -166,14 +198,20 @@ class NextDate : public testing::TestWithParam<DateCase> {};
 TEST_P(NextDate, IsOneCalendarYearLater)
 {
     const DateCase& c = GetParam();
-    EXPECT_EQ(NextFinancialYear::nextDate(QString::fromUtf8(c.text), QString::fromUtf8(c.dbType), DayMonthYear),
-              QString::fromUtf8(c.expected));
+    const QDate next = NextFinancialYear::nextDay(YearDate::read(QString::fromUtf8(c.text)),
+                                                  QString::fromUtf8(c.dbType), DayMonthYear);
+    EXPECT_EQ(shownDate(next, DayMonthYear), QString::fromUtf8(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Dates, NextDate,
     testing::Values(
-        DateCase{"FirstOfApril", "ACC", "01/04/2023", "01/04/2024"},
+        DateCase{"FirstOfApril", "ACC", "2023-04-01", "01/04/2024"},
+        DateCase{"LeapDayValueToEndOfFebruary", "ACC", "2024-02-29", "28/02/2025"},
+        DateCase{"ValueTimeDropped", "SQL", "2023-04-01 10:30:00", "01/04/2024"},
+        // Text the table stored in a date column is read in the short date
+        // format, its dialect's delimiters taken out.
+        DateCase{"StoredText", "ACC", "01/04/2023", "01/04/2024"},
         DateCase{"LastDayOfTheYear", "ACC", "31/12/2023", "31/12/2024"},
         DateCase{"LeapDayToEndOfFebruary", "ACC", "29/02/2024", "28/02/2025"},
         DateCase{"EndOfFebruaryIntoALeapYear", "ACC", "28/02/2023", "28/02/2024"},
@@ -188,8 +226,10 @@ TEST(NextFinancialYear, DatesFollowTheShortDateFormat)
 {
     const RegionalSettings monthDayYear(QStringLiteral("MM/dd/yyyy"));
     const QStringList next =
-        NextFinancialYear::compute(row("1", "04/01/2023", "02/29/2024", "04/01/2023", "/23-24"), Acc, monthDayYear)
-            .row.cells();
+        yearCells(NextFinancialYear::compute(row("1", "2023-04-01", "2024-02-29", "2023-04-01", "/23-24"), Acc,
+                                             monthDayYear)
+                      .row,
+                  monthDayYear);
     EXPECT_EQ(next[1], QStringLiteral("04/01/2024"));
     EXPECT_EQ(next[2], QStringLiteral("02/28/2025"));
     EXPECT_EQ(next[4], QStringLiteral("/24-25"));
@@ -200,8 +240,8 @@ TEST(NextFinancialYear, AnUnreadableDateInAnyDateColumnIsATypeMismatch)
     const char* bad[] = {"", "   ", "abc", "31/02/2024", "#01/04/2023"};
     for (int column = 1; column <= 3; ++column) {
         for (const char* text : bad) {
-            YearRow active = row("5", "01/04/2023", "31/03/2024", "01/04/2023", "/23-24");
-            setColumn(active, column, QString::fromUtf8(text));
+            const YearRow active = withColumn(row("5", "2023-04-01", "2024-03-31", "2023-04-01", "/23-24"), column,
+                                              QString::fromUtf8(text));
             const QString dbType = QString::fromUtf8(text).contains(u'#') ? Sql : Acc;
             try {
                 NextFinancialYear::compute(active, dbType, DayMonthYear);
@@ -216,11 +256,11 @@ TEST(NextFinancialYear, AnUnreadableDateInAnyDateColumnIsATypeMismatch)
 TEST(NextFinancialYear, ADateThatWouldPassTheYear9999IsAnError)
 {
     // The last date that can move on, and the first ones that cannot, in each date column.
-    EXPECT_EQ(NextFinancialYear::nextDate(QStringLiteral("31/12/9998"), Acc, DayMonthYear), QStringLiteral("31/12/9999"));
+    EXPECT_EQ(NextFinancialYear::nextDay(YearDate::of(QDate(9998, 12, 31)), Acc, DayMonthYear), QDate(9999, 12, 31));
     for (int column = 1; column <= 3; ++column) {
-        for (const char* text : {"31/03/9999", "01/01/9999", "#31/03/9999#"}) {
-            YearRow active = row("5", "01/04/9998", "31/03/9998", "01/04/9998", "/98-99");
-            setColumn(active, column, QString::fromUtf8(text));
+        for (const char* text : {"9999-03-31", "31/03/9999", "01/01/9999", "#31/03/9999#"}) {
+            const YearRow active = withColumn(row("5", "9998-04-01", "9998-03-31", "9998-04-01", "/98-99"), column,
+                                              QString::fromUtf8(text));
             try {
                 NextFinancialYear::compute(active, Acc, DayMonthYear);
                 ADD_FAILURE() << "column " << column << " text " << text << " moved on";
@@ -228,7 +268,9 @@ TEST(NextFinancialYear, ADateThatWouldPassTheYear9999IsAnError)
                 EXPECT_EQ(e.number(), ErrorNumber::InvalidProcedureCall);
                 EXPECT_EQ(e.description(), QStringLiteral("The date %1 cannot be moved on by a year: dates end with "
                                                           "the year 9999.")
-                                               .arg(QString::fromUtf8(text).remove(u'#')));
+                                               .arg(shownDate(YearDate::read(QString::fromUtf8(text)),
+                                                              DayMonthYear)
+                                                        .remove(u'#')));
             }
         }
     }
@@ -237,8 +279,10 @@ TEST(NextFinancialYear, ADateThatWouldPassTheYear9999IsAnError)
 TEST(NextFinancialYear, TheOtherDialectsDelimiterIsNotStripped)
 {
     // On SQL Server "#" is no delimiter, so "#01/04/2023#" is no date there.
-    EXPECT_THROW(NextFinancialYear::nextDate(QStringLiteral("#01/04/2023#"), Sql, DayMonthYear), RunTimeError);
-    EXPECT_THROW(NextFinancialYear::nextDate(QStringLiteral("'01/04/2023'"), Acc, DayMonthYear), RunTimeError);
+    EXPECT_THROW(NextFinancialYear::nextDay(YearDate::read(QStringLiteral("#01/04/2023#")), Sql, DayMonthYear),
+                 RunTimeError);
+    EXPECT_THROW(NextFinancialYear::nextDay(YearDate::read(QStringLiteral("'01/04/2023'")), Acc, DayMonthYear),
+                 RunTimeError);
 }
 
 } // namespace

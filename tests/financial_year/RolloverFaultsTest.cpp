@@ -463,7 +463,7 @@ TEST_F(RealRollover, ALastAttemptWritesTheListedRowAndKeepsOnlyTheNextYearsKey)
             const QList<QStringList> after = table();
             ASSERT_EQ(after.size(), 4);
             EXPECT_EQ(after[3][4], next.row.Tag);
-            EXPECT_EQ(after[3][6], next.row.CompanyCode);
+            EXPECT_EQ(after[3][6], next.row.CompanyCode.toString());
             EXPECT_EQ(after[3][5], QStringLiteral("True"));
 
             const FinancialYearListing& listing = window.listing();

@@ -8,6 +8,7 @@
 #include "financial_year/MemoryFinancialYearView.h"
 #include "financial_year/RolloverPlan.h"
 #include "financial_year/RolloverStatements.h"
+#include "financial_year/YearText.h"
 #include "platform/MenuEntries.h"
 #include "platform/Paths.h"
 #include "platform/RunTimeError.h"
@@ -47,7 +48,16 @@ using test::year;
 
 YearRow yearRow(const QStringList& cells)
 {
-    return {cells[0], cells[1], cells[2], cells[3], cells[4], cells[5], cells[6], cells[7], cells[8]};
+    return YearRows(RecordSet(FinancialYearTable::Columns, {cells})).at(0);
+}
+
+// The rows as the grid would show them under the default regional settings.
+QList<QStringList> shownRows(const QList<YearRow>& rows)
+{
+    QList<QStringList> shown;
+    for (const YearRow& row : rows)
+        shown << yearCells(row, RegionalSettings());
+    return shown;
 }
 
 class RolloverPlanAndRun : public testing::Test {
@@ -521,7 +531,7 @@ TEST_F(RolloverPlanAndRun, ACompanyCodeWithAnApostropheIsStoredAsTyped)
 TEST(RolloverStatementsText, NothingWrittenWithoutQuotesCanChangeTheStatement)
 {
     NextYear next{yearRow(year(3, true)), QDate(2021, 4, 1), QDate(2022, 3, 31), QDate(2021, 4, 1)};
-    next.row.IsFreshCounterStart = QStringLiteral("False);Delete From FinancialYear;--");
+    next.row.IsFreshCounterStart = YearFlag::read(QStringLiteral("False);Delete From FinancialYear;--"));
     EXPECT_THROW(RolloverStatements::insertStatement(RolloverStatements::InsertForm::Access, next, QStringLiteral("ACC")),
                  RunTimeError);
     EXPECT_THROW(RolloverStatements::deactivateStatement(QStringLiteral("ACC"), QStringLiteral("3 Or 1=1")),
@@ -588,7 +598,8 @@ TEST_F(RolloverPlanning, VelCopiesBesideTheFileAndSendsThePlannedTexts)
     EXPECT_EQ(plan.backupConnection, QString());
     EXPECT_EQ(plan.statements(), (QStringList{AccessActive, CountNext, AccessInsert, AccessUpdate}));
     EXPECT_FALSE(plan.serverNumbered());
-    EXPECT_EQ(plan.rowsAfter, (QList<QStringList>{year(1, false), year(2, false), year(3, true)}));
+    EXPECT_EQ(shownRows(plan.rowsAfter),
+              (QList<QStringList>{test::shownYear(1, false), test::shownYear(2, false), test::shownYear(3, true)}));
 }
 
 TEST_F(RolloverPlanning, SqlServerNamesTheServersBackupAndMasksThePassword)

@@ -5,6 +5,7 @@
 
 #include "environment/DateLiterals.h"
 #include "financial_year/NextFinancialYear.h"
+#include "financial_year/YearText.h"
 #include "platform/RegionalSettings.h"
 
 #include <gtest/gtest.h>
@@ -57,19 +58,23 @@ void checkDay(const RegionalSettings& regional, const QDate& day)
     const QString shown = regional.formatDate(day);
     ASSERT_EQ(regional.readDate(shown), day) << shown.toStdString();
 
-    YearRow active;
-    active.SessionID = QStringLiteral("1");
-    active.SDOFY = active.EDOFY = active.ODOFY = shown;
-    active.Tag = QStringLiteral("/23-24");
-    const NextYear next = NextFinancialYear::compute(active, Acc, regional);
-    const QDate due = RegionalSettings::addYears(day, 1);
-    ASSERT_EQ(next.start, due) << shown.toStdString();
-    EXPECT_EQ(regional.readDate(next.row.SDOFY), due) << next.row.SDOFY.toStdString();
-    EXPECT_EQ(next.row.Tag, QStringLiteral("/%1-%2")
-                                .arg(due.year() % 100, 2, 10, QChar(u'0'))
-                                .arg(due.year() % 100, 2, 10, QChar(u'0')));
-    for (const QString& dbType : {Acc, Sql})
-        EXPECT_EQ(literalDay(SQLDate(next.start, dbType)), due) << shown.toStdString();
+    // The day as a value, and as text the table stored in the short date.
+    for (const YearDate& start : {YearDate::of(day), YearDate{QDate(), QTime(), shown}}) {
+        YearRow active;
+        active.SessionID = YearNumber::of(1);
+        active.SDOFY = active.EDOFY = active.ODOFY = start;
+        active.Tag = QStringLiteral("/23-24");
+        const NextYear next = NextFinancialYear::compute(active, Acc, regional);
+        const QDate due = RegionalSettings::addYears(day, 1);
+        ASSERT_EQ(next.start, due) << shown.toStdString();
+        EXPECT_EQ(next.row.SDOFY, YearDate::of(due));
+        EXPECT_EQ(shownDate(next.row.SDOFY, regional), regional.formatDate(due));
+        EXPECT_EQ(next.row.Tag, QStringLiteral("/%1-%2")
+                                    .arg(due.year() % 100, 2, 10, QChar(u'0'))
+                                    .arg(due.year() % 100, 2, 10, QChar(u'0')));
+        for (const QString& dbType : {Acc, Sql})
+            EXPECT_EQ(literalDay(SQLDate(next.start, dbType)), due) << shown.toStdString();
+    }
 }
 
 TEST(ShortDateRoundTrip, EveryDateWrittenIsTheDateListed)

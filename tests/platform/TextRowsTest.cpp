@@ -98,6 +98,32 @@ TEST(TextRows, ReadingIntoAStringGivesWhatTextGivesNullAndEmptyAlike)
         }
 }
 
+// A cell read one byte a character is the text itself, and a cell of wider
+// characters is never given so.
+TEST(TextRows, ACellOfNarrowCharactersReadsAsLatin1)
+{
+    const QStringList cells = {QString(), QStringLiteral("MV01"), QString::fromUtf8("caf\xc3\xa9 \xc3\xbf"),
+                               QString::fromUtf8("\xe2\x82\xac 5"), QString(200, QChar(u'v'))};
+    TextRows rows(int(cells.size()));
+    rows.beginRow();
+    for (const QString& cell : cells)
+        rows.add(cell);
+    rows.endRow();
+    for (int c = 0; c < cells.size(); ++c) {
+        QByteArray latin1 = QByteArrayLiteral("before");
+        const bool narrow = rows.readLatin1(0, c, latin1);
+        EXPECT_EQ(narrow, c != 3) << c;
+        if (narrow) {
+            EXPECT_EQ(QString::fromLatin1(latin1), cells[c]) << c;
+            EXPECT_TRUE(rows.equalsLatin1(0, c, latin1)) << c;
+        } else {
+            EXPECT_EQ(latin1, QByteArrayLiteral("before"));
+        }
+        EXPECT_FALSE(rows.equalsLatin1(0, c, QByteArrayLiteral("MV0"))) << c;
+    }
+    EXPECT_FALSE(rows.equalsLatin1(0, 3, QByteArrayLiteral("? 5")));
+}
+
 TEST(TextRows, RowsAddedWithTooFewOrTooManyCellsAreFittedToTheWidth)
 {
     TextRows rows(3);

@@ -22,8 +22,9 @@ QString twoDigits(int year)
 
 QStringList year(int id, bool active)
 {
-    const QString start = QStringLiteral("01/04/%1").arg(2018 + id);
-    const QString end = QStringLiteral("31/03/%1").arg(2019 + id);
+    // Dates as the program's connections give them.
+    const QString start = QStringLiteral("%1-04-01").arg(2018 + id);
+    const QString end = QStringLiteral("%1-03-31").arg(2019 + id);
     return {QString::number(id),
             start,
             end,
@@ -33,6 +34,21 @@ QStringList year(int id, bool active)
             QStringLiteral("MV01"),
             QStringLiteral("False"),
             QStringLiteral("True")};
+}
+
+QStringList shown(QStringList cells)
+{
+    for (int c = 1; c <= 3 && c < cells.size(); ++c) {
+        const QString& date = cells[c];
+        if (date.size() == 10 && date[4] == u'-' && date[7] == u'-')
+            cells[c] = date.mid(8, 2) + u'/' + date.mid(5, 2) + u'/' + date.left(4);
+    }
+    return cells;
+}
+
+QStringList shownYear(int id, bool active)
+{
+    return shown(year(id, active));
 }
 
 RecordSet singleValue(const QString& value)

@@ -15,8 +15,14 @@ namespace fyear::test {
 
 // The cells of year `id` of a table whose year 1 is 2019-20: 1 April to
 // 31 March, the tag /19-20, the company code MV01, IsFreshCounterStart False
-// and IsDatabaseBreak True.
+// and IsDatabaseBreak True; each in the text form in which the program's
+// connections give it (dates as yyyy-MM-dd).
 QStringList year(int id, bool active);
+
+// The same cells as the grid shows them under the default regional settings:
+// each date dd/MM/yyyy, the rest as they stand.
+QStringList shownYear(int id, bool active);
+QStringList shown(QStringList cells);
 
 // A result of one row and one column, as Count(*) or an identity query gives.
 RecordSet singleValue(const QString& value);

@@ -9,10 +9,10 @@
 namespace fyear::test {
 
 // /22-23, then /23-24 active: the next year is /24-25, session 3, due on
-// 1 April 2024.
+// 1 April 2024. As the program's connections give them (dates yyyy-MM-dd).
 inline const QList<QStringList> TwoYears = {
-    {"1", "01/04/2022", "31/03/2023", "01/04/2022", "/22-23", "False", "MV", "False", "False"},
-    {"2", "01/04/2023", "31/03/2024", "01/04/2023", "/23-24", "True", "MV", "False", "False"}};
+    {"1", "2022-04-01", "2023-03-31", "2022-04-01", "/22-23", "False", "MV", "False", "False"},
+    {"2", "2023-04-01", "2024-03-31", "2023-04-01", "/23-24", "True", "MV", "False", "False"}};
 
 // Scripts the listing of TwoYears.
 inline void scriptTwoYears(FakeServices& fakes)

@@ -163,6 +163,21 @@ void addFlag(TextRows& row, bool value)
 
 } // namespace
 
+const RegionalSettings& valueDates()
+{
+    static const RegionalSettings iso(QStringLiteral("yyyy-MM-dd"));
+    return iso;
+}
+
+std::optional<ValueDate> readValueDate(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    const std::optional<IsoDate> iso = readIsoDate(std::u16string_view(trimmed.utf16(), std::size_t(trimmed.size())));
+    if (!iso)
+        return std::nullopt;
+    return ValueDate{QDate(iso->year, iso->month, iso->day), QTime(iso->hour, iso->minute, iso->second)};
+}
+
 QString valueText(const QVariant& value, ColumnKind kind, const RegionalSettings& regional)
 {
     if (!value.isValid() || value.isNull())

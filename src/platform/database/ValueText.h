@@ -3,10 +3,13 @@
 #include "platform/RegionalSettings.h"
 #include "platform/TextRows.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace fyear {
@@ -30,6 +33,21 @@ enum class ColumnKind { Other, Date, Boolean };
 //   (below 1e15); other numbers with up to 15 significant digits.
 // - Bytes as UTF-8 text; any other text as it stands.
 QString valueText(const QVariant& value, ColumnKind kind, const RegionalSettings& regional);
+
+// The settings under which that rule gives a date as the database orders it,
+// "yyyy-MM-dd" (then " HH:mm:ss" unless the time is midnight): the form in
+// which the program's own connections hold dates, so that a date is read
+// back as the value it is, whatever the operator's short date format.
+// Dates are shown in that format by the views alone.
+const RegionalSettings& valueDates();
+// The day and time of a date text in that form (blanks around it, a "T"
+// before the time and a fraction of a second also taken); nothing for any
+// other text, which is then not a date but text as stored.
+struct ValueDate {
+    QDate date;
+    QTime time; // midnight when the text has none
+};
+std::optional<ValueDate> readValueDate(QStringView text);
 
 // The dates of one result already shown in the short date format, so that a
 // date repeated down a column is formatted once. Made for one result and one
