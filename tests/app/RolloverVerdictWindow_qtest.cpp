@@ -7,7 +7,11 @@
 
 #include "app/Main.h"
 #include "app/RolloverDays.h"
+#include "environment/InstallationService.h"
+#include "financial_year/FinancialYear.h"
+#include "financial_year/MemoryFinancialYearView.h"
 #include "support/Fakes.h"
+#include "views/MessageBoxes.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -47,6 +51,23 @@ private:
         shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         shown.replace(u'\r', u'\n');
         return shown;
+    }
+
+    // The messages the window's handlers show for the button on a view in
+    // memory, on the day of c, the catch-up offer answered as given.
+    static QStringList handlersMessages(const test::DayCase& c, bool accepted)
+    {
+        test::FakeServices fakes;
+        test::scriptDay(fakes, c);
+        MessageBoxes boxes(fakes.dialogs, fakes.regional);
+        InstallationService service(fakes.services(), boxes);
+        MemoryFinancialYearView view;
+        FinancialYear handlers(service, view);
+        handlers.Form_Load();
+        const qsizetype shownAtLoad = fakes.dialogs.shown.size();
+        fakes.dialogs.answers.enqueue(accepted ? MsgAnswer::Yes : MsgAnswer::No);
+        handlers.updateFromWindow();
+        return fakes.dialogs.texts().mid(shownAtLoad);
     }
 
 private slots:
@@ -115,6 +136,11 @@ private slots:
                      qPrintable(written.join(u'\n')));
         QCOMPARE(messageLine, shownAsCaption(c.windowMessageLine(accepted)));
         QCOMPARE(test::catchUpOffered(fakes.dialogs, shownAtLoad), c.offersCatchUp);
+        // Every message in the order the handlers give them: the refusal's or
+        // the failure's, the offer, the rollover's.
+        const QStringList messages = fakes.dialogs.texts().mid(shownAtLoad);
+        QVERIFY(!messages.isEmpty());
+        QCOMPARE(messages, handlersMessages(c, accepted));
         // The listing stays as loaded, its next year's row included.
         QCOMPARE(rowsBefore, int(c.rows.size()) + (c.firstDay == test::DayCase::Reason::NoNextYear ? 0 : 1));
         QCOMPARE(rowsAfter, rowsBefore);
