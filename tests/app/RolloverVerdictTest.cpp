@@ -1,10 +1,13 @@
 // One verdict on a day, seen through every command that rolls over: the
 // verdict itself, the dry run, --update, --update --catch-up, --if-due and
 // the window's button with its catch-up offer, over fakes, for a table of
-// days. Each must say what the verdict says.
+// days (RolloverDays.h; RolloverVerdictWindow_qtest presses the window's
+// own button on the same days). Each must say what the verdict says.
 
 #include "app/Windowless.h"
 
+#include "app/CommandLine.h"
+#include "app/RolloverDays.h"
 #include "environment/InstallationService.h"
 #include "financial_year/FinancialYear.h"
 #include "financial_year/MemoryFinancialYearView.h"
@@ -12,8 +15,6 @@
 #include "financial_year/RolloverVerdict.h"
 #include "platform/Program.h"
 #include "platform/console/ConsoleDialogs.h"
-#include "app/CommandLine.h"
-#include "app/RolloverDays.h"
 #include "support/FakeFinancialYearTable.h"
 #include "support/Fakes.h"
 #include "views/MessageBoxes.h"
