@@ -1,10 +1,13 @@
 // One verdict on a day, seen through every command that rolls over: the
 // verdict itself, the dry run, --update, --update --catch-up, --if-due and
 // the window's button with its catch-up offer, over fakes, for a table of
-// days. Each must say what the verdict says.
+// days (RolloverDays.h; RolloverVerdictWindow_qtest presses the window's
+// own button on the same days). Each must say what the verdict says.
 
 #include "app/Windowless.h"
 
+#include "app/CommandLine.h"
+#include "app/RolloverDays.h"
 #include "environment/InstallationService.h"
 #include "financial_year/FinancialYear.h"
 #include "financial_year/MemoryFinancialYearView.h"
@@ -20,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <ostream>
 
 namespace fyear {
@@ -55,71 +60,24 @@ void PrintTo(Reason reason, std::ostream* os)
     *os << reasonName(reason);
 }
 
-namespace {
+namespace test {
 
-using test::year;
-
-// Year 2 (2020-21) active: the next year is 3, 1 April 2021 to 31 March 2022.
-const QList<QStringList> BeforeTheRollover = {year(1, false), year(2, true)};
-// The same table once year 3 was rolled over: the next year is 4, due on 1 April 2022.
-const QList<QStringList> AfterTheRollover = {year(1, false), year(2, false), year(3, true)};
-// No active year: no next year can be worked out.
-const QList<QStringList> NoneActive = {year(1, false), year(2, false)};
-
-// A day, the table on it, and what each command says about a rollover then.
-struct DayCase {
-    const char* name;
-    QList<QStringList> rows;
-    QDate day;
-    Reason firstDay; // the verdict under the first day's guard
-    Reason catchUp;  // the verdict under the catch-up's guard
-    int dryRun;      // exit statuses: --update --dry-run
-    int update;      // --update
-    int dryRunCatchUp; // --update --catch-up --dry-run
-    int updateCatchUp; // --update --catch-up
-    int ifDue;         // --update --if-due
-    CommandOutcome window; // the window's button, the catch-up offer declined
-    bool offersCatchUp;    // whether the window asks to catch up
-};
-
+// Failures name the day, not its bytes.
 void PrintTo(const DayCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-constexpr int Ok = ExitStatus::Ok;
-constexpr int Refused = ExitStatus::Refused;
-constexpr int Failed = ExitStatus::Failed;
+} // namespace test
 
-const DayCase Days[] = {
-    {"TheDayBefore", BeforeTheRollover, QDate(2021, 3, 31), Reason::DueLater, Reason::DueLater, Refused, Refused,
-     Refused, Refused, Ok, CommandOutcome::Refused, false},
-    {"TheFirstDay", BeforeTheRollover, QDate(2021, 4, 1), Reason::GoesAhead, Reason::DueToday, Ok, Ok, Refused,
-     Refused, Ok, CommandOutcome::RolledOver, false},
-    {"TheFirstDayOnceRolledOver", AfterTheRollover, QDate(2021, 4, 1), Reason::RolledOverToday,
-     Reason::RolledOverToday, Failed, Failed, Failed, Failed, Ok, CommandOutcome::Refused, false},
-    {"ALaterDayOfTheYearTheFirstDayMissed", BeforeTheRollover, QDate(2021, 4, 11), Reason::Missed, Reason::GoesAhead,
-     Refused, Refused, Ok, Ok, Refused, CommandOutcome::Refused, true},
-    {"TheLastDayOfTheYearTheFirstDayMissed", BeforeTheRollover, QDate(2022, 3, 31), Reason::Missed,
-     Reason::GoesAhead, Refused, Refused, Ok, Ok, Refused, CommandOutcome::Refused, true},
-    {"AfterTheYearEnded", BeforeTheRollover, QDate(2022, 4, 2), Reason::YearEnded, Reason::YearEnded, Refused,
-     Refused, Refused, Refused, Refused, CommandOutcome::Refused, false},
-    {"NoNextYear", NoneActive, QDate(2021, 4, 1), Reason::NoNextYear, Reason::NoNextYear, Failed, Failed, Failed,
-     Failed, Failed, CommandOutcome::Failed, false},
-};
+namespace {
 
-// A Vel installation over fakes holding the case's table on its day, the
-// rollover's reads scripted and its data file in place.
+using test::DayCase;
+using test::Days;
+
+// The case's installation, its windowless commands run on it.
 struct Installation {
-    explicit Installation(const DayCase& c)
-    {
-        test::FakeFinancialYearTable(fakes.database).setRows(c.rows);
-        for (int id : {3, 4})
-            fakes.database.results[QStringLiteral("Select Count(*) From FinancialYear Where SessionID=%1").arg(id)] =
-                test::singleValue(QStringLiteral("0"));
-        fakes.files.addFile(QStringLiteral("C:\\Prog\\Data.mdb"), QStringLiteral("db"));
-        fakes.clock.set(QDateTime(c.day, QTime(9, 0)));
-    }
+    explicit Installation(const DayCase& c) { test::scriptDay(fakes, c); }
 
     // Runs the windowless commands given, messages going to errText.
     int run(bool catchUp, bool ifDue, bool dryRun)
@@ -227,30 +185,60 @@ TEST_P(RolloverVerdictOnADay, TheScheduledRunRollsOverOnTheFirstDayAndIsQuietOnl
 TEST_P(RolloverVerdictOnADay, TheWindowsButtonRefusesOrOffersTheCatchUpAsTheVerdictSays)
 {
     const DayCase& c = GetParam();
-    for (const int answer : {MsgAnswer::No, MsgAnswer::Yes}) {
-        SCOPED_TRACE(answer == MsgAnswer::Yes ? "catch-up accepted" : "catch-up declined");
+    for (const bool accepted : {false, true}) {
+        SCOPED_TRACE(accepted ? "catch-up accepted" : "catch-up declined");
         Installation installation(c);
         Window window(installation);
         window.handlers.Form_Load();
-        installation.fakes.dialogs.answers.enqueue(answer);
+        installation.fakes.dialogs.answers.enqueue(accepted ? MsgAnswer::Yes : MsgAnswer::No);
         const qsizetype shownAtLoad = installation.fakes.dialogs.shown.size();
         const CommandOutcome outcome = window.handlers.updateFromWindow();
 
-        bool offered = false;
-        for (const test::ShownDialog& d : installation.fakes.dialogs.shown.mid(shownAtLoad))
-            offered = offered || d.style == (MsgStyle::Question | MsgStyle::YesNo);
+        const bool offered = test::catchUpOffered(installation.fakes.dialogs, shownAtLoad);
         EXPECT_EQ(offered, c.offersCatchUp);
         // Offered only where the catch-up's own verdict lets it write.
         EXPECT_EQ(offered, c.firstDay == Reason::Missed && c.catchUp == Reason::GoesAhead);
-        const bool caughtUp = offered && answer == MsgAnswer::Yes;
-        EXPECT_EQ(outcome, caughtUp ? CommandOutcome::RolledOver : c.window);
-        EXPECT_EQ(installation.wrote(), c.firstDay == Reason::GoesAhead || caughtUp);
+        EXPECT_EQ(outcome, c.windowOutcome(accepted));
+        EXPECT_EQ(installation.wrote(), c.windowWrites(accepted));
+        EXPECT_EQ(window.view.lblmsgCaption(), c.windowMessageLine(accepted));
+        const bool caughtUp = offered && accepted;
         EXPECT_EQ(window.handlers.lastVerdict().reason, caughtUp ? c.catchUp : c.firstDay);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Days, RolloverVerdictOnADay, testing::ValuesIn(Days),
                          [](const testing::TestParamInfo<DayCase>& info) { return std::string(info.param.name); });
+
+// "Already rolled over today" ends the dry run and --update, with or without
+// --catch-up, with the one status --help gives a year already rolled over;
+// the window's verdict on that day is the same. The window itself goes on
+// after it, as after every refusal, with the message line saying when the
+// next rollover is due.
+TEST(RolloverVerdict, AlreadyRolledOverTodayIsOneStatusEverywhere)
+{
+    const auto day = std::find_if(std::begin(Days), std::end(Days),
+                                  [](const DayCase& c) { return c.firstDay == Reason::RolledOverToday; });
+    ASSERT_NE(day, std::end(Days));
+    const DayCase& c = *day;
+    for (const int status : {c.dryRun, c.update, c.dryRunCatchUp, c.updateCatchUp})
+        EXPECT_EQ(status, ExitStatus::Failed);
+
+    Installation installation(c);
+    Window window(installation);
+    window.handlers.Form_Load();
+    EXPECT_FALSE(programEndStatus(window.handlers.updateFromWindow()));
+    EXPECT_EQ(window.handlers.lastVerdict().reason, Reason::RolledOverToday);
+    EXPECT_EQ(Windowless::exitStatusOf(window.handlers.lastVerdict()), ExitStatus::Failed);
+
+    // --help documents that status for it.
+    const QString help = CommandLine::helpText();
+    const qsizetype failed = help.indexOf(QStringLiteral("\n  %1  ").arg(ExitStatus::Failed));
+    const qsizetype next = help.indexOf(QStringLiteral("\n  %1  ").arg(ExitStatus::Failed + 1));
+    ASSERT_GE(failed, 0);
+    ASSERT_GT(next, failed);
+    EXPECT_TRUE(help.mid(failed, next - failed).contains(QStringLiteral("a year already rolled")))
+        << help.toStdString();
+}
 
 // What the table says when read again for the plan comes before every rule of
 // the day: a dry run the day before says that the rollover would fail.
