@@ -6,6 +6,7 @@
 #include "engine/EmbeddedConnection.h"
 #include "environment/BackupText.h"
 #include "environment/InstallationService.h"
+#include "financial_year/PlanExecutor.h"
 #include "financial_year/Restore.h"
 #include "make_db/FinancialYearDatabase.h"
 #include "platform/Paths.h"
@@ -129,8 +130,7 @@ public:
 
     RestoreResult restore(const QString& file)
     {
-        Restore restore(service);
-        return restore.run(restore.plan(file, Now));
+        return PlanExecutor(service).run(Restore(service).plan(file, Now));
     }
 
     QTemporaryDir temp;
@@ -163,7 +163,7 @@ TEST_F(RestoreOnRealFiles, TheBackupReplacesTheDataFileAndTheOldOneIsKeptBesideI
     const RestorePlan plan = restorer.plan(backup, Now);
     EXPECT_EQ(plan.keptCopy, program + QStringLiteral("\\02042025102030_Data.mdb"));
     EXPECT_EQ(plan.dataFile, service.installation().dataPath);
-    const RestoreResult done = restorer.run(plan);
+    const RestoreResult done = PlanExecutor(service).run(plan);
 
     ASSERT_EQ(done.outcome, RestoreOutcome::Restored) << done.message.toStdString();
     EXPECT_EQ(FinancialYearDatabase::readTable(service.installation().dataPath), FinancialYearDatabase::readTable(backup));
@@ -455,7 +455,7 @@ TEST_F(RestoreOnRealFiles, AServerRestoresOnAConnectionOfItsOwnAndIsRefusedWhile
         auto other = realConnections.createConnection();
         other->open(backUpConnectionString(QStringLiteral("EMB"), QStringLiteral("Records"), QStringLiteral("sa"),
                                            QStringLiteral("qovnd")));
-        const RestoreResult refused = restorer.run(plan);
+        const RestoreResult refused = PlanExecutor(service).run(plan);
         EXPECT_EQ(refused.outcome, RestoreOutcome::Refused);
         EXPECT_TRUE(refused.message.contains(QStringLiteral("in use"))) << refused.message.toStdString();
         EXPECT_FALSE(refused.message.contains(u'\n'));
@@ -465,13 +465,13 @@ TEST_F(RestoreOnRealFiles, AServerRestoresOnAConnectionOfItsOwnAndIsRefusedWhile
     // The run's own connection does not count: it is closed first.
     service.openConnection(backUpConnectionString(QStringLiteral("EMB"), QStringLiteral("Records"), QStringLiteral("sa"),
                                                   QStringLiteral("qovnd")));
-    const RestoreResult done = restorer.run(plan);
+    const RestoreResult done = PlanExecutor(service).run(plan);
     ASSERT_EQ(done.outcome, RestoreOutcome::Restored) << done.message.toStdString();
     EXPECT_EQ(FinancialYearDatabase::readTable(database), FinancialYearDatabase::readTable(file));
 
     // A failure that is not "in use" is a failure, with the server's words.
     connections.failNextOpen({ErrorNumber::DatabaseError, QStringLiteral("Login failed for user 'sa'.")});
-    const RestoreResult failed = restorer.run(plan);
+    const RestoreResult failed = PlanExecutor(service).run(plan);
     EXPECT_EQ(failed.outcome, RestoreOutcome::Failed);
     EXPECT_TRUE(failed.message.contains(QStringLiteral("Login failed"))) << failed.message.toStdString();
 }
