@@ -252,6 +252,11 @@ RestoreResult PlanExecutor::restoreFile(const RestorePlan& plan, Restore& checks
         }
     }
 
+    // The copies are the operator's data as the data file is: whoever may
+    // use the data file may put them back, whichever of the installation's
+    // accounts made them (owner-only when there is no data file).
+    const QFileDevice::Permissions dataFilePermissions = permissionsOfCopy(files.filePermissions(plan.restoredFile));
+
     // The data file as it stands, kept first: a restore that went wrong is
     // undone by restoring this copy. It takes its name only when it is whole
     // and on the disk.
@@ -267,6 +272,7 @@ RestoreResult PlanExecutor::restoreFile(const RestorePlan& plan, Restore& checks
                 lock->copyInto(files, *keeping);
             else
                 keeping->copyFrom(plan.restoredFile);
+            keeping->setPermissions(dataFilePermissions);
             keeping->sync();
             for (int attempt = 1; kept.isEmpty() && attempt <= KeptNameAttempts; ++attempt) {
                 if (keeping->place(plan.keptName(attempt), Placing::NoReplace))
@@ -294,6 +300,7 @@ RestoreResult PlanExecutor::restoreFile(const RestorePlan& plan, Restore& checks
             throw RunTimeError(ErrorKind::AlreadyExists,
                                QStringLiteral("File already exists: %1").arg(shown(plan.staged)));
         staged->copyFrom(plan.file);
+        staged->setPermissions(dataFilePermissions);
         staged->sync();
     } catch (const RunTimeError& error) {
         return result(RestoreOutcome::Failed,

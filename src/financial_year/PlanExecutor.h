@@ -39,7 +39,8 @@ struct RolloverPlan;
 // installation's engine opens, with a FinancialYear table of the nine columns
 // and readable years. Under the lock, refused when the database stays in
 // use: the data file as it stands is kept as a time-stamped copy beside it
-// (one consistent state of it, written and synced under a name of its own, then given its final name); the backup is
+// (one consistent state of it, with the data file's permissions, written and
+// synced under a name of its own, then given its final name); the backup is
 // copied beside the file restored and checked there, and the data file is
 // made to hold it in one transaction of the engine's own, so that every
 // program that has it open sees the old years or the backup's, and a kill or

@@ -181,6 +181,32 @@ TEST_F(RestoreOnRealFiles, TheBackupReplacesTheDataFileAndTheOldOneIsKeptBesideI
     EXPECT_EQ(folder().size(), 3) << folder().join(u' ').toStdString();
 }
 
+#ifdef Q_OS_UNIX
+// A kept copy is the operator's data as the data file is: another account of
+// the installation that may use the data file may put the copy back. The
+// data file keeps its own permissions.
+TEST_F(RestoreOnRealFiles, TheKeptCopyHasTheDataFilesPermissions)
+{
+    installAccess();
+    const QString data = service.installation().dataPath;
+    using P = QFileDevice;
+    const P::Permissions readWrite = P::ReadOwner | P::WriteOwner | P::ReadGroup | P::WriteGroup | P::ReadOther
+                                     | P::WriteOther;
+    for (const P::Permissions permissions :
+         {P::ReadOwner | P::WriteOwner | P::ReadGroup | P::ReadOther,
+          P::ReadOwner | P::WriteOwner | P::ReadGroup | P::WriteGroup, P::ReadOwner | P::WriteOwner}) {
+        SCOPED_TRACE(int(permissions));
+        ASSERT_TRUE(QFile::setPermissions(data, permissions));
+
+        const RestoreResult done = restore(backup);
+
+        ASSERT_EQ(done.outcome, RestoreOutcome::Restored) << done.message.toStdString();
+        EXPECT_EQ(QFile::permissions(paths::normalized(done.keptCopy)) & readWrite, permissions);
+        EXPECT_EQ(QFile::permissions(data) & readWrite, permissions);
+    }
+}
+#endif
+
 struct Refusal {
     const char* name;
     std::function<QString(RestoreOnRealFiles&, const QString& folder)> make; // the FILE given
@@ -304,8 +330,9 @@ TEST_P(RestoreUnderFault, TheDataFileIsTheOldOneOrTheWholeBackupAndNothingHalfWr
     EXPECT_EQ(FinancialYearDatabase::readTable(service.installation().dataPath), FinancialYearDatabase::readTable(backup));
 }
 
-// The durable steps in order: the kept copy made, written, synced, named and
-// its folder synced; the staged copy made, written and synced; after the
+// The durable steps in order: the kept copy made, written, given the data
+// file's permissions, synced, named and its folder synced; the staged copy
+// made, written, given them too and synced; after the
 // data file is written, its folder synced.
 using Step = test::FaultyFileSystem::Step;
 INSTANTIATE_TEST_SUITE_P(
@@ -313,12 +340,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StepFault{"KeptCopyNotMade", [](test::FaultyFileSystem& f) { f.failNext(Step::Create); }, false, false},
         StepFault{"KeptCopyNotWritten", [](test::FaultyFileSystem& f) { f.failNext(Step::Write); }, false, false},
+        StepFault{"KeptCopyPermissionsNotSet", [](test::FaultyFileSystem& f) { f.failNext(Step::Permissions); },
+                  false, false},
         StepFault{"KeptCopyNotOnDisk", [](test::FaultyFileSystem& f) { f.failNext(Step::Sync); }, false, false},
         StepFault{"KeptCopyNotNamed", [](test::FaultyFileSystem& f) { f.failNext(Step::Place); }, false, false},
         StepFault{"KeptNameNotOnDisk", [](test::FaultyFileSystem& f) { f.failNext(Step::SyncFolder); }, false,
                   false},
         StepFault{"StagedNotMade", [](test::FaultyFileSystem& f) { f.failNext(Step::Create, 1); }, true, false},
         StepFault{"BackupNotCopied", [](test::FaultyFileSystem& f) { f.failNext(Step::Write, 1); }, true, false},
+        StepFault{"StagedPermissionsNotSet", [](test::FaultyFileSystem& f) { f.failNext(Step::Permissions, 1); },
+                  true, false},
         StepFault{"StagedNotOnDisk", [](test::FaultyFileSystem& f) { f.failNext(Step::Sync, 1); }, true, false},
         StepFault{"RestoredNotConfirmed", [](test::FaultyFileSystem& f) { f.failNext(Step::SyncFolder, 1); }, true,
                   true}),
