@@ -2,7 +2,7 @@
 
 #include "app/RestoreWindowless.h"
 #include "environment/InstallationService.h"
-#include "financial_year/Restore.h"
+#include "financial_year/PlanExecutor.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
@@ -71,7 +71,7 @@ int runRestoreWindow(Services services)
         != MsgAnswer::Yes)
         return ExitStatus::Ok;
 
-    const RestoreResult done = restore.run(plan);
+    const RestoreResult done = PlanExecutor(service).run(plan);
     switch (done.outcome) {
     case RestoreOutcome::Restored:
         services.dialogs.messageBox(done.message, MsgStyle::Information, Caption);

@@ -1,7 +1,7 @@
 #include "app/RestoreWindowless.h"
 
 #include "environment/InstallationService.h"
-#include "financial_year/Restore.h"
+#include "financial_year/PlanExecutor.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
@@ -118,7 +118,7 @@ int runRestoreWindowless(Services services, const CommandLine& line, QTextStream
         return finish(services, out, ExitStatus::Ok);
     }
 
-    const RestoreResult done = restore.run(plan);
+    const RestoreResult done = PlanExecutor(service).run(plan);
     switch (done.outcome) {
     case RestoreOutcome::Restored:
         out << done.message << '\n';

@@ -149,20 +149,6 @@ bool EmbeddedBackup::copyDatabaseFile(FileSystem& files, const QString& sourceFi
     throw RunTimeError(ErrorNumber::PermissionDenied, QStringLiteral("Permission denied: %1").arg(target));
 }
 
-QFileDevice::Permissions EmbeddedBackup::copyPermissions(QFileDevice::Permissions source)
-{
-    const QFileDevice::Permissions readWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                               | QFileDevice::ReadGroup | QFileDevice::WriteGroup
-                                               | QFileDevice::ReadOther | QFileDevice::WriteOther;
-    const QFileDevice::Permissions known = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                           | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                           | QFileDevice::ReadOther | QFileDevice::WriteOther
-                                           | QFileDevice::ExeOther;
-    if (!(source & known))
-        return QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    return source & readWrite;
-}
-
 EmbeddedBackup::Result EmbeddedBackup::write(const QString& sourceFile, const QString& targetFile, Source kind) const
 {
     // Made owner-only, exclusive and never through a link, under a name of
@@ -180,7 +166,7 @@ EmbeddedBackup::Result EmbeddedBackup::write(const QString& sourceFile, const QS
         }
         if (!partial)
             return {Outcome::CannotCreate, QStringLiteral("No free name beside '%1'.").arg(targetFile)};
-        partial->setPermissions(copyPermissions(QFile::permissions(sourceFile)));
+        partial->setPermissions(permissionsOfCopy(QFile::permissions(sourceFile)));
     } catch (const RunTimeError& error) {
         return {Outcome::CannotCreate, error.description()};
     }

@@ -60,10 +60,6 @@ public:
     // the source longer than timeoutMs ends the wait.
     static bool copyDatabaseFile(FileSystem& files, const QString& sourceFile, const QString& targetFile,
                                  qint64 timeoutMs, Source kind = Source::Database);
-    // The permissions of the copy of a file with these permissions: its read
-    // and write permissions for owner, group and others; owner-only when they
-    // are not known (none at all).
-    static QFileDevice::Permissions copyPermissions(QFileDevice::Permissions source);
 
 private:
     Result readLock(sqlite3* db) const;

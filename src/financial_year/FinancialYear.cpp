@@ -14,7 +14,7 @@
 namespace fyear {
 
 FinancialYear::FinancialYear(InstallationService& service, FinancialYearView& view)
-    : service_(service), view_(view), rollover_(service, view)
+    : service_(service), view_(view), rollover_(service), executor_(service)
 {
     view_.showDatesIn(service_.services().regional);
 }
@@ -203,7 +203,7 @@ void FinancialYear::rollOver(bool serverAware)
         listing_.active.reset();
         listing_.next->row = listing_.next->row.key();
     }
-    lastBackup_ = rollover_.run(std::move(plan), tag_);
+    lastBackup_ = executor_.run(std::move(plan), tag_, view_);
 }
 
 RolloverPlan FinancialYear::planUpdate()

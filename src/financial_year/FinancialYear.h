@@ -3,6 +3,7 @@
 #include "environment/CommandGuard.h"
 #include "financial_year/CommandOutcome.h"
 #include "financial_year/FinancialYearListing.h"
+#include "financial_year/PlanExecutor.h"
 #include "financial_year/Rollover.h"
 #include "financial_year/RolloverPlan.h"
 #include "financial_year/RolloverVerdict.h"
@@ -112,6 +113,7 @@ private:
     Attempt attempt_ = Attempt::Again;
     RolloverVerdict lastVerdict_;
     Rollover rollover_;
+    PlanExecutor executor_;
 };
 
 } // namespace fyear

@@ -10,7 +10,7 @@ namespace fyear {
 class InstallationService;
 
 // What putting a backup back would do, worked out before anything is
-// written: what --restore --dry-run prints and what Restore::run carries out.
+// written: what --restore --dry-run prints and what PlanExecutor carries out.
 struct RestorePlan {
     // True for an Access-style installation (a data file), false for a
     // database on a server.
@@ -33,6 +33,9 @@ struct RestorePlan {
     QString keeping;
     // The moment's part of the kept copy's name.
     QString stamp;
+    // The kept copy's name at the attempt-th try: stamp and the data file's
+    // name, numbered from the second on ("01042025102030_2_Data.mdb").
+    QString keptName(int attempt) const;
 
     // Server: the database, the restore's own connection (its login masked)
     // and the statement sent on it.
@@ -56,23 +59,9 @@ struct RestoreResult {
     QString keptCopy;
 };
 
-// Puts a rollover's backup back, the way out of a rollover that went wrong.
-// Access-style: the backup must be a sound database the installation's
-// engine opens, with a FinancialYear table of the nine columns and readable
-// years. Under the engine's exclusive lock on the data file (the lock a
-// rollover's transaction takes, waited for as long), refused when the
-// database stays in use: the data file as it stands is kept as a time-stamped
-// copy beside it (one consistent state of it, written and synced under a name
-// of its own, then given its final name); the backup is copied beside the
-// file restored and checked there, and the data file is made to hold it in
-// one transaction of the engine's own, so that every program that has it open
-// sees the old years or the backup's, and a kill or power cut leaves the old.
-// A data file of another engine, which only its own driver can lock, is
-// replaced instead by a rename of the checked copy. Every file is made
-// through the file system's durable steps. Server: the statement "Restore
-// Database ... With Replace" on a connection of its own, refused when the
-// server says the database is in use. Either way the run's own connection
-// is closed first, so that it holds nothing being replaced.
+// Putting a rollover's backup back, the way out of a rollover that went
+// wrong, planned: the plan, and the checks of the backup that the plan's
+// executor (PlanExecutor) makes before it writes and again on its own copy.
 class Restore {
 public:
     explicit Restore(InstallationService& service);
@@ -90,17 +79,14 @@ public:
     // judges its backups itself. Writes nothing, changes no byte of file.
     std::optional<QString> refusal(const RestorePlan& plan);
 
-    // Carries the plan out. Never throws a run-time error: every failure is
-    // in the result.
-    RestoreResult run(const RestorePlan& plan);
-
-private:
     // What is wrong with the content of the database file path (shown as
     // named), read only; nothing when it can be put back.
     std::optional<QString> contentRefusal(const QString& path, const QString& named);
-    RestoreResult runAccess(const RestorePlan& plan);
-    RestoreResult runServer(const RestorePlan& plan);
 
+    // A description on the one line of a message.
+    static QString oneLine(QString description);
+
+private:
     InstallationService& service_;
 };
 

@@ -65,4 +65,18 @@ void HeldFile::discard() noexcept
     files_->discardFile(handle_);
 }
 
+QFileDevice::Permissions permissionsOfCopy(QFileDevice::Permissions source)
+{
+    const QFileDevice::Permissions readWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                               | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                               | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    const QFileDevice::Permissions known = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                           | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                           | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                           | QFileDevice::ExeOther;
+    if (!(source & known))
+        return QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    return source & readWrite;
+}
+
 } // namespace fyear

@@ -151,7 +151,16 @@ public:
     virtual QString resolvedPath(const QString& path) const = 0;
     // True when both paths name the same existing file (after links).
     virtual bool sameFile(const QString& a, const QString& b) const = 0;
+    // The permissions of the file path names (after links); none when
+    // nothing is there or the file system has none. Reads only.
+    virtual QFileDevice::Permissions filePermissions(const QString& path) const = 0;
 };
+
+// The permissions of a copy of a file with these permissions: its read and
+// write permissions for owner, group and others, so that whoever may put the
+// file back may put its copy back; owner-only when they are not known (none
+// at all).
+QFileDevice::Permissions permissionsOfCopy(QFileDevice::Permissions source);
 
 // A file made by FileSystem::createFile, discarded when it goes unless it was
 // kept: what a failure leaves behind is never a partial file under any name.

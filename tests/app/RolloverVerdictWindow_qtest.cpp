@@ -14,6 +14,7 @@
 #include "financial_year/MemoryFinancialYearView.h"
 #include "make_db/FinancialYearDatabase.h"
 #include "platform/database/DatabaseConnectionFactory.h"
+#include "platform/database/ValueText.h"
 #include "platform/local/LocalFileSystem.h"
 #include "support/Fakes.h"
 #include "support/RegisteredEngines.h"
@@ -118,7 +119,7 @@ private:
     // The table of days as rows of a database file.
     static QList<FinancialYearRow> databaseRows(const QList<QStringList>& rows)
     {
-        const auto date = [](const QString& text) { return QDate::fromString(text, QStringLiteral("dd/MM/yyyy")); };
+        const auto date = [](const QString& text) { return QDate::fromString(text, Qt::ISODate); };
         const auto flag = [](const QString& text) { return text == QStringLiteral("True"); };
         QList<FinancialYearRow> out;
         for (const QStringList& r : rows)
@@ -219,7 +220,7 @@ private slots:
         test::ScriptedDialogs dialogs;
         dialogs.answers.enqueue(accepted ? MsgAnswer::Yes : MsgAnswer::No);
         test::FakeProgram program(folder);
-        DatabaseConnectionFactory connections{settings, regional, test::embeddedEngine(files)};
+        DatabaseConnectionFactory connections{settings, valueDates(), test::embeddedEngine(files)};
         const Pressed pressed =
             pressUpdate(Services{files, settings, clock, regional, dialogs, program, connections}, dialogs);
 

@@ -257,7 +257,7 @@ TEST(EmbeddedBackupPermissions, FollowTheSourcesReadAndWriteBitsAndAreOwnerOnlyW
         {P::ReadUser | P::WriteUser, P::ReadOwner | P::WriteOwner},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(EmbeddedBackup::copyPermissions(c.source), c.copy) << int(c.source);
+        EXPECT_EQ(permissionsOfCopy(c.source), c.copy) << int(c.source);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "engine/EmbeddedConnection.h"
 #include "environment/BackupText.h"
 #include "environment/InstallationService.h"
+#include "financial_year/PlanExecutor.h"
 #include "financial_year/Restore.h"
 #include "make_db/FinancialYearDatabase.h"
 #include "platform/Paths.h"
@@ -129,8 +130,7 @@ public:
 
     RestoreResult restore(const QString& file)
     {
-        Restore restore(service);
-        return restore.run(restore.plan(file, Now));
+        return PlanExecutor(service).run(Restore(service).plan(file, Now));
     }
 
     QTemporaryDir temp;
@@ -163,7 +163,7 @@ TEST_F(RestoreOnRealFiles, TheBackupReplacesTheDataFileAndTheOldOneIsKeptBesideI
     const RestorePlan plan = restorer.plan(backup, Now);
     EXPECT_EQ(plan.keptCopy, program + QStringLiteral("\\02042025102030_Data.mdb"));
     EXPECT_EQ(plan.dataFile, service.installation().dataPath);
-    const RestoreResult done = restorer.run(plan);
+    const RestoreResult done = PlanExecutor(service).run(plan);
 
     ASSERT_EQ(done.outcome, RestoreOutcome::Restored) << done.message.toStdString();
     EXPECT_EQ(FinancialYearDatabase::readTable(service.installation().dataPath), FinancialYearDatabase::readTable(backup));
@@ -180,6 +180,32 @@ TEST_F(RestoreOnRealFiles, TheBackupReplacesTheDataFileAndTheOldOneIsKeptBesideI
     EXPECT_EQ(FinancialYearDatabase::readTable(service.installation().dataPath), before);
     EXPECT_EQ(folder().size(), 3) << folder().join(u' ').toStdString();
 }
+
+#ifdef Q_OS_UNIX
+// A kept copy is the operator's data as the data file is: another account of
+// the installation that may use the data file may put the copy back. The
+// data file keeps its own permissions.
+TEST_F(RestoreOnRealFiles, TheKeptCopyHasTheDataFilesPermissions)
+{
+    installAccess();
+    const QString data = service.installation().dataPath;
+    using P = QFileDevice;
+    const P::Permissions readWrite = P::ReadOwner | P::WriteOwner | P::ReadGroup | P::WriteGroup | P::ReadOther
+                                     | P::WriteOther;
+    for (const P::Permissions permissions :
+         {P::ReadOwner | P::WriteOwner | P::ReadGroup | P::ReadOther,
+          P::ReadOwner | P::WriteOwner | P::ReadGroup | P::WriteGroup, P::ReadOwner | P::WriteOwner}) {
+        SCOPED_TRACE(int(permissions));
+        ASSERT_TRUE(QFile::setPermissions(data, permissions));
+
+        const RestoreResult done = restore(backup);
+
+        ASSERT_EQ(done.outcome, RestoreOutcome::Restored) << done.message.toStdString();
+        EXPECT_EQ(QFile::permissions(paths::normalized(done.keptCopy)) & readWrite, permissions);
+        EXPECT_EQ(QFile::permissions(data) & readWrite, permissions);
+    }
+}
+#endif
 
 struct Refusal {
     const char* name;
@@ -304,8 +330,9 @@ TEST_P(RestoreUnderFault, TheDataFileIsTheOldOneOrTheWholeBackupAndNothingHalfWr
     EXPECT_EQ(FinancialYearDatabase::readTable(service.installation().dataPath), FinancialYearDatabase::readTable(backup));
 }
 
-// The durable steps in order: the kept copy made, written, synced, named and
-// its folder synced; the staged copy made, written and synced; after the
+// The durable steps in order: the kept copy made, written, given the data
+// file's permissions, synced, named and its folder synced; the staged copy
+// made, written, given them too and synced; after the
 // data file is written, its folder synced.
 using Step = test::FaultyFileSystem::Step;
 INSTANTIATE_TEST_SUITE_P(
@@ -313,12 +340,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StepFault{"KeptCopyNotMade", [](test::FaultyFileSystem& f) { f.failNext(Step::Create); }, false, false},
         StepFault{"KeptCopyNotWritten", [](test::FaultyFileSystem& f) { f.failNext(Step::Write); }, false, false},
+        StepFault{"KeptCopyPermissionsNotSet", [](test::FaultyFileSystem& f) { f.failNext(Step::Permissions); },
+                  false, false},
         StepFault{"KeptCopyNotOnDisk", [](test::FaultyFileSystem& f) { f.failNext(Step::Sync); }, false, false},
         StepFault{"KeptCopyNotNamed", [](test::FaultyFileSystem& f) { f.failNext(Step::Place); }, false, false},
         StepFault{"KeptNameNotOnDisk", [](test::FaultyFileSystem& f) { f.failNext(Step::SyncFolder); }, false,
                   false},
         StepFault{"StagedNotMade", [](test::FaultyFileSystem& f) { f.failNext(Step::Create, 1); }, true, false},
         StepFault{"BackupNotCopied", [](test::FaultyFileSystem& f) { f.failNext(Step::Write, 1); }, true, false},
+        StepFault{"StagedPermissionsNotSet", [](test::FaultyFileSystem& f) { f.failNext(Step::Permissions, 1); },
+                  true, false},
         StepFault{"StagedNotOnDisk", [](test::FaultyFileSystem& f) { f.failNext(Step::Sync, 1); }, true, false},
         StepFault{"RestoredNotConfirmed", [](test::FaultyFileSystem& f) { f.failNext(Step::SyncFolder, 1); }, true,
                   true}),
@@ -455,7 +486,7 @@ TEST_F(RestoreOnRealFiles, AServerRestoresOnAConnectionOfItsOwnAndIsRefusedWhile
         auto other = realConnections.createConnection();
         other->open(backUpConnectionString(QStringLiteral("EMB"), QStringLiteral("Records"), QStringLiteral("sa"),
                                            QStringLiteral("qovnd")));
-        const RestoreResult refused = restorer.run(plan);
+        const RestoreResult refused = PlanExecutor(service).run(plan);
         EXPECT_EQ(refused.outcome, RestoreOutcome::Refused);
         EXPECT_TRUE(refused.message.contains(QStringLiteral("in use"))) << refused.message.toStdString();
         EXPECT_FALSE(refused.message.contains(u'\n'));
@@ -465,13 +496,13 @@ TEST_F(RestoreOnRealFiles, AServerRestoresOnAConnectionOfItsOwnAndIsRefusedWhile
     // The run's own connection does not count: it is closed first.
     service.openConnection(backUpConnectionString(QStringLiteral("EMB"), QStringLiteral("Records"), QStringLiteral("sa"),
                                                   QStringLiteral("qovnd")));
-    const RestoreResult done = restorer.run(plan);
+    const RestoreResult done = PlanExecutor(service).run(plan);
     ASSERT_EQ(done.outcome, RestoreOutcome::Restored) << done.message.toStdString();
     EXPECT_EQ(FinancialYearDatabase::readTable(database), FinancialYearDatabase::readTable(file));
 
     // A failure that is not "in use" is a failure, with the server's words.
     connections.failNextOpen({ErrorNumber::DatabaseError, QStringLiteral("Login failed for user 'sa'.")});
-    const RestoreResult failed = restorer.run(plan);
+    const RestoreResult failed = PlanExecutor(service).run(plan);
     EXPECT_EQ(failed.outcome, RestoreOutcome::Failed);
     EXPECT_TRUE(failed.message.contains(QStringLiteral("Login failed"))) << failed.message.toStdString();
 }

@@ -90,6 +90,20 @@ int errorNumberOf(const std::function<void()>& action)
     return 0;
 }
 
+// What a copy is given (permissionsOfCopy) is read from the file it copies.
+TYPED_TEST(FileSystemContract, TellsAFilesPermissionsWithEitherSeparatorAndNoneForNoFile)
+{
+    this->world.addFile(this->at(QStringLiteral("prog/Data.mdb")), QStringLiteral("years"));
+    FileSystem& fs = this->fs();
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+    EXPECT_EQ(fs.filePermissions(this->backslashed(QStringLiteral("prog/Data.mdb"))) & owner, owner);
+    this->world.setReadOnly(this->at(QStringLiteral("prog/Data.mdb")));
+    EXPECT_EQ(fs.filePermissions(this->at(QStringLiteral("prog/Data.mdb"))) & owner, QFileDevice::ReadOwner);
+    EXPECT_EQ(fs.filePermissions(this->at(QStringLiteral("prog/None.mdb"))), QFileDevice::Permissions());
+    EXPECT_EQ(fs.filePermissions(QString()), QFileDevice::Permissions());
+}
+
 TYPED_TEST(FileSystemContract, FindsFilesAndFoldersWithEitherSeparator)
 {
     this->world.addFile(this->at(QStringLiteral("Layouts/DBType.dll")), QStringLiteral("SQL\r\n"));

@@ -174,6 +174,10 @@ public:
     void syncFolder(const QString& folder) override;
     QString resolvedPath(const QString& path) const override { return real_.resolvedPath(path); }
     bool sameFile(const QString& a, const QString& b) const override { return real_.sameFile(a, b); }
+    QFileDevice::Permissions filePermissions(const QString& path) const override
+    {
+        return real_.filePermissions(path);
+    }
 
 private:
     struct Switch {

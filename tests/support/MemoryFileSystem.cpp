@@ -381,6 +381,14 @@ QString MemoryFileSystem::resolvedPath(const QString& path) const
     return files_.contains(key(path)) ? names_.value(key(path)) : QString();
 }
 
+QFileDevice::Permissions MemoryFileSystem::filePermissions(const QString& path) const
+{
+    if (!files_.contains(key(path)))
+        return {};
+    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    return readOnly_.contains(key(path)) ? readable : readable | QFileDevice::WriteOwner;
+}
+
 bool MemoryFileSystem::sameFile(const QString& a, const QString& b) const
 {
     return files_.contains(key(a)) && key(a) == key(b);

@@ -45,6 +45,10 @@ public:
     void syncFolder(const QString& folder) override;
     QString resolvedPath(const QString& path) const override { return real_.resolvedPath(path); }
     bool sameFile(const QString& a, const QString& b) const override { return real_.sameFile(a, b); }
+    QFileDevice::Permissions filePermissions(const QString& path) const override
+    {
+        return real_.filePermissions(path);
+    }
 
 private:
     // A file made by createFile: its name now and how many bytes it holds.

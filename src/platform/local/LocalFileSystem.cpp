@@ -442,6 +442,13 @@ QString LocalFileSystem::resolvedPath(const QString& path) const
     return QFileInfo(local(path)).canonicalFilePath();
 }
 
+QFileDevice::Permissions LocalFileSystem::filePermissions(const QString& path) const
+{
+    if (path.isEmpty())
+        return {};
+    return QFile::permissions(local(path));
+}
+
 bool LocalFileSystem::sameFile(const QString& a, const QString& b) const
 {
     if (a.isEmpty() || b.isEmpty())

@@ -77,6 +77,7 @@ public:
     void syncFolder(const QString& folder) override;
     QString resolvedPath(const QString& path) const override;
     bool sameFile(const QString& a, const QString& b) const override;
+    QFileDevice::Permissions filePermissions(const QString& path) const override;
 
 private:
     struct Held;
