@@ -57,14 +57,7 @@ uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\fyear'
 fail() { echo "installer check: $*" >&2; exit 1; }
 
 xvfb_pid=
-cleanup() {
-  /usr/lib/wine/wineserver -k 2>/dev/null || true
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
-}
-trap cleanup EXIT
+trap stop_wine_and_xvfb EXIT
 
 # A silent installation, waited for, with the daily rollover of the demo
 # installation made below. Wine's schtasks creates no task from a schedule

@@ -25,6 +25,16 @@
 #                       one; a box has text, an icon or a button's edges)
 #   click_at X Y        a left click at the screen's X, Y (xdotool)
 #   press KEY           a key press to the focused window (xdotool)
+#   stop_wine_and_xvfb  ends Wine's server and the Xvfb whose process is
+#                       $xvfb_pid (for a trap on EXIT)
+
+stop_wine_and_xvfb() {
+  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  if [ -n "${xvfb_pid:-}" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+}
 
 xvfb_start() {
   local display_file

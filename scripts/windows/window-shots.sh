@@ -29,14 +29,7 @@ mkdir -p "$shots"
 fail() { echo "window-shots: $*" >&2; exit 1; }
 
 xvfb_pid=
-cleanup() {
-  /usr/lib/wine/wineserver -k 2>/dev/null || true
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
-}
-trap cleanup EXIT
+trap stop_wine_and_xvfb EXIT
 
 demo=$prefix/drive_c/demo
 mkdir -p "$demo/Layouts" "$demo/Report"
