@@ -6,7 +6,7 @@ namespace fyear::FinancialYearTable {
 
 QString activeYearQuery(const QString& dbType)
 {
-    return dbType == DBTypes::Access
+    return databaseKindOf(dbType) == DatabaseKind::AccessFile
                ? QStringLiteral("Select * From FinancialYear Where IsActive=True")
                : QStringLiteral("Select * From FinancialYear Where IsActive='True'");
 }
@@ -24,7 +24,7 @@ bool readsAsTrue(const QString& cellText)
 QString flagLiteral(const QString& dbType, bool value)
 {
     const QString word = value ? QStringLiteral("True") : QStringLiteral("False");
-    return dbType == DBTypes::Access ? word : u'\'' + word + u'\'';
+    return databaseKindOf(dbType) == DatabaseKind::AccessFile ? word : u'\'' + word + u'\'';
 }
 
 } // namespace fyear::FinancialYearTable

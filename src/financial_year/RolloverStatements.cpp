@@ -162,7 +162,7 @@ QString insertStatement(InsertForm form, const NextYear& next, const QString& db
 
 QString deactivateStatement(const QString& dbType, const QString& keepSessionId)
 {
-    const QString head = dbType == DBTypes::Access
+    const QString head = databaseKindOf(dbType) == DatabaseKind::AccessFile
                              ? QStringLiteral("Update FinancialYear  Set IsActive=False Where SessionID <>")
                              : QStringLiteral("Update FinancialYear  Set IsActive='False' Where SessionID <>");
     return head + number(keepSessionId);
@@ -176,7 +176,7 @@ QString deactivateStatement(const QString& dbType, const YearNumber& keepSession
 QString lockedActiveYearQuery(const QString& dbType)
 {
     QString query = FinancialYearTable::activeYearQuery(dbType);
-    if (dbType != DBTypes::Access)
+    if (databaseKindOf(dbType) != DatabaseKind::AccessFile)
         query.replace(QStringLiteral("From FinancialYear "), QStringLiteral("From FinancialYear With (UpdLock, HoldLock) "));
     return query;
 }
