@@ -47,10 +47,6 @@ inline const QString IdentityQuery =
 // reads as True (1, Access's -1, the text 'True' in any case).
 QString activeYearQuery(const QString& dbType);
 
-// Whether a yes/no cell's text reads as True: the word True in any case, or a
-// number other than 0 (Access writes True as -1). Anything else is False.
-bool readsAsTrue(const QString& cellText);
-
 // A yes/no value as the dialect's statements write it: True or False for
 // DBTypes::Access (exact), 'True' or 'False' for any other type, which every engine
 // stores as its own flag. The rollover writes every flag it inserts or

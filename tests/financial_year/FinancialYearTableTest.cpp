@@ -14,14 +14,6 @@ TEST(FinancialYearTable, ActiveYearQueryIsAccessOnlyForExactlyAcc)
         EXPECT_EQ(FinancialYearTable::activeYearQuery(QString::fromLatin1(other)), server) << other;
 }
 
-TEST(FinancialYearTable, FlagCellsReadAsTrueAsTheEngineReadsThem)
-{
-    for (const char* text : {"True", "true", "TRUE", " True ", "-1", "1", "2", "0.5"})
-        EXPECT_TRUE(FinancialYearTable::readsAsTrue(QString::fromLatin1(text))) << text;
-    for (const char* text : {"False", "false", "0", "0.0", "", "Yes", "T", "Truely"})
-        EXPECT_FALSE(FinancialYearTable::readsAsTrue(QString::fromLatin1(text))) << text;
-}
-
 TEST(FinancialYearTable, FlagsAreWrittenInTheDialectsForm)
 {
     EXPECT_EQ(FinancialYearTable::flagLiteral(QStringLiteral("ACC"), true), QStringLiteral("True"));
