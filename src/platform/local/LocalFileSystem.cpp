@@ -255,17 +255,7 @@ void LocalFileSystem::copyFile(const QString& source, const QString& target)
     // The kind checked again on what was opened, without waiting: a pipe
     // put there since the look above is refused instead of blocking.
     QFile in;
-    QString reason;
-    switch (filetext::openRegularFile(in, from, &reason)) {
-    case filetext::RegularOpen::Opened:
-        break;
-    case filetext::RegularOpen::Missing:
-        throw RunTimeError::fileNotFound(source);
-    case filetext::RegularOpen::NotRegular:
-        fail(ErrorNumber::PermissionDenied, QStringLiteral("Not a regular file"), source);
-    case filetext::RegularOpen::Failed:
-        fail(ErrorNumber::PermissionDenied, reason, source);
-    }
+    openSourceFile(in, source);
     // A link is followed to the file it names, which the copy replaces; the
     // link stays.
     QString finalTo = to;
