@@ -8,6 +8,7 @@
 #include "platform/RunTimeError.h"
 #include "support/FakeFinancialYearTable.h"
 #include "support/Fakes.h"
+#include "support/WidgetChecks.h"
 #include "support/RolloverDay.h"
 
 #include <QApplication>
@@ -18,20 +19,12 @@
 #include <QTimer>
 
 namespace fyear {
+using test::visibleWindows;
 
 class MainTest : public QObject {
     Q_OBJECT
 
 private:
-    static QList<QWidget*> visibleWindows()
-    {
-        QList<QWidget*> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                windows << w;
-        return windows;
-    }
-
 private slots:
     void showsTheLoadedMainWindowOnceAndEndsWhenItCloses()
     {

@@ -17,6 +17,7 @@
 #include "platform/database/ValueText.h"
 #include "platform/local/LocalFileSystem.h"
 #include "support/Fakes.h"
+#include "support/WidgetChecks.h"
 #include "support/RegisteredEngines.h"
 #include "views/MessageBoxes.h"
 
@@ -32,6 +33,7 @@
 #include <iterator>
 
 namespace fyear {
+using test::visibleWindows;
 
 class RolloverVerdictWindowTest : public QObject {
     Q_OBJECT
@@ -45,15 +47,6 @@ private:
     // Fields of a row as a database file's table is read.
     static constexpr qsizetype SessionId = 0;
     static constexpr qsizetype IsActive = 5;
-
-    static QList<QWidget*> visibleWindows()
-    {
-        QList<QWidget*> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                windows << w;
-        return windows;
-    }
 
     // The grid's rows once the day's table is loaded: its years, and the
     // next one when there is one.

@@ -65,4 +65,13 @@ CaptionFit captionFit(const QWidget& form)
     return fit;
 }
 
+QList<QWidget*> visibleWindows()
+{
+    QList<QWidget*> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            windows << w;
+    return windows;
+}
+
 } // namespace fyear::test

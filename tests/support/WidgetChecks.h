@@ -43,4 +43,7 @@ struct CaptionFit {
 };
 CaptionFit captionFit(const QWidget& form);
 
+// The application's top-level windows that are shown now.
+QList<QWidget*> visibleWindows();
+
 } // namespace fyear::test
