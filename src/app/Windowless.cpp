@@ -124,7 +124,7 @@ void ListingOutput::begin()
     endLine();
 }
 
-void ListingOutput::showRows(const YearRows& rows)
+void ListingOutput::showRows(YearRows rows)
 {
     begin();
     if (quiet_)

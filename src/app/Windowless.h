@@ -34,7 +34,7 @@ public:
     ListingOutput& operator=(const ListingOutput&) = delete;
 
     void showHeadings() override;
-    void showRows(const YearRows& rows) override;
+    void showRows(YearRows rows) override;
     void showColumns() override;
     void showNextYear(const YearRow& next) override;
     // Writes out what is still held; before anything else writes to out.

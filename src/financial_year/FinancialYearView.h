@@ -40,7 +40,7 @@ public:
     // model, unless a view shows the listing another way (the windowless
     // mode writes it out).
     virtual void showHeadings() { listingModel().clear(); }
-    virtual void showRows(const YearRows& rows) { listingModel().appendRows(rows); }
+    virtual void showRows(YearRows rows) { listingModel().appendRows(std::move(rows)); }
     virtual void showColumns() {}
     virtual void showNextYear(const YearRow& next) { listingModel().setNextYear(next); }
 

@@ -3,30 +3,34 @@
 #include "financial_year/FinancialYearTable.h"
 #include "financial_year/YearText.h"
 
+#include <algorithm>
+
 namespace fyear {
 
 ListingModel::ListingModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void ListingModel::clear()
 {
-    if (years_.empty() && !next_)
+    if (yearCount_ == 0 && !next_)
         return;
     beginResetModel();
-    years_ = {};
+    batches_ = {};
+    firstRows_ = {};
+    yearCount_ = 0;
     next_.reset();
     endResetModel();
 }
 
-void ListingModel::appendRows(const YearRows& rows)
+void ListingModel::appendRows(YearRows rows)
 {
     const int count = rows.size();
     if (count == 0)
         return;
     const int first = yearCount();
     beginInsertRows(QModelIndex(), first, first + count - 1);
-    years_.reserve(years_.size() + std::size_t(count));
-    for (int r = 0; r < count; ++r)
-        years_.push_back(rows.at(r));
+    firstRows_.push_back(first);
+    batches_.push_back(std::move(rows));
+    yearCount_ += count;
     endInsertRows();
 }
 
@@ -44,9 +48,22 @@ void ListingModel::setNextYear(const YearRow& next)
     endInsertRows();
 }
 
-const YearRow& ListingModel::year(int row) const
+YearRow ListingModel::year(int row) const
 {
-    return isNextYearRow(row) ? *next_ : years_[std::size_t(row)];
+    if (isNextYearRow(row))
+        return *next_;
+    const auto batch = std::upper_bound(firstRows_.begin(), firstRows_.end(), row) - 1;
+    return batches_[std::size_t(batch - firstRows_.begin())].at(row - *batch);
+}
+
+QString ListingModel::cellText(int row, int column) const
+{
+    static const RegionalSettings defaults;
+    const RegionalSettings& regional = regional_ ? *regional_ : defaults;
+    if (isNextYearRow(row))
+        return yearCellText(*next_, column, regional);
+    const auto batch = std::upper_bound(firstRows_.begin(), firstRows_.end(), row) - 1;
+    return yearCellText(batches_[std::size_t(batch - firstRows_.begin())], row - *batch, column, regional);
 }
 
 int ListingModel::rowCount(const QModelIndex& parent) const
@@ -65,8 +82,7 @@ QVariant ListingModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole: {
-        static const RegionalSettings defaults;
-        const QString text = yearCellText(year(index.row()), index.column(), regional_ ? *regional_ : defaults);
+        const QString text = cellText(index.row(), index.column());
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
     case Qt::BackgroundRole:
@@ -87,9 +103,7 @@ QVariant ListingModel::headerData(int section, Qt::Orientation orientation, int 
         return {};
     switch (role) {
     case Qt::DisplayRole: {
-        static const RegionalSettings defaults;
-        const QString text =
-            yearCellText(year(section), FinancialYearTable::SessionIdColumn, regional_ ? *regional_ : defaults);
+        const QString text = cellText(section, FinancialYearTable::SessionIdColumn);
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
     case Qt::BackgroundRole:

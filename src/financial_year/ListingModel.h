@@ -35,16 +35,16 @@ public:
     // Every year and the next one dropped: the headings alone.
     void clear();
     // The rows added below the years held, before the next year.
-    void appendRows(const YearRows& rows);
+    void appendRows(YearRows rows);
     // The next year as the last row, in place of any earlier one.
     void setNextYear(const YearRow& next);
 
     // The years listed, the next one not counted.
-    int yearCount() const { return static_cast<int>(years_.size()); }
+    int yearCount() const { return yearCount_; }
     bool hasNextYear() const { return next_.has_value(); }
     bool isNextYearRow(int row) const { return next_ && row == yearCount(); }
     // A row's year (the next year for the last row when there is one).
-    const YearRow& year(int row) const;
+    YearRow year(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -53,7 +53,16 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    std::vector<YearRow> years_;
+    // The text of one cell, read from the batch that holds its row.
+    QString cellText(int row, int column) const;
+
+    // The years as read, a batch at a time, each held once as the query
+    // gave it; a year's values are made only when asked for, and a cell's
+    // text is read from the batch.
+    std::vector<YearRows> batches_;
+    // The first row of each batch, ascending.
+    std::vector<int> firstRows_;
+    int yearCount_ = 0;
     std::optional<YearRow> next_;
     const RegionalSettings* regional_ = nullptr;
 };
